@@ -1,0 +1,47 @@
+// The conversion engine's entry points: one source file in, one highlighted page out.
+#pragma once
+
+#include "markup/HtmlStyle.h"
+#include "markup/Markup.h"
+#include "markup/Types.h"
+
+#include <atomic>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace kavro {
+
+/// The state of one conversion. A batch running on several threads gives every worker its own
+/// context; only the cancel flag is shared.
+struct ConversionContext {
+    std::string ProgramDir;        ///< ends in "/"; styles/ is found below it
+    std::string StyleName;         ///< the style loaded for every file
+    MarkupOptions Options;         ///< method, format, class names, title, home page
+    THTMLStyles CurrentStyle{};    ///< reloaded for every file
+    PageMarkup Markup;             ///< rebuilt for every file
+    std::atomic<bool>* ConversionCancelled = nullptr; ///< may be shared; null: never cancelled
+    bool LanguageNotDetected = false; ///< set by ConvertFile; the caller clears it
+    std::function<void()> UserInterfaceHook; ///< called before lines 1, 51, 101, ...; may be empty
+
+    bool Cancelled() const {
+        return ConversionCancelled != nullptr && ConversionCancelled->load(std::memory_order_relaxed);
+    }
+};
+
+/// Converts SourceFile into the page TargetFile. Unrecognised language and cancellation are
+/// reported through the context's flags; input/output failures raise EInOutError. The target is
+/// never the source: that raises an error before anything is created.
+void ConvertFile(ConversionContext& ctx, const std::string& SourceFile,
+                 const std::string& TargetFile, TSourceLanguage Language);
+
+/// Converts everything readable from inFd into a page written to outFd, titled `title` (a file
+/// name; escaped and brought into the page's code page like a source name). For pipes.
+/// slAutodetect detects from the title.
+void ConvertDescriptors(ConversionContext& ctx, int inFd, int outFd, std::string_view title,
+                        TSourceLanguage Language);
+
+/// The language of a file name, from its extension. Never slAutodetect.
+TSourceLanguage DetectLanguage(std::string_view FileName);
+
+} // namespace kavro

@@ -1,0 +1,66 @@
+#include "Messages.h"
+
+#include "markup/Codepage.h"
+
+#include <array>
+#include <string_view>
+
+namespace kavro {
+namespace {
+
+// The texts as this source file holds them (UTF-8), in the order of Msg.
+constexpr std::array<std::string_view, static_cast<int>(Msg::Count)> Utf8Texts{
+    "Nový styl",
+    "Zadejte jméno nového stylu",
+    "Chyba: Styl s tímto jménem už existuje!",
+    "Přejmenovat styl",
+    "Zadejte nové jméno stylu",
+    "Opravdu chcete smazat tento styl ?",
+    "Při konverzi se vyskytly chyby. Některé soubory nebyly zkonvertovány.",
+    "Nepovedlo se automaticky rozpoznat programovací jazyk. Nastavte ho ručně.",
+    "Konverze přerušena.",
+    "Soubor byl úspěšně zkonvertován.",
+    "Zkonvertováno %d souborů.",
+    "Autodetekce;Assembler;C++;Java;JavaScript;Pascal a Delphi;VBScript;Visual Basic;Textové soubory",
+    "Normální text; Klíčové slovo; Komentář; Řetězec; Číslice; Assembler",
+    "NormalniText; KlicoveSlovo; Komentar; Retezec; Cislice; Assembler",
+    "Include soubory",
+    "Záložní soubory",
+    "Všechny známé soubory",
+    "Všechny soubory",
+    "K provedení této operace musíte mít nainstalovaný program Vosket. Více informací v dokumentaci.",
+    "Použití:",
+    "kavro-cli [volby] zdroj [cíl]",
+    "kavro-cli [volby] -MOREFILES soubor nebo vzor ...",
+    "kavro-cli [volby] - < zdroj > cíl",
+    "Volby:",
+    "nezapisovat nastavení ani styly",
+    "další soubory jsou hromadná konverze (vzory s * a ?)",
+    "cílový adresář hromadné konverze",
+    "styl zvýraznění (soubor ve složce styles)",
+    "jazyk rozhraní (soubor .lng ve složce jazyky)",
+    "programovací jazyk: auto, asm, cpp, java, js, pascal, vbs, vb, text nebo 0 až 8",
+    "formát stránek: html nebo xhtml",
+    "metoda zvýraznění: tags, style nebo class",
+    "počet souběžných konverzí hromadné konverze",
+    "vypsat tuto nápovědu",
+    "vypsat název a verzi",
+    "Neznámá volba: %s",
+    "Neplatná hodnota volby: %s",
+    "Chybí zdrojový soubor.",
+    "Nápovědu vypíše %s.",
+};
+
+} // namespace
+
+const std::string& MessageText(Msg id) {
+    static const auto texts = [] {
+        std::array<std::string, static_cast<int>(Msg::Count)> out;
+        for (std::size_t i = 0; i < out.size(); ++i)
+            out[i] = Utf8ToCp1250(Utf8Texts[i], Unmappable::QuestionMark);
+        return out;
+    }();
+    return texts[static_cast<std::size_t>(id)];
+}
+
+} // namespace kavro

@@ -1,0 +1,61 @@
+// Every message text the code passes to TranslateText. The Czech text is the key under which the
+// language files translate it, so it must match the template item exactly.
+#pragma once
+
+#include <string>
+
+namespace kavro {
+
+enum class Msg : int {
+    // Settings dialog: style management.
+    NewStyleTitle,
+    NewStylePrompt,
+    StyleExists,
+    RenameStyleTitle,
+    RenameStylePrompt,
+    DeleteStyleConfirm,
+    // Conversion commands: the final messages.
+    ConversionErrors,
+    LanguageNotRecognised,
+    ConversionCancelled,
+    FileConverted,
+    FilesConverted, ///< one %d: the count
+    // Lists split by the refresh after translation (";" between the parts).
+    SourceLanguageList,    ///< 9 parts: the language chooser
+    HighlightCategoryList, ///< 6 parts: the settings dialog's category list
+    ClassNameList,         ///< 6 parts: the CSS class names
+    // Open-dialog filter descriptions.
+    IncludeFiles,
+    BackupFiles,
+    AllKnownFiles,
+    AllFiles,
+    // Language editor.
+    EditorMissing,
+    // kavro-cli.
+    CliUsage,        ///< "Použití:" heading
+    CliUsageSingle,  ///< the single-file form
+    CliUsageBatch,   ///< the batch form
+    CliUsagePipe,    ///< the pipe form
+    CliOptions,      ///< "Volby:" heading
+    CliOptReadOnly,
+    CliOptMoreFiles,
+    CliOptDir,
+    CliOptStyle,
+    CliOptLanguage,
+    CliOptSyntax,
+    CliOptFormat,
+    CliOptMethod,
+    CliOptJobs,
+    CliOptHelp,
+    CliOptVersion,
+    CliUnknownOption, ///< one %s: the argument
+    CliBadValue,      ///< one %s: the argument
+    CliNoSource,
+    CliSeeHelp,       ///< one %s: the help option
+    Count
+};
+
+/// The Czech source text of a message, in Windows-1250.
+const std::string& MessageText(Msg id);
+
+} // namespace kavro

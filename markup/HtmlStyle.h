@@ -1,0 +1,77 @@
+// The highlight style: six categories of formatting, kept in named style files.
+#pragma once
+
+#include "Types.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kavro {
+
+/// The formatting of one highlight category, fields in their fixed order.
+struct THTMLStyle {
+    bool FontStyleB = false;         ///< bold
+    bool FontStyleI = false;         ///< italic
+    bool FontStyleU = false;         ///< underlined
+    bool FontStyleS = false;         ///< struck out
+    bool FontUseColor = false;       ///< the font colour is to be used
+    bool BackgroundUseColor = false; ///< the background colour is to be used
+    bool BorderUseColor = false;     ///< the border colour is to be used
+    std::string FontSize;            ///< as typed, no unit; empty = not set
+    TColor FontColor = 0;
+    std::string FontName;            ///< font face; empty = not set
+    TColor BackgroundColor = 0;
+    std::string BorderSize;          ///< pixels as typed, no unit; empty = not set
+    TColor BorderColor = 0;
+    std::string BorderStyle;         ///< CSS border style word; empty = not set
+    bool BackgroundBlock = false;    ///< show the category as a block
+
+    bool operator==(const THTMLStyle&) const = default;
+};
+
+/// A whole style: one THTMLStyle per category, indexed by THighlightItem (the type of CurrentStyle).
+using THTMLStyles = std::array<THTMLStyle, HighlightItemCount>;
+
+/// Section of each category in a style file.
+extern const std::array<const char*, HighlightItemCount> StyleSectionNames;
+
+/// ProgramDir + "styles/" + name + ".ini".
+std::string StyleFilePath(const std::string& programDir, std::string_view name);
+
+/// Reads the style file of `name` into all six entries of `style`; a missing file gives defaults.
+/// Throws EConvertError for a colour text that is neither a name nor a number (the categories read
+/// before it keep their new values).
+void LoadStyle(const std::string& programDir, std::string_view name, THTMLStyles& style);
+
+/// Writes all six entries into the style file of `name`; nothing when readOnlyMode or the name is
+/// empty. Throws EInOutError "Unable to write to %s"; the old file stays whole.
+void SaveStyle(const std::string& programDir, std::string_view name, const THTMLStyles& style,
+               bool readOnlyMode);
+
+/// The content of a style chooser: sorted names and the selected entry (-1: none).
+struct StyleList {
+    std::vector<std::string> Names;
+    int Selected = -1;
+};
+
+/// The names of all style files in ProgramDir/styles, sorted without regard to case, with `current`
+/// selected (or the first entry).
+StyleList ListStyles(const std::string& programDir, std::string_view current);
+
+std::string BoolToText(bool value);
+bool TextToBool(std::string_view text);
+std::string ColorToText(TColor value);
+/// Throws EConvertError "'%s' is not a valid integer value".
+TColor TextToColor(std::string_view text);
+std::string NameToIdentifier(std::string_view name);
+
+struct TColorName {
+    const char* Name;
+    TColor Value;
+};
+/// The 49 colour names; the first twenty are plain colours.
+extern const std::array<TColorName, 49> ColorNames;
+
+} // namespace kavro

@@ -1,0 +1,49 @@
+// Page markup: the category markup, the class style sheet, the page prologue and epilogue.
+#pragma once
+
+#include "HtmlStyle.h"
+#include "Types.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace kavro {
+
+struct TMarkupPair {
+    std::string OpenTag;
+    std::string CloseTag;
+    bool operator==(const TMarkupPair&) const = default;
+};
+
+/// The class base names without a translation.
+inline const std::array<std::string, HighlightItemCount> DefaultHighlightClassNames{
+    "NormalniText", "KlicoveSlovo", "Komentar", "Retezec", "Cislice", "Assembler"};
+
+/// What BuildMarkup reads besides the style.
+struct MarkupOptions {
+    std::uint8_t HighlightMethod = hmCssClass; ///< any value above 2 yields no markup
+    bool UseXhtml = false;
+    std::array<std::string, HighlightItemCount> HighlightClassNames = DefaultHighlightClassNames;
+    std::string ApplicationTitle = "Kavro";
+    std::string HomePageAddress = DefaultHomePageAddress();
+
+    /// The home page the build was configured with.
+    static std::string DefaultHomePageAddress();
+};
+
+/// Everything a page needs besides the converted text. Rebuilt from nothing by BuildMarkup.
+struct PageMarkup {
+    std::array<TMarkupPair, HighlightItemCount> HighlightMarkup;
+    std::string ClassStyleSheet;
+    std::string DocumentPrologue; ///< one "%s" placeholder, inside the title element
+    std::string DocumentEpilogue;
+};
+
+void BuildMarkup(const THTMLStyles& currentStyle, const MarkupOptions& options, PageMarkup& out);
+
+std::string ColorToHtml(TColor value);
+std::string BuildCssDeclarations(const THTMLStyle& s, bool onePerLine);
+TMarkupPair BuildTagMarkup(const THTMLStyle& s);
+
+} // namespace kavro

@@ -1,0 +1,34 @@
+// The program settings file kavro.ini beside the executable.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace kavro {
+
+/// The six program settings, with their defaults.
+struct TSettings {
+    std::string UiLanguageFile = "Autodetekce"; ///< file name in jazyky/, or "Autodetekce"
+    std::int32_t DefaultSourceLanguage = 0;     ///< TSourceLanguage index of the chooser
+    std::string StyleName = "Normal";
+    std::string HtmlExtension = "html";         ///< without the dot
+    bool UseXhtml = false;
+    std::uint8_t HighlightMethod = 2;           ///< THighlightMethod, low 8 bits of the number read
+};
+
+/// ProgramDir + "kavro.ini".
+std::string SettingsFilePath(const std::string& programDir);
+
+/// Reads kavro.ini (missing: defaults) and settles "Autodetekce": czech.lng when the locale's
+/// language is Czech or Slovak, english.lng otherwise.
+TSettings LoadSettings(const std::string& programDir, bool localeIsCzechOrSlovak);
+
+/// Writes the six settings, leaving every other line of the file alone; nothing in read-only mode.
+/// Throws EInOutError "Unable to write to %s"; the old file stays whole.
+void SaveSettings(const std::string& programDir, const TSettings& settings, bool readOnlyMode);
+
+/// True when the system locale's language is Czech or Slovak, read from LC_ALL, LC_MESSAGES and
+/// LANG in that order (the first that is set and not empty), as Qt reads the system locale.
+bool LocaleIsCzechOrSlovak(const char* lcAll, const char* lcMessages, const char* lang);
+
+} // namespace kavro
