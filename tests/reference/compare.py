@@ -465,7 +465,11 @@ def main(argv=None):
         report = Report(args.show)
         runner = Runner(args, report, reference, os.fsencode(work))
         formats = args.formats.split(",")
-        settings = [Setting(s, m, f, 0) for s in styles for m in methods for f in formats]
+        single_style = args.single_style if args.single_style in styles else styles[0]
+        # A method without markup looks the same with every style that loads.
+        settings = [Setting(s, m, f, 0) for s in styles for m in methods for f in formats
+                    if m in METHODS or s == single_style
+                    or isinstance(reference.markup(Setting(s, m, f, 0)), Exception)]
 
         tasks = []  # (function, arguments)
         for setting in settings:
@@ -479,11 +483,11 @@ def main(argv=None):
             step = max(1, len(batch_sources) // args.forced_sample)
             sample = batch_sources[::step][:args.forced_sample]
             for syntax in range(1, 9):
-                for base in settings[:2]:
+                bases = [b for b in settings if b.style == single_style and b.method in METHODS]
+                for base in bases[:1] + bases[-1:]:
                     s = Setting(base.style, base.method, base.fmt, syntax)
                     tasks.append((runner.batch, (s, sample)))
-        single_style = args.single_style if args.single_style in styles else styles[0]
-        for setting in (s for s in settings if s.style == single_style):
+        for setting in (s for s in settings if s.style == single_style and s.method in METHODS):
             for source in single_sources:
                 tasks.append((runner.single, (setting, source)))
         bad = [n for n in styles if isinstance(reference.markup(Setting(n, "class", "html", 0)),
