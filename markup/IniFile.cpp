@@ -4,7 +4,6 @@
 #include "Text.h"
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -26,12 +25,10 @@ bool HasLineBreak(std::string_view text) {
     return text.find_first_of("\r\n") != std::string_view::npos;
 }
 
-/// Reads the whole file. Returns false when it exists but cannot be read.
-bool ReadWholeFile(const std::string& fileName, std::string& contents, bool& exists) {
-    exists = false;
+/// Reads the whole file; a missing file reads as empty. False when it exists but cannot be read.
+bool ReadWholeFile(const std::string& fileName, std::string& contents) {
     const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return errno == ENOENT || errno == ENOTDIR;
-    exists = true;
     char buffer[16384];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -69,8 +66,7 @@ TIniFile::Line TIniFile::ParseLine(std::string text, bool inSection) {
 
 TIniFile::TIniFile(std::string fileName) : fileName_(std::move(fileName)) {
     std::string contents;
-    bool exists = false;
-    if (!ReadWholeFile(fileName_, contents, exists)) {
+    if (!ReadWholeFile(fileName_, contents)) {
         unreadable_ = true;
         return;
     }
