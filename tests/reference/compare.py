@@ -64,6 +64,7 @@ class Report:
         self.failed = 0
         self.by_kind = Counter()
         self.by_setting = Counter()
+        self.sources = set()
         self.lock = threading.Lock()
         self.notes = []
 
@@ -75,6 +76,7 @@ class Report:
         with self.lock:
             self.failed += 1
             self.by_kind[kind] += 1
+            self.sources.add(source)
             self.by_setting[(k.LANGUAGE_NAMES[setting[1]], str(setting[0]))] += 1
             if self.failed <= self.show:
                 print(f"MISMATCH ({kind}) {os.fsdecode(source)!r}\n  settings: {setting[0]}"
@@ -519,7 +521,8 @@ def main(argv=None):
 
     if report.failed:
         print("mismatches by kind: " + ", ".join(f"{n} {kind}" for kind, n in
-                                                 report.by_kind.most_common()))
+                                                 report.by_kind.most_common())
+              + f"; in {len(report.sources)} distinct sources")
         print("mismatches by language and settings (most first):")
         for (lang, setting), n in report.by_setting.most_common(15):
             print(f"  {n:6d}  {lang:8s} {setting}")
