@@ -15,6 +15,9 @@ public:
     using ReadFunction = std::function<std::size_t(char* into, std::size_t size)>;
 
     static constexpr std::size_t DefaultChunkSize = 256 * 1024;
+    /// Bytes after the LF mark that may be read (never used): room for the 16-byte loads of the
+    /// scanners and the fixed-size moves of TargetWriter::PutPadded.
+    static constexpr std::size_t ReadAhead = 32;
 
     explicit SourceReader(ReadFunction read, std::size_t chunkSize = DefaultChunkSize);
 
@@ -43,7 +46,7 @@ public:
 private:
     ReadFunction read_;
     std::size_t chunkSize_;
-    std::vector<char> buffer_; ///< [0] the byte before Begin(), then the data, then the mark
+    std::vector<char> buffer_; ///< [0] the byte before Begin(), the data, the mark, ReadAhead
     char* end_;
     bool exhausted_ = false;
     bool bytesAfterLastLf_ = false; ///< raw bytes (CRs included) were read after the last LF
