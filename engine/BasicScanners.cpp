@@ -34,7 +34,7 @@ public:
 
     WordMarks WordBegin(std::string_view word) {
         if (IsNumberStart(word)) return Marked(hiNumber);
-        if (EqualsUpper(word, "REM")) {
+        if (EqualsUpperPadded(word, "REM")) {
             Mode = smComment;
             return {M.Open[hiComment], M.None};
         }

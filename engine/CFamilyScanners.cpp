@@ -93,7 +93,7 @@ public:
     }
 
     void WordEnd(std::string_view word) {
-        if (EqualsUpper(word, "ASM")) {
+        if (EqualsUpperPadded(word, "ASM")) {
             InAsm = true;
             AsmDepth = 0;
         }

@@ -34,12 +34,44 @@ constexpr char UpperAsciiChar(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-/// A word equals an upper-case ASCII text, ignoring the case of the word's ASCII letters.
-inline bool EqualsUpper(std::string_view word, std::string_view upper) {
+/// Eight bytes from p.
+inline std::uint64_t Load8(const char* p) {
+    std::uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+}
+
+/// The ASCII letters of eight bytes upper-cased at once; bytes from 0x80 on stay.
+inline std::uint64_t UpperAscii8(std::uint64_t x) {
+    constexpr std::uint64_t ones = 0x0101010101010101U;
+    const std::uint64_t low7 = x & (0x7F * ones);
+    const std::uint64_t atLeastA = low7 + (0x80 - 'a') * ones; // top bit: low7 >= 'a'
+    const std::uint64_t aboveZ = low7 + (0x7F - 'z') * ones;   // top bit: low7 > 'z'
+    const std::uint64_t lower = atLeastA & ~aboveZ & ~x & (0x80 * ones);
+    return x - (lower >> 2);
+}
+
+/// Little-endian mask of the first k bytes, 0 <= k <= 8 (a table: no branch on k).
+inline std::uint64_t FirstBytes(std::size_t k) {
+    static constexpr std::uint64_t masks[9] = {0,
+                                               0xFF,
+                                               0xFFFF,
+                                               0xFFFFFF,
+                                               0xFFFFFFFF,
+                                               0xFFFFFFFFFFU,
+                                               0xFFFFFFFFFFFFU,
+                                               0xFFFFFFFFFFFFFFU,
+                                               0xFFFFFFFFFFFFFFFFU};
+    return masks[k];
+}
+
+/// A word of up to eight characters, followed by readable bytes up to eight from its start,
+/// equals an upper-case ASCII text, ignoring the case of the word's ASCII letters.
+inline bool EqualsUpperPadded(std::string_view word, std::string_view upper) {
     if (word.size() != upper.size()) return false;
-    for (std::size_t i = 0; i < word.size(); ++i)
-        if (UpperAsciiChar(word[i]) != upper[i]) return false;
-    return true;
+    char text[8]{};
+    std::memcpy(text, upper.data(), upper.size());
+    return ((UpperAscii8(Load8(word.data())) ^ Load8(text)) & FirstBytes(word.size())) == 0;
 }
 
 /// One keyword table as an open-addressing hash set of upper-cased entries. Looking a word up
@@ -74,48 +106,18 @@ public:
         }
     }
 
-    /// From the length and the first and last characters, upper-cased: cheap, and the same at
-    /// compile time and at run time. The probe compares the whole word only on a length match.
+    /// From the length and the first and last characters with bit 5 set, which folds the case of
+    /// letters (other characters may share a hash; the comparison tells them apart): cheap, and
+    /// the same at compile time and at run time.
     static constexpr std::uint32_t Hash(char first, char last, std::size_t n) {
-        const std::uint32_t key =
-            (static_cast<std::uint32_t>(n) << 16) |
-            (std::uint32_t{static_cast<unsigned char>(UpperAsciiChar(first))} << 8) |
-            static_cast<unsigned char>(UpperAsciiChar(last));
+        const std::uint32_t key = (static_cast<std::uint32_t>(n) << 16) |
+                                  ((static_cast<unsigned char>(first) | 0x20U) << 8) |
+                                  (static_cast<unsigned char>(last) | 0x20U);
         const std::uint32_t h = key * 0x9E3779B1U;
         return h ^ (h >> 13);
     }
 
 private:
-    static std::uint64_t Load8(const char* p) {
-        std::uint64_t v;
-        std::memcpy(&v, p, 8);
-        return v;
-    }
-
-    /// The ASCII letters of eight bytes upper-cased at once; bytes from 0x80 on stay.
-    static std::uint64_t UpperAscii8(std::uint64_t x) {
-        constexpr std::uint64_t ones = 0x0101010101010101U;
-        const std::uint64_t low7 = x & (0x7F * ones);
-        const std::uint64_t atLeastA = low7 + (0x80 - 'a') * ones; // top bit: low7 >= 'a'
-        const std::uint64_t aboveZ = low7 + (0x7F - 'z') * ones;   // top bit: low7 > 'z'
-        const std::uint64_t lower = atLeastA & ~aboveZ & ~x & (0x80 * ones);
-        return x - (lower >> 2);
-    }
-
-    /// Little-endian mask of the first k bytes, 0 <= k <= 8 (a table: no branch on k).
-    static std::uint64_t FirstBytes(std::size_t k) {
-        static constexpr std::uint64_t masks[9] = {0,
-                                                   0xFF,
-                                                   0xFFFF,
-                                                   0xFFFFFF,
-                                                   0xFFFFFFFF,
-                                                   0xFFFFFFFFFFU,
-                                                   0xFFFFFFFFFFFFU,
-                                                   0xFFFFFFFFFFFFFFU,
-                                                   0xFFFFFFFFFFFFFFFFU};
-        return masks[k];
-    }
-
     static bool SameUpper(const char* word, std::size_t n, const Slot& slot) {
         const std::uint64_t lo = UpperAscii8(Load8(word)) ^ Load8(slot.Upper.data());
         const std::uint64_t hi = UpperAscii8(Load8(word + 8)) ^ Load8(slot.Upper.data() + 8);

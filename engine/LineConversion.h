@@ -130,6 +130,8 @@ constexpr std::array<ByteRange, N> MakeRanges(const CharClassTable& table, In in
         if (b == 0 || !in(table[b - 1])) ranges[n++].Lo = static_cast<unsigned char>(b);
         ranges[n - 1].Hi = static_cast<unsigned char>(b);
     }
+    for (const ByteRange& r : ranges)
+        if (r.Hi - r.Lo >= 0xFF) throw "a range of all 256 bytes"; // InRanges cannot test it
     return ranges;
 }
 
@@ -159,9 +161,9 @@ inline __m128i InRanges(__m128i x, const std::array<ByteRange, N>& ranges,
                         std::index_sequence<I...>) {
     const auto one = [x](const ByteRange& r) {
         if (r.Lo == r.Hi) return _mm_cmpeq_epi8(x, _mm_set1_epi8(static_cast<char>(r.Lo)));
-        // x - Lo, taken unsigned, is at most Hi - Lo
-        const __m128i d = _mm_sub_epi8(x, _mm_set1_epi8(static_cast<char>(r.Lo)));
-        return _mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(static_cast<char>(r.Hi - r.Lo))), d);
+        // x - Lo, taken unsigned, is at most Hi - Lo: shifted by 0x80, one signed comparison.
+        const __m128i d = _mm_sub_epi8(x, _mm_set1_epi8(static_cast<char>(r.Lo + 0x80)));
+        return _mm_cmplt_epi8(d, _mm_set1_epi8(static_cast<char>(r.Hi - r.Lo - 0x7F)));
     };
     __m128i any = _mm_setzero_si128();
     ((any = _mm_or_si128(any, one(ranges[I]))), ...);

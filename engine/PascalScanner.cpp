@@ -50,7 +50,7 @@ public:
     }
 
     WordMarks WordBegin(std::string_view word) {
-        if (InAsm && EqualsUpper(word, "END")) {
+        if (InAsm && EqualsUpperPadded(word, "END")) {
             Out.PutPadded(M.Close[hiAssembler]);
             InAsm = false;
         }
@@ -61,7 +61,7 @@ public:
     }
 
     void WordEnd(std::string_view word) {
-        if (EqualsUpper(word, "ASM")) {
+        if (EqualsUpperPadded(word, "ASM")) {
             Out.PutPadded(M.Open[hiAssembler]);
             InAsm = true;
         }
