@@ -21,9 +21,10 @@ public:
 
     explicit SourceReader(ReadFunction read, std::size_t chunkSize = DefaultChunkSize);
 
-    /// The first byte not yet consumed. Between Begin() and End() lie the bytes read so far, CRs
-    /// removed; End() points at an LF mark, and the byte before Begin() is always readable (the LF
-    /// that ended the previous line, or an LF mark before the first line).
+    /// Where a scan starts; nothing is read yet, so Begin() == End(). A scan keeps its own position
+    /// p, Begin() <= p <= End(): the bytes up to End() are the source read so far, CRs removed,
+    /// End() points at an LF mark, and the byte before p is always readable (the previous
+    /// character, the LF that ended the previous line, or an LF mark before the first line).
     const char* Begin() const { return buffer_.data() + 1; }
     const char* End() const { return end_; }
 
