@@ -51,7 +51,8 @@ public:
     virtual std::optional<PropertyKind> FindProperty(std::string_view name) = 0;
     virtual void SetTextProperty(std::string_view name, const std::string& value) = 0;
     virtual void SetIntegerProperty(std::string_view name, std::int32_t value) = 0;
-    virtual void SetStringListProperty(std::string_view name, const std::vector<std::string>& lines) = 0;
+    virtual void SetStringListProperty(std::string_view name,
+                                       const std::vector<std::string>& lines) = 0;
 };
 
 class TQorTranslator {
@@ -59,6 +60,9 @@ public:
     using NotifyEvent = std::function<void(TQorTranslator& sender)>;
 
     /// Parses a template file into TemplateItems; a path that names no file changes nothing.
+    /// Throws EConvertError for a number that does not convert (the lines before it stay parsed,
+    /// neither flag changes) and EInOutError when the file cannot be read (nothing changes).
+    /// SetLanguageFile, Translate and TranslateText raise the same errors from the files they read.
     void LoadTemplate(const std::string& path);
 
     const std::string& LanguageFile() const { return LanguageFile_; }
@@ -74,6 +78,11 @@ public:
 
     /// Sets every translated component property below `application`, between the two events.
     void Translate(TranslatableComponent& application);
+    /// Walks `path` (form.component.property, names without regard to ASCII case) from
+    /// `application` through owned components and sets the property to `value` by its kind; an
+    /// empty value or a name that is not found sets nothing.
+    void ApplyComponentItem(TranslatableComponent& application, std::string_view path,
+                            const std::string& value);
     /// The translation of a message by its exact Czech text; the text itself when not listed.
     std::string TranslateText(const std::string& source);
 
@@ -87,6 +96,11 @@ public:
     NotifyEvent OnAfterTranslation;
 
 private:
+    void ParseTemplate();
+    void ParseTemplateLines(const std::vector<std::string>& lines);
+    void LoadLanguage();
+    void EnsureLoaded();
+
     std::string LanguageFile_;
     bool LanguageLoaded_ = false;
     TLanguageTemplate TemplateItems_;

@@ -40,13 +40,15 @@ extern const std::array<const char*, HighlightItemCount> StyleSectionNames;
 /// ProgramDir + "styles/" + name + ".ini".
 std::string StyleFilePath(const std::string& programDir, std::string_view name);
 
-/// Reads the style file of `name` into all six entries of `style`; a missing file gives defaults.
+/// Reads the style file of `name` into all six entries of `style`; a missing file gives defaults,
+/// and so does a name that no file in the styles folder can have (one holding "/" or a NUL byte).
 /// Throws EConvertError for a colour text that is neither a name nor a number (the categories read
-/// before it keep their new values).
+/// before it keep their new values, that category and the rest their old ones).
 void LoadStyle(const std::string& programDir, std::string_view name, THTMLStyles& style);
 
 /// Writes all six entries into the style file of `name`; nothing when readOnlyMode or the name is
-/// empty. Throws EInOutError "Unable to write to %s"; the old file stays whole.
+/// empty. Throws EInOutError "Unable to write to %s" (also for a name holding "/" or a NUL byte);
+/// the old file stays whole.
 void SaveStyle(const std::string& programDir, std::string_view name, const THTMLStyles& style,
                bool readOnlyMode);
 
@@ -56,8 +58,10 @@ struct StyleList {
     int Selected = -1;
 };
 
-/// The names of all style files in ProgramDir/styles, sorted without regard to case, with `current`
-/// selected (or the first entry).
+/// The names of all style files in ProgramDir/styles: regular files (symbolic links followed) named
+/// "*.ini" but not ".ini", each name up to its first ".", sorted without regard to ASCII case (ties
+/// by bytes). `current` is selected: the entry spelled exactly so, else the first equal to it
+/// without regard to case, else the first entry.
 StyleList ListStyles(const std::string& programDir, std::string_view current);
 
 std::string BoolToText(bool value);

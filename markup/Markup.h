@@ -42,6 +42,12 @@ struct PageMarkup {
 
 void BuildMarkup(const THTMLStyles& currentStyle, const MarkupOptions& options, PageMarkup& out);
 
+/// The pair of one category for options.HighlightMethod; with the CSS class method its rule, if
+/// any, is appended to classStyleSheet (after a line break when the sheet is not empty).
+TMarkupPair BuildCategoryMarkup(const THTMLStyle& s, THighlightItem item,
+                                const MarkupOptions& options, std::string& classStyleSheet);
+
+/// "#RRGGBB" from the three low bytes; the top byte is ignored.
 std::string ColorToHtml(TColor value);
 std::string BuildCssDeclarations(const THTMLStyle& s, bool onePerLine);
 TMarkupPair BuildTagMarkup(const THTMLStyle& s);

@@ -1,0 +1,335 @@
+#include "HtmlStyle.h"
+
+#include "Errors.h"
+#include "IniFile.h"
+#include "Text.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <utility>
+
+namespace kavro {
+
+const std::array<const char*, HighlightItemCount> StyleSectionNames{
+    "Normalni text", "Klicove slovo", "Komentar", "Retezec", "Cislice", "Assembler"};
+
+namespace {
+
+constexpr TColor SystemColor(int index) {
+    return static_cast<TColor>(0x80000000u | static_cast<unsigned>(index));
+}
+
+} // namespace
+
+const std::array<TColorName, 49> ColorNames{{
+    {"clBlack", 0x000000},
+    {"clMaroon", 0x000080},
+    {"clGreen", 0x008000},
+    {"clOlive", 0x008080},
+    {"clNavy", 0x800000},
+    {"clPurple", 0x800080},
+    {"clTeal", 0x808000},
+    {"clGray", 0x808080},
+    {"clSilver", 0xC0C0C0},
+    {"clRed", 0x0000FF},
+    {"clLime", 0x00FF00},
+    {"clYellow", 0x00FFFF},
+    {"clBlue", 0xFF0000},
+    {"clFuchsia", 0xFF00FF},
+    {"clAqua", 0xFFFF00},
+    {"clWhite", 0xFFFFFF},
+    {"clMoneyGreen", 0xC0DCC0},
+    {"clSkyBlue", 0xF0CAA6},
+    {"clCream", 0xF0FBFF},
+    {"clMedGray", 0xA4A0A0},
+    {"clScrollBar", SystemColor(0)},
+    {"clBackground", SystemColor(1)},
+    {"clActiveCaption", SystemColor(2)},
+    {"clInactiveCaption", SystemColor(3)},
+    {"clMenu", SystemColor(4)},
+    {"clWindow", SystemColor(5)},
+    {"clWindowFrame", SystemColor(6)},
+    {"clMenuText", SystemColor(7)},
+    {"clWindowText", SystemColor(8)},
+    {"clCaptionText", SystemColor(9)},
+    {"clActiveBorder", SystemColor(10)},
+    {"clInactiveBorder", SystemColor(11)},
+    {"clAppWorkSpace", SystemColor(12)},
+    {"clHighlight", SystemColor(13)},
+    {"clHighlightText", SystemColor(14)},
+    {"clBtnFace", SystemColor(15)},
+    {"clBtnShadow", SystemColor(16)},
+    {"clGrayText", SystemColor(17)},
+    {"clBtnText", SystemColor(18)},
+    {"clInactiveCaptionText", SystemColor(19)},
+    {"clBtnHighlight", SystemColor(20)},
+    {"cl3DDkShadow", SystemColor(21)},
+    {"cl3DLight", SystemColor(22)},
+    {"clInfoText", SystemColor(23)},
+    {"clInfoBk", SystemColor(24)},
+    {"clGradientActiveCaption", SystemColor(27)},
+    {"clGradientInactiveCaption", SystemColor(28)},
+    {"clDefault", 0x20000000},
+    {"clNone", 0x1FFFFFFF},
+}};
+
+std::string BoolToText(bool value) {
+    return value ? "Ano" : "Ne";
+}
+
+bool TextToBool(std::string_view text) {
+    const std::string upper = UpperAscii(text);
+    return upper == "ANO" || upper == "YES" || upper == "JA" || upper == "TRUE" || upper == "1";
+}
+
+std::string ColorToText(TColor value) {
+    for (const TColorName& entry : ColorNames)
+        if (entry.Value == value) return entry.Name;
+    char text[16];
+    std::snprintf(text, sizeof text, "$%08X", static_cast<unsigned>(value));
+    return text;
+}
+
+TColor TextToColor(std::string_view text) {
+    for (const TColorName& entry : ColorNames)
+        if (SameTextAscii(entry.Name, text)) return entry.Value;
+    return StrToInt(text);
+}
+
+namespace {
+
+// Windows-1250 letters with diacritics and the ASCII letter each stands for in an identifier.
+struct Replacement {
+    char Letter;
+    char Ascii;
+};
+constexpr Replacement Replacements[] = {
+    // Capital letters.
+    {'\xC1', 'A'}, // A acute
+    {'\xA5', 'A'}, // A ogonek
+    {'\xC2', 'A'}, // A circumflex
+    {'\xC3', 'A'}, // A breve
+    {'\xC4', 'A'}, // A diaeresis
+    {'\xC6', 'C'}, // C acute
+    {'\xC7', 'C'}, // C cedilla
+    {'\xC8', 'C'}, // C caron
+    {'\xCF', 'D'}, // D caron
+    {'\xD0', 'D'}, // D stroke
+    {'\xC9', 'E'}, // E acute
+    {'\xCA', 'E'}, // E ogonek
+    {'\xCB', 'E'}, // E diaeresis
+    {'\xCC', 'E'}, // E caron
+    {'\xCD', 'I'}, // I acute
+    {'\xCE', 'I'}, // I circumflex
+    {'\xA3', 'L'}, // L stroke
+    {'\xC5', 'L'}, // L acute
+    {'\xD1', 'N'}, // N acute
+    {'\xD2', 'N'}, // N caron
+    {'\xD3', 'O'}, // O acute
+    {'\xD4', 'O'}, // O circumflex
+    {'\xD5', 'O'}, // O double acute
+    {'\xD6', 'O'}, // O diaeresis
+    {'\xC0', 'R'}, // R acute
+    {'\xD8', 'R'}, // R caron
+    {'\x8C', 'S'}, // S acute
+    {'\xAA', 'S'}, // S cedilla
+    {'\x8A', 'S'}, // S caron
+    {'\xDE', 'T'}, // T cedilla
+    {'\x8D', 'T'}, // T caron
+    {'\xD9', 'U'}, // U ring
+    {'\xDA', 'U'}, // U acute
+    {'\xDB', 'U'}, // U double acute
+    {'\xDC', 'U'}, // U diaeresis
+    {'\xDD', 'Y'}, // Y acute
+    {'\x8F', 'Z'}, // Z acute
+    {'\x8E', 'Z'}, // Z caron
+    {'\xAF', 'Z'}, // Z dot above
+    // Small letters.
+    {'\xE1', 'a'}, // a acute
+    {'\xB9', 'a'}, // a ogonek
+    {'\xE2', 'a'}, // a circumflex
+    {'\xE3', 'a'}, // a breve
+    {'\xE4', 'a'}, // a diaeresis
+    {'\xE6', 'c'}, // c acute
+    {'\xE7', 'c'}, // c cedilla
+    {'\xE8', 'c'}, // c caron
+    {'\xEF', 'd'}, // d caron
+    {'\xF0', 'd'}, // d stroke
+    {'\xE9', 'e'}, // e acute
+    {'\xEA', 'e'}, // e ogonek
+    {'\xEB', 'e'}, // e diaeresis
+    {'\xEC', 'e'}, // e caron
+    {'\xED', 'i'}, // i acute
+    {'\xEE', 'i'}, // i circumflex
+    {'\xB3', 'l'}, // l stroke
+    {'\xBE', 'l'}, // l caron
+    {'\xF1', 'n'}, // n acute
+    {'\xF2', 'n'}, // n caron
+    {'\xF3', 'o'}, // o acute
+    {'\xF4', 'o'}, // o circumflex
+    {'\xF5', 'o'}, // o double acute
+    {'\xF6', 'o'}, // o diaeresis
+    {'\xE0', 'r'}, // r acute
+    {'\xF8', 'r'}, // r caron
+    {'\x9C', 's'}, // s acute
+    {'\xBA', 's'}, // s cedilla
+    {'\x9A', 's'}, // s caron
+    {'\xFE', 't'}, // t cedilla
+    {'\x9D', 't'}, // t caron
+    {'\xF9', 'u'}, // u ring
+    {'\xFA', 'u'}, // u acute
+    {'\xFB', 'u'}, // u double acute
+    {'\xFC', 'u'}, // u diaeresis
+    {'\xFD', 'y'}, // y acute
+    {'\x9F', 'z'}, // z acute
+    {'\x9E', 'z'}, // z caron
+    {'\xBF', 'z'}, // z dot above
+};
+static_assert(std::size(Replacements) == 78);
+
+/// The replacement of every byte: the ASCII letter for a letter of the table, else the byte itself.
+constexpr std::array<char, 256> MakeIdentifierChars() {
+    std::array<char, 256> table{};
+    for (int b = 0; b < 256; ++b)
+        table[static_cast<std::size_t>(b)] = static_cast<char>(b);
+    for (const Replacement& r : Replacements)
+        table[static_cast<unsigned char>(r.Letter)] = r.Ascii;
+    return table;
+}
+constexpr std::array<char, 256> IdentifierChars = MakeIdentifierChars();
+static_assert(IdentifierChars[0xC8] == 'C' && IdentifierChars[0xBE] == 'l');
+static_assert(IdentifierChars[0xBC] == '\xBC' &&
+              IdentifierChars[0xE5] == '\xE5'); // L caron, l acute
+
+} // namespace
+
+std::string NameToIdentifier(std::string_view name) {
+    std::string result;
+    result.reserve(name.size());
+    bool capital = false;
+    for (const char c : name) {
+        if (c == ' ') {
+            capital = true;
+            continue;
+        }
+        char out = IdentifierChars[static_cast<unsigned char>(c)];
+        if (capital) {
+            if (out >= 'a' && out <= 'z') out = static_cast<char>(out - 'a' + 'A');
+            capital = false;
+        }
+        result += out;
+    }
+    return result;
+}
+
+namespace {
+
+/// A style name that can name a file in the styles folder: no folder separator, no NUL byte.
+bool IsFileNamePart(std::string_view name) {
+    return name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
+}
+
+} // namespace
+
+std::string StyleFilePath(const std::string& programDir, std::string_view name) {
+    std::string path = programDir;
+    if (!path.empty() && path.back() != '/') path += '/';
+    path.append("styles/").append(name).append(".ini");
+    return path;
+}
+
+void LoadStyle(const std::string& programDir, std::string_view name, THTMLStyles& style) {
+    // A name that no file can have reads as a missing file.
+    const TIniFile ini(IsFileNamePart(name) ? StyleFilePath(programDir, name) : std::string());
+    for (const THighlightItem item : AllHighlightItems) {
+        const char* section = StyleSectionNames[item];
+        const auto flag = [&](const char* key, const char* def) {
+            return TextToBool(ini.ReadString(section, key, def));
+        };
+        const auto color = [&](const char* key) {
+            return TextToColor(ini.ReadString(section, key, "clBlack"));
+        };
+        // Read into a copy: a colour that does not convert leaves this category as it was.
+        THTMLStyle s;
+        s.FontStyleB = flag("Font.Style.B", "Ne");
+        s.FontStyleI = flag("Font.Style.I", "Ne");
+        s.FontStyleU = flag("Font.Style.U", "Ne");
+        s.FontStyleS = flag("Font.Style.S", "Ne");
+        s.FontSize = ini.ReadString(section, "Font.Size", "");
+        s.FontColor = color("Font.Color");
+        s.FontUseColor = flag("Font.UseColor", "Ano");
+        s.FontName = ini.ReadString(section, "Font.Name", "");
+        s.BackgroundColor = color("Background.Color");
+        s.BackgroundUseColor = flag("Background.UseColor", "Ne");
+        s.BackgroundBlock = flag("Background.Block", "Ne");
+        s.BorderSize = ini.ReadString(section, "Border.Size", "");
+        s.BorderColor = color("Border.Color");
+        s.BorderUseColor = flag("Border.UseColor", "Ne");
+        s.BorderStyle = ini.ReadString(section, "Border.Style", "");
+        style[item] = std::move(s);
+    }
+}
+
+void SaveStyle(const std::string& programDir, std::string_view name, const THTMLStyles& style,
+               bool readOnlyMode) {
+    if (readOnlyMode || name.empty()) return;
+    const std::string path = StyleFilePath(programDir, name);
+    if (!IsFileNamePart(name)) throw EInOutError(UnableToWriteMessage(path));
+    TIniFile ini(path);
+    for (const THighlightItem item : AllHighlightItems) {
+        const char* section = StyleSectionNames[item];
+        const THTMLStyle& s = style[item];
+        ini.WriteString(section, "Font.Style.B", BoolToText(s.FontStyleB));
+        ini.WriteString(section, "Font.Style.I", BoolToText(s.FontStyleI));
+        ini.WriteString(section, "Font.Style.U", BoolToText(s.FontStyleU));
+        ini.WriteString(section, "Font.Style.S", BoolToText(s.FontStyleS));
+        ini.WriteString(section, "Font.Size", s.FontSize);
+        ini.WriteString(section, "Font.Color", ColorToText(s.FontColor));
+        ini.WriteString(section, "Font.UseColor", BoolToText(s.FontUseColor));
+        ini.WriteString(section, "Font.Name", s.FontName);
+        ini.WriteString(section, "Background.Color", ColorToText(s.BackgroundColor));
+        ini.WriteString(section, "Background.UseColor", BoolToText(s.BackgroundUseColor));
+        ini.WriteString(section, "Background.Block", BoolToText(s.BackgroundBlock));
+        ini.WriteString(section, "Border.Size", s.BorderSize);
+        ini.WriteString(section, "Border.Color", ColorToText(s.BorderColor));
+        ini.WriteString(section, "Border.UseColor", BoolToText(s.BorderUseColor));
+        ini.WriteString(section, "Border.Style", s.BorderStyle);
+    }
+    ini.UpdateFile();
+}
+
+StyleList ListStyles(const std::string& programDir, std::string_view current) {
+    namespace fs = std::filesystem;
+    std::vector<std::pair<std::string, std::string>> found; // (upper-cased name, name)
+    std::error_code ec;
+    std::string folder = programDir;
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    folder += "styles";
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string file = it->path().filename().string();
+        if (!file.ends_with(".ini") || SameTextAscii(file, ".ini")) continue;
+        std::error_code typeError;
+        if (!it->is_regular_file(typeError)) continue; // follows symbolic links
+        std::string name = file.substr(0, file.find('.'));
+        found.emplace_back(UpperAscii(name), std::move(name));
+    }
+    std::sort(found.begin(), found.end());
+
+    StyleList list;
+    list.Names.reserve(found.size());
+    for (auto& entry : found)
+        list.Names.push_back(std::move(entry.second));
+    // Names compare without regard to case; where two files differ only in case (which this file
+    // system allows), the one spelled exactly like `current` is the current one.
+    const auto select = [&](auto same) {
+        for (std::size_t i = 0; i < list.Names.size() && list.Selected < 0; ++i)
+            if (same(list.Names[i])) list.Selected = static_cast<int>(i);
+    };
+    select([&](const std::string& name) { return name == current; });
+    select([&](const std::string& name) { return SameTextAscii(name, current); });
+    if (list.Selected < 0 && !list.Names.empty()) list.Selected = 0;
+    return list;
+}
+
+} // namespace kavro

@@ -1,0 +1,270 @@
+#include "IniFile.h"
+
+#include "Errors.h"
+#include "Text.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kavro {
+
+std::string UnableToWriteMessage(std::string_view fileName) {
+    std::string message = "Unable to write to ";
+    message.append(fileName);
+    return message;
+}
+
+namespace {
+
+bool HasLineBreak(std::string_view text) {
+    return text.find_first_of("\r\n") != std::string_view::npos;
+}
+
+/// Reads the whole file; a missing file reads as empty. False when it exists but cannot be read.
+bool ReadWholeFile(const std::string& fileName, std::string& contents) {
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT || errno == ENOTDIR;
+    char buffer[16384];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n > 0) {
+            contents.append(buffer, static_cast<std::size_t>(n));
+        } else if (n == 0) {
+            break;
+        } else if (errno != EINTR) {
+            ::close(fd);
+            contents.clear();
+            return false;
+        }
+    }
+    ::close(fd);
+    return true;
+}
+
+} // namespace
+
+TIniFile::Line TIniFile::ParseLine(std::string text, bool inSection) {
+    Line line;
+    const std::string_view body = TrimLeftBlanks(text);
+    if (body.starts_with('[')) {
+        std::string_view name = body.substr(1);
+        name = name.substr(0, name.find(']'));
+        line.Kind = LineKind::Section;
+        line.Name = TrimBlanks(name);
+    } else if (const auto eq = text.find('='); inSection && eq != std::string::npos) {
+        line.Kind = LineKind::Key;
+        line.Name = TrimBlanks(std::string_view(text).substr(0, eq));
+    }
+    line.Text = std::move(text);
+    return line;
+}
+
+TIniFile::TIniFile(std::string fileName) : fileName_(std::move(fileName)) {
+    std::string contents;
+    if (!ReadWholeFile(fileName_, contents)) {
+        unreadable_ = true;
+        return;
+    }
+    bool inSection = false;
+    std::size_t start = 0;
+    while (start < contents.size()) {
+        std::size_t end = contents.find('\n', start);
+        if (end == std::string::npos) end = contents.size();
+        std::size_t stop = end;
+        if (stop > start && contents[stop - 1] == '\r') --stop;
+        lines_.push_back(ParseLine(contents.substr(start, stop - start), inSection));
+        if (lines_.back().Kind == LineKind::Section) inSection = true;
+        start = end + 1;
+    }
+}
+
+std::size_t TIniFile::FindKey(std::string_view section, std::string_view key) const {
+    section = TrimBlanks(section);
+    key = TrimBlanks(key);
+    bool inSection = false;
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        const Line& line = lines_[i];
+        if (line.Kind == LineKind::Section) {
+            inSection = SameTextAscii(line.Name, section);
+        } else if (inSection && line.Kind == LineKind::Key && SameTextAscii(line.Name, key)) {
+            return i;
+        }
+    }
+    return std::string::npos;
+}
+
+std::optional<std::string> TIniFile::Value(std::string_view section, std::string_view key) const {
+    const std::size_t i = FindKey(section, key);
+    if (i == std::string::npos) return std::nullopt;
+    const std::string& text = lines_[i].Text;
+    std::string_view value = TrimBlanks(std::string_view(text).substr(text.find('=') + 1));
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+        value = value.substr(1, value.size() - 2);
+    return std::string(value.substr(0, IniMaxValueLength));
+}
+
+std::string TIniFile::ReadString(std::string_view section, std::string_view key,
+                                 std::string_view def) const {
+    if (auto value = Value(section, key)) return std::move(*value);
+    return std::string(def);
+}
+
+std::int32_t TIniFile::ReadInteger(std::string_view section, std::string_view key,
+                                   std::int32_t def) const {
+    const auto value = Value(section, key);
+    if (!value) return def;
+    return ParseInteger(*value).value_or(def);
+}
+
+void TIniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
+    if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value))
+        throw EInOutError(UnableToWriteMessage(fileName_));
+
+    if (const std::size_t i = FindKey(section, key); i != std::string::npos) {
+        std::string& text = lines_[i].Text;
+        text.resize(text.find('=') + 1);
+        text.append(value);
+        return;
+    }
+
+    std::string keyLine(key);
+    keyLine.append(1, '=').append(value);
+
+    // Into the first section of that name, after its last key (or right after its header).
+    const std::string_view wanted = TrimBlanks(section);
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        if (lines_[i].Kind != LineKind::Section || !SameTextAscii(lines_[i].Name, wanted)) continue;
+        std::size_t insertAt = i + 1;
+        for (std::size_t j = i + 1; j < lines_.size() && lines_[j].Kind != LineKind::Section; ++j)
+            if (lines_[j].Kind == LineKind::Key) insertAt = j + 1;
+        lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(insertAt),
+                      ParseLine(std::move(keyLine), true));
+        return;
+    }
+
+    // A new section at the end, parted from what stands before it by one empty line.
+    if (!lines_.empty() && !TrimBlanks(lines_.back().Text).empty()) lines_.push_back(Line{});
+    std::string header = "[";
+    header.append(section).append(1, ']');
+    lines_.push_back(ParseLine(std::move(header), true));
+    lines_.push_back(ParseLine(std::move(keyLine), true));
+}
+
+void TIniFile::WriteInteger(std::string_view section, std::string_view key, std::int32_t value) {
+    WriteString(section, key, std::to_string(value));
+}
+
+std::string TIniFile::Text() const {
+    std::size_t size = 0;
+    for (const Line& line : lines_)
+        size += line.Text.size() + 2;
+    std::string text;
+    text.reserve(size);
+    for (const Line& line : lines_)
+        text.append(line.Text).append("\r\n");
+    return text;
+}
+
+void TIniFile::UpdateFile() const {
+    // A file that exists but could not be read would lose its contents: leave it alone.
+    if (unreadable_) throw EInOutError(UnableToWriteMessage(fileName_));
+    ReplaceFileAtomically(fileName_, Text());
+}
+
+namespace {
+
+/// Closes and removes the temporary file unless the replacement went through.
+class TempFile {
+public:
+    ~TempFile() {
+        if (fd_ >= 0) ::close(fd_);
+        if (!name_.empty()) ::unlink(name_.c_str());
+    }
+    /// Creates a new file beside `target`, named after it. False on failure.
+    bool Create(const std::string& target) {
+        const std::size_t slash = target.rfind('/');
+        const std::string dir =
+            slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+        std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+        if (base.size() > 200) base.resize(200); // leaves room for the suffix within NAME_MAX
+        std::random_device random;
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            char suffix[32];
+            std::snprintf(suffix, sizeof suffix, ".%08x.tmp", static_cast<unsigned>(random()));
+            std::string name = dir + "." + base + suffix;
+            fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd_ >= 0) {
+                name_ = std::move(name);
+                return true;
+            }
+            if (errno != EEXIST) return false;
+        }
+        return false;
+    }
+    int Fd() const { return fd_; }
+    const std::string& Name() const { return name_; }
+    bool Close() {
+        const int fd = fd_;
+        fd_ = -1;
+        return ::close(fd) == 0;
+    }
+    void Keep() { name_.clear(); }
+
+private:
+    int fd_ = -1;
+    std::string name_;
+};
+
+bool WriteAll(int fd, std::string_view data) {
+    while (!data.empty()) {
+        const ssize_t n = ::write(fd, data.data(), data.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+void SyncFolderOf(const std::string& target) {
+    const std::size_t slash = target.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd); // the rename is done; a folder that cannot be synced changes nothing of it
+    ::close(fd);
+}
+
+} // namespace
+
+void ReplaceFileAtomically(const std::string& fileName, std::string_view contents) {
+    const auto fail = [&] { throw EInOutError(UnableToWriteMessage(fileName)); };
+    if (fileName.empty() || fileName.find('\0') != std::string::npos) fail();
+
+    // A symbolic link stays; the file it points to is replaced.
+    std::string target = fileName;
+    struct stat st {};
+    if (::lstat(fileName.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        if (char* resolved = ::realpath(fileName.c_str(), nullptr)) {
+            target = resolved;
+            std::free(resolved);
+        }
+    }
+    const bool exists = ::stat(target.c_str(), &st) == 0;
+
+    TempFile temp;
+    if (!temp.Create(target)) fail();
+    if (exists && ::fchmod(temp.Fd(), st.st_mode & 07777) != 0) fail();
+    if (!WriteAll(temp.Fd(), contents) || ::fsync(temp.Fd()) != 0 || !temp.Close()) fail();
+    if (::rename(temp.Name().c_str(), target.c_str()) != 0) fail();
+    temp.Keep();
+    SyncFolderOf(target);
+}
+
+} // namespace kavro

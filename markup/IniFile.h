@@ -1,0 +1,88 @@
+// INI files: the settings file and the style files. Windows-1250 bytes; read with LF or CR LF line
+// ends, written with CR LF. A file is read once, changed key by key in memory, and written back in
+// one atomic replacement.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kavro {
+
+/// Values are cut to this many characters when read.
+inline constexpr std::size_t IniMaxValueLength = 2047;
+
+/// The message of a failed write: "Unable to write to %s".
+std::string UnableToWriteMessage(std::string_view fileName);
+
+/// One INI file held as its lines.
+///
+/// Reading: a line whose first non-blank character is "[" opens a section; its name runs to the
+/// first "]" (or the line end) and has its surrounding blanks ignored. Inside a section, a line
+/// holding "=" is a key: the name before the first "=", the value after it. Section and key names
+/// compare without regard to ASCII case and surrounding blanks (spaces and tabs); the first of two
+/// equal keys wins, also across two sections of the same name. A value loses its surrounding
+/// blanks, then one pair of enclosing double quotes, and is cut at IniMaxValueLength characters.
+///
+/// Writing: a key's value is replaced where the key stands, or the key is added after the last key
+/// of the first section of that name, or a new section is added at the end. Every other line stays
+/// as it was.
+class TIniFile {
+public:
+    /// Reads `fileName`; a missing or unreadable file reads as empty.
+    explicit TIniFile(std::string fileName);
+
+    const std::string& FileName() const { return fileName_; }
+
+    /// The value of the key, or `def` when the section or the key is missing.
+    std::string ReadString(std::string_view section, std::string_view key,
+                           std::string_view def) const;
+
+    /// The value read as decimal with an optional sign, or hexadecimal after "$", "0x" or "x";
+    /// `def` for a missing key and for anything that is not such a number.
+    std::int32_t ReadInteger(std::string_view section, std::string_view key,
+                             std::int32_t def) const;
+
+    /// Sets the key in memory; UpdateFile writes it. The value is stored unchanged. A section, key
+    /// or value holding a line break cannot be stored as one line: it raises EInOutError "Unable to
+    /// write to %s" and changes nothing.
+    void WriteString(std::string_view section, std::string_view key, std::string_view value);
+
+    /// WriteString with the number in decimal.
+    void WriteInteger(std::string_view section, std::string_view key, std::int32_t value);
+
+    /// The whole file as UpdateFile writes it: every line ended by CR LF.
+    std::string Text() const;
+
+    /// Replaces the file on disk with Text(), atomically (ReplaceFileAtomically).
+    void UpdateFile() const;
+
+private:
+    enum class LineKind : std::uint8_t { Other, Section, Key };
+    struct Line {
+        std::string Text;
+        LineKind Kind = LineKind::Other;
+        std::string Name; ///< the section or key name, blanks trimmed
+    };
+
+    static Line ParseLine(std::string text, bool inSection);
+    /// Index of the line holding the key (its first occurrence), or npos.
+    std::size_t FindKey(std::string_view section, std::string_view key) const;
+    /// The value of the key as read, or nothing when the key is missing.
+    std::optional<std::string> Value(std::string_view section, std::string_view key) const;
+
+    std::string fileName_;
+    std::vector<Line> lines_;
+    bool unreadable_ = false; ///< the file exists but could not be read: it is never replaced
+};
+
+/// Writes `contents` to a temporary file in the folder of `fileName`, flushes it to the disk and
+/// renames it over `fileName` (a symbolic link is followed: its target is replaced). An existing
+/// file keeps its permission bits; a new one gets 0666 less the umask. Any failure raises
+/// EInOutError "Unable to write to %s" naming `fileName`, leaves the old file whole and removes the
+/// temporary file.
+void ReplaceFileAtomically(const std::string& fileName, std::string_view contents);
+
+} // namespace kavro

@@ -1,0 +1,382 @@
+#include "markup/HtmlStyle.h"
+#include "markup/Codepage.h"
+#include "markup/Errors.h"
+#include "markup/Markup.h"
+#include "markup/tests/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+using namespace kavro;
+using kavro::test::ListFolder;
+using kavro::test::ReadFile;
+using kavro::test::TempDir;
+using kavro::test::WriteFile;
+
+namespace {
+
+/// Windows-1250 bytes from UTF-8 text, so that tests can be written with the letters themselves.
+std::string Cp(const char* utf8) {
+    return Utf8ToCp1250(utf8, Unmappable::QuestionMark);
+}
+
+/// A category as LoadStyle reads it from a file without the key: only Font.UseColor is true.
+THTMLStyle LoadedDefault() {
+    THTMLStyle s;
+    s.FontUseColor = true;
+    return s;
+}
+
+/// A style that differs from the defaults in every field of every category.
+THTMLStyles EveryFieldSet() {
+    THTMLStyles style;
+    for (const THighlightItem item : AllHighlightItems) {
+        THTMLStyle& s = style[item];
+        s.FontStyleB = s.FontStyleI = s.FontStyleU = s.FontStyleS = true;
+        s.FontUseColor = false;
+        s.BackgroundUseColor = s.BorderUseColor = s.BackgroundBlock = true;
+        s.FontSize = "1.5";
+        s.FontColor = 0x563412 + item;
+        s.FontName = Cp("Courier New; Písmo");
+        s.BackgroundColor = static_cast<TColor>(0x80000005); // clWindow
+        s.BorderSize = std::to_string(item + 1);
+        s.BorderColor = -1;
+        s.BorderStyle = "dotted";
+    }
+    return style;
+}
+
+} // namespace
+
+TEST(HtmlStyleText, YesNo) {
+    EXPECT_EQ(BoolToText(true), "Ano");
+    EXPECT_EQ(BoolToText(false), "Ne");
+    for (const char* yes : {"Ano", "ANO", "yes", "Ja", "TRUE", "true", "1"})
+        EXPECT_TRUE(TextToBool(yes)) << yes;
+    for (const char* no : {"Ne", "no", "0", "false", "", " Ano", "ano ", "2", "Y", "\xC1no"})
+        EXPECT_FALSE(TextToBool(no)) << no;
+}
+
+TEST(HtmlStyleText, ColourTexts) {
+    const struct {
+        TColor value;
+        const char* text;
+    } written[] = {
+        {0x563412, "$00563412"},
+        {0x0000FF, "clRed"},
+        {0, "clBlack"},
+        {static_cast<TColor>(0x80000005), "clWindow"},
+        {static_cast<TColor>(0x80000019), "$80000019"}, // index 25 has no name
+        {0x20000000, "clDefault"},
+        {0x1FFFFFFF, "clNone"},
+        {-1, "$FFFFFFFF"},
+        {0x00ABCDEF, "$00ABCDEF"},
+    };
+    for (const auto& c : written) {
+        EXPECT_EQ(ColorToText(c.value), c.text);
+        EXPECT_EQ(TextToColor(c.text), c.value) << c.text;
+    }
+    const struct {
+        const char* text;
+        TColor value;
+    } read[] = {
+        {"CLRED", 0xFF}, {"clred", 0xFF}, {"255", 0xFF},
+        {"$FF", 0xFF},   {"0xff", 0xFF},  {"X0000FF", 0xFF},
+        {"-1", -1},      {"+16", 16},     {"CLWINDOWTEXT", static_cast<TColor>(0x80000008)},
+    };
+    for (const auto& c : read)
+        EXPECT_EQ(TextToColor(c.text), c.value) << c.text;
+    for (const char* bad : {"", "red", "$", "12 ", " 12", "clRedd", "$123456789"}) {
+        try {
+            TextToColor(bad);
+            ADD_FAILURE() << "accepted '" << bad << "'";
+        } catch (const EConvertError& e) {
+            EXPECT_EQ(e.what(), std::string("'") + bad + "' is not a valid integer value");
+        }
+    }
+}
+
+TEST(HtmlStyleText, ColourNames) {
+    // The plain colours as a page shows them.
+    const char* const plain[20][2] = {
+        {"clBlack", "#000000"}, {"clMaroon", "#800000"},     {"clGreen", "#008000"},
+        {"clOlive", "#808000"}, {"clNavy", "#000080"},       {"clPurple", "#800080"},
+        {"clTeal", "#008080"},  {"clGray", "#808080"},       {"clSilver", "#C0C0C0"},
+        {"clRed", "#FF0000"},   {"clLime", "#00FF00"},       {"clYellow", "#FFFF00"},
+        {"clBlue", "#0000FF"},  {"clFuchsia", "#FF00FF"},    {"clAqua", "#00FFFF"},
+        {"clWhite", "#FFFFFF"}, {"clMoneyGreen", "#C0DCC0"}, {"clSkyBlue", "#A6CAF0"},
+        {"clCream", "#FFFBF0"}, {"clMedGray", "#A0A0A4"},
+    };
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_STREQ(ColorNames[static_cast<std::size_t>(i)].Name, plain[i][0]);
+        EXPECT_EQ(ColorToHtml(TextToColor(plain[i][0])), plain[i][1]) << plain[i][0];
+    }
+    // Every name stands for its own value and is written back under the same name.
+    std::set<TColor> values;
+    for (const TColorName& entry : ColorNames) {
+        EXPECT_TRUE(values.insert(entry.Value).second) << entry.Name;
+        EXPECT_EQ(TextToColor(entry.Name), entry.Value);
+        EXPECT_EQ(ColorToText(entry.Value), entry.Name);
+    }
+    const char* const system[] = {
+        "clScrollBar",    "clBackground",  "clActiveCaption", "clInactiveCaption",
+        "clMenu",         "clWindow",      "clWindowFrame",   "clMenuText",
+        "clWindowText",   "clCaptionText", "clActiveBorder",  "clInactiveBorder",
+        "clAppWorkSpace", "clHighlight",   "clHighlightText", "clBtnFace",
+        "clBtnShadow",    "clGrayText",    "clBtnText",       "clInactiveCaptionText",
+        "clBtnHighlight", "cl3DDkShadow",  "cl3DLight",       "clInfoText",
+        "clInfoBk"};
+    for (unsigned i = 0; i < std::size(system); ++i)
+        EXPECT_EQ(TextToColor(system[i]), static_cast<TColor>(0x80000000u + i)) << system[i];
+    EXPECT_EQ(TextToColor("clGradientActiveCaption"), static_cast<TColor>(0x8000001Bu));
+    EXPECT_EQ(TextToColor("clGradientInactiveCaption"), static_cast<TColor>(0x8000001Cu));
+}
+
+TEST(HtmlStyleText, NameToIdentifier) {
+    const struct {
+        std::string name;
+        std::string identifier;
+    } cases[] = {
+        {Cp("Normální text"), "NormalniText"},
+        {Cp("Klíčové slovo"), "KlicoveSlovo"},
+        {Cp("Řetězec"), "Retezec"},
+        {" a  b ", "AB"},
+        {"NormalniText", "NormalniText"},
+        {"", ""},
+        {"   ", ""},
+        {"a\tb", "a\tb"},            // only the space counts
+        {"x 1", "x1"},               // a digit has no capital
+        {Cp("a ľ"), "aL"},           // the capital follows the replacement
+        {Cp("a ĺ"), Cp("aĺ")},       // l acute is not in the table
+        {Cp("ĽĺŁ"), Cp("Ľĺ") + "L"}, // nor is L caron
+        {Cp("ÁĄÂĂÄĆÇČĎĐÉĘËĚÍÎŁĹŃŇÓÔŐÖŔŘŚŞŠŢŤŮÚŰÜÝŹŽŻ"), "AAAAACCCDDEEEEIILLNNOOOORRSSSTTUUUUYZZZ"},
+        {Cp("áąâăäćçčďđéęëěíîłľńňóôőöŕřśşšţťůúűüýźžż"), "aaaaacccddeeeeiillnnoooorrsssttuuuuyzzz"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(NameToIdentifier(c.name), c.identifier) << c.name;
+
+    // Exactly the 78 letters above change; every other byte passes as it is.
+    std::set<unsigned char> letters;
+    for (const char c : Cp("ÁĄÂĂÄĆÇČĎĐÉĘËĚÍÎŁĹŃŇÓÔŐÖŔŘŚŞŠŢŤŮÚŰÜÝŹŽŻ"
+                           "áąâăäćçčďđéęëěíîłľńňóôőöŕřśşšţťůúűüýźžż"))
+        letters.insert(static_cast<unsigned char>(c));
+    ASSERT_EQ(letters.size(), 78u);
+    for (int b = 1; b < 256; ++b) {
+        if (b == ' ' || letters.contains(static_cast<unsigned char>(b))) continue;
+        const std::string one(1, static_cast<char>(b));
+        EXPECT_EQ(NameToIdentifier(one), one) << b;
+    }
+}
+
+namespace {
+
+/// A program folder with a styles folder.
+class StyleFiles : public ::testing::Test {
+protected:
+    StyleFiles() { std::filesystem::create_directory(dir / "styles"); }
+    void Style(const std::string& name, const std::string& text) {
+        WriteFile(dir / ("styles/" + name), text);
+    }
+    TempDir dir;
+};
+
+} // namespace
+
+TEST_F(StyleFiles, LoadTakesDefaultsForWhatIsMissing) {
+    Style("Only.ini", "[Komentar]\r\nFont.Style.I=ano\r\n");
+    THTMLStyles style = EveryFieldSet(); // nothing of the earlier style survives a load
+    LoadStyle(dir.Path(), "Only", style);
+    for (const THighlightItem item : AllHighlightItems) {
+        THTMLStyle expected = LoadedDefault();
+        expected.FontStyleI = item == hiComment;
+        EXPECT_EQ(style[item], expected) << item;
+    }
+    style = EveryFieldSet();
+    LoadStyle(dir.Path(), "Missing", style);
+    for (const THTMLStyle& s : style)
+        EXPECT_EQ(s, LoadedDefault());
+}
+
+TEST_F(StyleFiles, LoadReadsEveryKey) {
+    Style("All.ini", "[cislice]\n"
+                     "font.style.b=Ano\nFont.Style.I=yes\nFont.Style.U=1\nFont.Style.S=TRUE\n"
+                     "Font.Size=2\nFont.Color=clRed\nFont.UseColor=Ne\nFont.Name=\"Courier New\"\n"
+                     "Background.Color=$00FFFFFF\nBackground.UseColor=Ja\n"
+                     "Background.Block=ano\nBorder.Size= 3 \nBorder.Color=255\n"
+                     "Border.UseColor=ANO\nBorder.Style=dashed\n");
+    THTMLStyles style;
+    LoadStyle(dir.Path(), "All", style);
+    THTMLStyle expected;
+    expected.FontStyleB = expected.FontStyleI = expected.FontStyleU = expected.FontStyleS = true;
+    expected.FontSize = "2";
+    expected.FontColor = 0xFF;
+    expected.FontUseColor = false;
+    expected.FontName = "Courier New";
+    expected.BackgroundColor = 0xFFFFFF;
+    expected.BackgroundUseColor = expected.BackgroundBlock = expected.BorderUseColor = true;
+    expected.BorderSize = "3";
+    expected.BorderColor = 0xFF;
+    expected.BorderStyle = "dashed";
+    EXPECT_EQ(style[hiNumber], expected);
+    EXPECT_EQ(style[hiString], LoadedDefault());
+}
+
+TEST_F(StyleFiles, ABadColourStopsTheLoadAfterTheCategoriesBeforeIt) {
+    Style("Bad.ini", "[Normalni text]\nFont.Style.B=Ano\n[Komentar]\nFont.Style.I=Ano\n"
+                     "Background.Color=purple\n[Retezec]\nFont.Style.U=Ano\n");
+    THTMLStyles style = EveryFieldSet();
+    const THTMLStyles old = style;
+    try {
+        LoadStyle(dir.Path(), "Bad", style);
+        FAIL() << "loaded a bad colour";
+    } catch (const EConvertError& e) {
+        EXPECT_STREQ(e.what(), "'purple' is not a valid integer value");
+    }
+    THTMLStyle bold = LoadedDefault();
+    bold.FontStyleB = true;
+    EXPECT_EQ(style[hiNormalText], bold);
+    EXPECT_EQ(style[hiKeyword], LoadedDefault());
+    for (const THighlightItem item : {hiComment, hiString, hiNumber, hiAssembler})
+        EXPECT_EQ(style[item], old[item]) << item;
+}
+
+TEST_F(StyleFiles, SaveWritesAllKeysAndLoadsBack) {
+    const THTMLStyles style = EveryFieldSet();
+    SaveStyle(dir.Path(), "Mine", style, false);
+    THTMLStyles loaded;
+    LoadStyle(dir.Path(), "Mine", loaded);
+    EXPECT_EQ(loaded, style);
+
+    const std::string text = ReadFile(dir / "styles/Mine.ini");
+    const std::string first = "[Normalni text]\r\n"
+                              "Font.Style.B=Ano\r\n"
+                              "Font.Style.I=Ano\r\n"
+                              "Font.Style.U=Ano\r\n"
+                              "Font.Style.S=Ano\r\n"
+                              "Font.Size=1.5\r\n"
+                              "Font.Color=$00563412\r\n"
+                              "Font.UseColor=Ne\r\n"
+                              "Font.Name=" +
+                              Cp("Courier New; Písmo") +
+                              "\r\n"
+                              "Background.Color=clWindow\r\n"
+                              "Background.UseColor=Ano\r\n"
+                              "Background.Block=Ano\r\n"
+                              "Border.Size=1\r\n"
+                              "Border.Color=$FFFFFFFF\r\n"
+                              "Border.UseColor=Ano\r\n"
+                              "Border.Style=dotted\r\n"
+                              "\r\n"
+                              "[Klicove slovo]\r\n";
+    EXPECT_EQ(text.substr(0, first.size()), first);
+    std::size_t at = 0;
+    for (const char* section : StyleSectionNames) {
+        const std::size_t found = text.find(std::string("[") + section + "]\r\n");
+        ASSERT_NE(found, std::string::npos) << section;
+        EXPECT_GE(found, at) << section;
+        at = found;
+    }
+    EXPECT_TRUE(text.ends_with("Border.Style=dotted\r\n"));
+
+    // Empty strings are written as keys with empty values.
+    SaveStyle(dir.Path(), "Plain", THTMLStyles{}, false);
+    const std::string plain = ReadFile(dir / "styles/Plain.ini");
+    EXPECT_NE(plain.find("Font.Size=\r\nFont.Color=clBlack\r\nFont.UseColor=Ne\r\nFont.Name=\r\n"),
+              std::string::npos);
+}
+
+TEST_F(StyleFiles, SaveKeepsWhatElseTheFileHolds) {
+    Style("Kept.ini", "; my style\n[Komentar]\nFont.Style.I=Ano\nNote=mine\n\n[Other]\nx=1\n");
+    THTMLStyles style;
+    LoadStyle(dir.Path(), "Kept", style);
+    style[hiComment].FontStyleB = true;
+    SaveStyle(dir.Path(), "Kept", style, false);
+    const std::string text = ReadFile(dir / "styles/Kept.ini");
+    EXPECT_TRUE(text.starts_with("; my style\r\n[Komentar]\r\nFont.Style.I=Ano\r\nNote=mine\r\n"
+                                 "Font.Style.B=Ano\r\n"));
+    EXPECT_NE(text.find("\r\n[Other]\r\nx=1\r\n"), std::string::npos);
+    THTMLStyles loaded;
+    LoadStyle(dir.Path(), "Kept", loaded);
+    EXPECT_EQ(loaded, style);
+}
+
+TEST_F(StyleFiles, SaveDoesNothingReadOnlyOrWithoutAName) {
+    Style("Old.ini", "[Komentar]\nFont.Style.I=Ano\n");
+    SaveStyle(dir.Path(), "Old", EveryFieldSet(), true);
+    SaveStyle(dir.Path(), "New", EveryFieldSet(), true);
+    SaveStyle(dir.Path(), "", EveryFieldSet(), false);
+    EXPECT_EQ(ListFolder(dir / "styles"), "Old.ini\n");
+    EXPECT_EQ(ReadFile(dir / "styles/Old.ini"), "[Komentar]\nFont.Style.I=Ano\n");
+}
+
+TEST_F(StyleFiles, SaveFailuresNameTheFileAndKeepTheOld) {
+    Style("Old.ini", "[Komentar]\nFont.Style.I=Ano\n");
+    const std::string noStyles = dir / "elsewhere/";
+    const struct {
+        std::string programDir;
+        std::string name;
+    } cases[] = {
+        {noStyles, "Normal"},    // no styles folder
+        {dir.Path(), "sub/Old"}, // a folder separator cannot be part of a name
+        {dir.Path(), "../Old"},
+        {dir.Path(), std::string("Old\0x", 5)}, // nor can a NUL byte
+        {dir.Path(), std::string(300, 'n')},    // longer than a file name can be
+    };
+    for (const auto& c : cases) {
+        try {
+            SaveStyle(c.programDir, c.name, EveryFieldSet(), false);
+            ADD_FAILURE() << "saved " << c.name;
+        } catch (const EInOutError& e) {
+            // (a message is cut at a NUL byte)
+            EXPECT_STREQ(e.what(),
+                         ("Unable to write to " + StyleFilePath(c.programDir, c.name)).c_str());
+        }
+    }
+    EXPECT_EQ(ListFolder(dir.Path()), "styles\n");
+    EXPECT_EQ(ListFolder(dir / "styles"), "Old.ini\n");
+    EXPECT_EQ(ReadFile(dir / "styles/Old.ini"), "[Komentar]\nFont.Style.I=Ano\n");
+}
+
+TEST_F(StyleFiles, ANameThatNoFileCanHaveLoadsTheDefaults) {
+    WriteFile(dir / "Outside.ini", "[Komentar]\nFont.Style.I=Ano\n");
+    Style("Old.ini", "[Komentar]\nFont.Style.I=Ano\n");
+    for (const std::string& name : {std::string("../Outside"), std::string("Old\0x", 5)}) {
+        THTMLStyles style = EveryFieldSet();
+        LoadStyle(dir.Path(), name, style);
+        for (const THTMLStyle& s : style)
+            EXPECT_EQ(s, LoadedDefault()) << name;
+    }
+}
+
+TEST_F(StyleFiles, ListTakesPlainIniFilesSortedWithoutRegardToCase) {
+    for (const char* name : {"Normal.ini", "dark.ini", "my.theme.ini", ".INI", ".ini", "ABC.ini",
+                             "abc.ini", "readme.txt", "Upper.INI", "ini"})
+        Style(name, "");
+    std::filesystem::create_directory(dir / "styles/folder.ini");
+    std::filesystem::create_symlink("dark.ini", dir / "styles/link.ini");
+    std::filesystem::create_symlink("missing.ini", dir / "styles/broken.ini");
+
+    const std::vector<std::string> names{"ABC", "abc", "dark", "link", "my", "Normal"};
+    const struct {
+        const char* current;
+        int selected;
+    } cases[] = {{"NORMAL", 5}, {"Normal", 5}, {"abc", 1},  {"ABC", 0},
+                 {"aBc", 0},    {"Dark", 2},   {"none", 0}, {"", 0}};
+    for (const auto& c : cases) {
+        const StyleList list = ListStyles(dir.Path(), c.current);
+        EXPECT_EQ(list.Names, names);
+        EXPECT_EQ(list.Selected, c.selected) << c.current;
+    }
+    // The listed name "my" reads my.ini, which does not exist.
+    THTMLStyles style = EveryFieldSet();
+    LoadStyle(dir.Path(), "my", style);
+    EXPECT_EQ(style[hiNormalText], LoadedDefault());
+}
+
+TEST_F(StyleFiles, ListOfAMissingFolderIsEmpty) {
+    const StyleList list = ListStyles(dir.Path(), "Normal");
+    EXPECT_TRUE(list.Names.empty());
+    EXPECT_EQ(list.Selected, -1);
+}

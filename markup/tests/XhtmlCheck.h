@@ -1,0 +1,61 @@
+// Validates a page against the XHTML 1.0 Strict DTD with xmllint, offline, through the catalog of
+// the w3c-sgml-lib package.
+#pragma once
+
+#include "markup/Markup.h"
+#include "markup/tests/TestFiles.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace kavro::test {
+
+inline constexpr const char* XhtmlCatalog = "/usr/share/xml/w3c-sgml-lib/schema/dtd/catalog.xml";
+
+/// A whole page as the driver writes it: the prologue titled `title`, the normal-text markup
+/// around a few lines with a token of every other category, the epilogue. CR LF line ends.
+inline std::string SamplePage(const PageMarkup& m, const std::string& title) {
+    std::string page = m.DocumentPrologue;
+    page.replace(page.find("%s"), 2, title);
+    const auto token = [&](THighlightItem item, const std::string& text) {
+        return m.HighlightMarkup[item].OpenTag + text + m.HighlightMarkup[item].CloseTag;
+    };
+    page += m.HighlightMarkup[hiNormalText].OpenTag;
+    page += token(hiKeyword, "begin") + " x := " + token(hiNumber, "1") + "; " +
+            token(hiComment, "{ &lt;koment\xE1\xF8 &amp; p\xF8\xED"
+                             "klad&gt; }") +
+            "\r\n";
+    page += "  s := '" +
+            token(hiString, "\xC8"
+                            "e\x9Atina") +
+            "';\r\n";
+    page += "  " + token(hiKeyword, "asm") + token(hiAssembler, " mov eax, 0 ") +
+            token(hiKeyword, "end") + ";\r\n";
+    page += m.HighlightMarkup[hiNormalText].CloseTag;
+    page += "\r\n" + m.DocumentEpilogue + "\r\n";
+    return page;
+}
+
+/// xmllint's complaints about `page`; empty when it is valid XHTML 1.0 Strict.
+inline std::string XhtmlErrors(const std::string& page) {
+    if (!std::filesystem::exists(XhtmlCatalog))
+        return std::string("missing ") + XhtmlCatalog + " (package w3c-sgml-lib)";
+    const TempDir dir;
+    const std::string file = dir / "page.html";
+    WriteFile(file, page);
+    const std::string command = std::string("XML_CATALOG_FILES=") + XhtmlCatalog +
+                                " xmllint --valid --nonet --noout '" + file + "' 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) return "cannot run xmllint";
+    std::string output;
+    char buffer[4096];
+    while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
+        output.append(buffer, n);
+    const int status = ::pclose(pipe);
+    if (status != 0 && output.empty()) output = "xmllint failed (package libxml2-utils)";
+    if (status == 0 && !output.empty()) output = "xmllint warned:\n" + output;
+    return output;
+}
+
+} // namespace kavro::test

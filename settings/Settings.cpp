@@ -1,0 +1,64 @@
+#include "Settings.h"
+
+#include "markup/HtmlStyle.h"
+#include "markup/IniFile.h"
+#include "markup/Text.h"
+
+#include <string_view>
+
+namespace kavro {
+
+namespace {
+
+constexpr const char* General = "Obecne";
+constexpr const char* Conversion = "Konverze";
+
+} // namespace
+
+std::string SettingsFilePath(const std::string& programDir) {
+    std::string path = programDir;
+    if (!path.empty() && path.back() != '/') path += '/';
+    return path + "kavro.ini";
+}
+
+TSettings LoadSettings(const std::string& programDir, bool localeIsCzechOrSlovak) {
+    const TIniFile ini(SettingsFilePath(programDir));
+    TSettings s;
+    s.UiLanguageFile = ini.ReadString(General, "Jazyk", "Autodetekce");
+    s.DefaultSourceLanguage = ini.ReadInteger(General, "Programovaci jazyk", 0);
+    s.StyleName = ini.ReadString(General, "Styl zvyrazneni", "Normal");
+    s.HtmlExtension = ini.ReadString(General, "HTML koncovka", "html");
+    s.UseXhtml = TextToBool(ini.ReadString(Conversion, "XHTML", "Ne"));
+    s.HighlightMethod =
+        static_cast<std::uint8_t>(ini.ReadInteger(Conversion, "Metoda zvyrazneni", 2) & 0xFF);
+    if (UpperAscii(s.UiLanguageFile) == "AUTODETEKCE")
+        s.UiLanguageFile = localeIsCzechOrSlovak ? "czech.lng" : "english.lng";
+    return s;
+}
+
+void SaveSettings(const std::string& programDir, const TSettings& settings, bool readOnlyMode) {
+    if (readOnlyMode) return;
+    TIniFile ini(SettingsFilePath(programDir));
+    ini.WriteString(General, "Jazyk", settings.UiLanguageFile);
+    ini.WriteInteger(General, "Programovaci jazyk", settings.DefaultSourceLanguage);
+    ini.WriteString(General, "Styl zvyrazneni", settings.StyleName);
+    ini.WriteString(General, "HTML koncovka", settings.HtmlExtension);
+    ini.WriteString(Conversion, "XHTML", BoolToText(settings.UseXhtml));
+    ini.WriteInteger(Conversion, "Metoda zvyrazneni", settings.HighlightMethod);
+    ini.UpdateFile();
+}
+
+bool LocaleIsCzechOrSlovak(const char* lcAll, const char* lcMessages, const char* lang) {
+    std::string_view locale;
+    for (const char* value : {lcAll, lcMessages, lang}) {
+        if (value != nullptr && *value != '\0') {
+            locale = value;
+            break;
+        }
+    }
+    // language[_territory][.codeset][@modifier]; "C", "POSIX" and unset name no language.
+    const std::string_view language = locale.substr(0, locale.find_first_of("_.@"));
+    return SameTextAscii(language, "cs") || SameTextAscii(language, "sk");
+}
+
+} // namespace kavro

@@ -1,0 +1,185 @@
+#include "settings/Settings.h"
+#include "markup/Errors.h"
+#include "markup/tests/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+using namespace kavro;
+using kavro::test::ListFolder;
+using kavro::test::ReadFile;
+using kavro::test::TempDir;
+using kavro::test::WriteFile;
+
+TEST(Locale, CzechOrSlovakFromTheFirstVariableSet) {
+    const struct {
+        const char* lcAll;
+        const char* lcMessages;
+        const char* lang;
+        bool czech;
+    } cases[] = {
+        {"cs_CZ.UTF-8", nullptr, nullptr, true},
+        {nullptr, nullptr, "cs", true},
+        {"", "sk_SK.ISO-8859-2", "en_US.UTF-8", true},
+        {nullptr, "", "sk_SK@euro", true},
+        {"cs@euro", nullptr, nullptr, true},
+        {"en_US.UTF-8", "cs_CZ.UTF-8", "cs_CZ.UTF-8", false}, // LC_ALL comes first
+        {nullptr, "de_DE", "cs_CZ", false},
+        {"C", "cs_CZ", "cs_CZ", false},
+        {"POSIX", nullptr, nullptr, false},
+        {"C.UTF-8", nullptr, nullptr, false},
+        {"csb_PL", nullptr, nullptr, false}, // Kashubian, not Czech
+        {nullptr, nullptr, nullptr, false},
+        {"", "", "", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LocaleIsCzechOrSlovak(c.lcAll, c.lcMessages, c.lang), c.czech)
+            << (c.lcAll ? c.lcAll : "-") << " " << (c.lcMessages ? c.lcMessages : "-") << " "
+            << (c.lang ? c.lang : "-");
+}
+
+namespace {
+
+class SettingsFile : public ::testing::Test {
+protected:
+    std::string Ini() const { return dir / "kavro.ini"; }
+    TempDir dir;
+};
+
+} // namespace
+
+TEST_F(SettingsFile, WithoutAFileEverySettingTakesItsDefault) {
+    for (const bool czech : {true, false}) {
+        const TSettings s = LoadSettings(dir.Path(), czech);
+        EXPECT_EQ(s.UiLanguageFile, czech ? "czech.lng" : "english.lng");
+        EXPECT_EQ(s.DefaultSourceLanguage, 0);
+        EXPECT_EQ(s.StyleName, "Normal");
+        EXPECT_EQ(s.HtmlExtension, "html");
+        EXPECT_FALSE(s.UseXhtml);
+        EXPECT_EQ(s.HighlightMethod, 2);
+    }
+    EXPECT_EQ(ListFolder(dir.Path()), "");
+}
+
+TEST_F(SettingsFile, ValuesAsTheyAreRead) {
+    const struct {
+        const char* text;
+        std::string language;
+        std::int32_t source;
+        bool xhtml;
+        int method;
+    } cases[] = {
+        {"[Obecne]\nJazyk=autodetekce\n", "english.lng", 0, false, 2},
+        {"[Obecne]\nJazyk=AutoDetekce\n", "english.lng", 0, false, 2},
+        {"[Obecne]\nJazyk= \"AUTODETEKCE\" \n", "english.lng", 0, false, 2},
+        {"[Obecne]\nJazyk=czech.lng\n", "czech.lng", 0, false, 2},
+        {"[Obecne]\nJazyk=Autodetekce.lng\n", "Autodetekce.lng", 0, false, 2},
+        {"[Obecne]\nProgramovaci jazyk=5\n", "english.lng", 5, false, 2},
+        {"[Obecne]\nProgramovaci jazyk=$7\n", "english.lng", 7, false, 2},
+        {"[Obecne]\nProgramovaci jazyk=-3\n", "english.lng", -3, false, 2},
+        {"[Obecne]\nProgramovaci jazyk=Pascal\n", "english.lng", 0, false, 2},
+        {"[Konverze]\nXHTML=yes\n", "english.lng", 0, true, 2},
+        {"[Konverze]\nXHTML=JA\n", "english.lng", 0, true, 2},
+        {"[Konverze]\nXHTML=1\n", "english.lng", 0, true, 2},
+        {"[Konverze]\nXHTML=Ne\n", "english.lng", 0, false, 2},
+        {"[Konverze]\nXHTML=no\n", "english.lng", 0, false, 2},
+        {"[Konverze]\nMetoda zvyrazneni=abc\n", "english.lng", 0, false, 2},
+        {"[Konverze]\nMetoda zvyrazneni=0x1\n", "english.lng", 0, false, 1},
+        {"[Konverze]\nMetoda zvyrazneni=257\n", "english.lng", 0, false, 1},
+        {"[Konverze]\nMetoda zvyrazneni=258\n", "english.lng", 0, false, 2},
+        {"[Konverze]\nMetoda zvyrazneni=-1\n", "english.lng", 0, false, 255},
+        {"[Konverze]\nMetoda zvyrazneni=7\n", "english.lng", 0, false, 7},
+        {"[Obecne]\nXHTML=Ano\n[Konverze]\nJazyk=czech.lng\n", "english.lng", 0, false, 2},
+    };
+    for (const auto& c : cases) {
+        WriteFile(Ini(), c.text);
+        const TSettings s = LoadSettings(dir.Path(), false);
+        EXPECT_EQ(s.UiLanguageFile, c.language) << c.text;
+        EXPECT_EQ(s.DefaultSourceLanguage, c.source) << c.text;
+        EXPECT_EQ(s.UseXhtml, c.xhtml) << c.text;
+        EXPECT_EQ(s.HighlightMethod, c.method) << c.text;
+    }
+    WriteFile(Ini(), "[obecne]\r\nStyl zvyrazneni=Dark\r\nHTML koncovka=htm\r\n");
+    const TSettings s = LoadSettings(dir.Path(), true);
+    EXPECT_EQ(s.StyleName, "Dark");
+    EXPECT_EQ(s.HtmlExtension, "htm");
+    EXPECT_EQ(s.UiLanguageFile, "czech.lng");
+}
+
+TEST_F(SettingsFile, SaveWritesTheSixSettings) {
+    SaveSettings(dir.Path(), LoadSettings(dir.Path(), true), false);
+    EXPECT_EQ(ReadFile(Ini()), "[Obecne]\r\n"
+                               "Jazyk=czech.lng\r\n"
+                               "Programovaci jazyk=0\r\n"
+                               "Styl zvyrazneni=Normal\r\n"
+                               "HTML koncovka=html\r\n"
+                               "\r\n"
+                               "[Konverze]\r\n"
+                               "XHTML=Ne\r\n"
+                               "Metoda zvyrazneni=2\r\n");
+
+    TSettings changed;
+    changed.UiLanguageFile = "english.lng";
+    changed.DefaultSourceLanguage = 5;
+    changed.StyleName = "Dark";
+    changed.HtmlExtension = "htm";
+    changed.UseXhtml = true;
+    changed.HighlightMethod = 255;
+    SaveSettings(dir.Path(), changed, false);
+    const TSettings back = LoadSettings(dir.Path(), true);
+    EXPECT_EQ(back.UiLanguageFile, "english.lng");
+    EXPECT_EQ(back.DefaultSourceLanguage, 5);
+    EXPECT_EQ(back.StyleName, "Dark");
+    EXPECT_EQ(back.HtmlExtension, "htm");
+    EXPECT_TRUE(back.UseXhtml);
+    EXPECT_EQ(back.HighlightMethod, 255);
+    EXPECT_NE(ReadFile(Ini()).find("XHTML=Ano\r\nMetoda zvyrazneni=255\r\n"), std::string::npos);
+}
+
+TEST_F(SettingsFile, SaveKeepsOtherKeysAndSections) {
+    WriteFile(Ini(), "; Kavro\n[Obecne]\nJazyk=Autodetekce\nOkno=1\n[Vlastni]\nx=y\n");
+    TSettings s = LoadSettings(dir.Path(), false);
+    s.StyleName = "Print";
+    SaveSettings(dir.Path(), s, false);
+    EXPECT_EQ(ReadFile(Ini()), "; Kavro\r\n"
+                               "[Obecne]\r\n"
+                               "Jazyk=english.lng\r\n" // the choice by locale, never Autodetekce
+                               "Okno=1\r\n"
+                               "Programovaci jazyk=0\r\n"
+                               "Styl zvyrazneni=Print\r\n"
+                               "HTML koncovka=html\r\n"
+                               "[Vlastni]\r\n"
+                               "x=y\r\n"
+                               "\r\n"
+                               "[Konverze]\r\n"
+                               "XHTML=Ne\r\n"
+                               "Metoda zvyrazneni=2\r\n");
+}
+
+TEST_F(SettingsFile, ReadOnlyModeWritesNothing) {
+    TSettings s;
+    s.StyleName = "Dark";
+    SaveSettings(dir.Path(), s, true);
+    EXPECT_EQ(ListFolder(dir.Path()), "");
+    WriteFile(Ini(), "[Obecne]\nStyl zvyrazneni=Normal\n");
+    SaveSettings(dir.Path(), s, true);
+    EXPECT_EQ(ReadFile(Ini()), "[Obecne]\nStyl zvyrazneni=Normal\n");
+}
+
+TEST_F(SettingsFile, FailedSavesNameTheFileAndKeepTheOld) {
+    WriteFile(dir / "plain", "a file");
+    for (const std::string& programDir : {dir / "plain/", dir / "missing/"}) {
+        try {
+            SaveSettings(programDir, TSettings{}, false);
+            ADD_FAILURE() << "saved into " << programDir;
+        } catch (const EInOutError& e) {
+            EXPECT_EQ(e.what(), "Unable to write to " + programDir + "kavro.ini");
+        }
+    }
+    // A value that would break the file into more lines is refused before anything is written.
+    WriteFile(Ini(), "[Obecne]\nStyl zvyrazneni=Normal\n");
+    TSettings s;
+    s.StyleName = "Dark\r\n[Konverze]\r\nXHTML=Ano";
+    EXPECT_THROW(SaveSettings(dir.Path(), s, false), EInOutError);
+    EXPECT_EQ(ReadFile(Ini()), "[Obecne]\nStyl zvyrazneni=Normal\n");
+    EXPECT_EQ(ListFolder(dir.Path()), "kavro.ini\nplain\n");
+}
