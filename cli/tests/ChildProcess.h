@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
 #include <stdexcept>
@@ -23,14 +24,24 @@ struct ChildResult {
 class ChildProcess {
 public:
     /// Starts `exe` with `args` in the folder `cwd`; `env` is the whole environment
-    /// ("NAME=value" each). Standard input is `input` followed by its end.
+    /// ("NAME=value" each). Standard input is `input` followed by its end. With `errOnTerminal`
+    /// standard error is a terminal (a pseudo-terminal the test reads).
     ChildProcess(const std::string& exe, const std::vector<std::string>& args,
                  const std::string& cwd, const std::vector<std::string>& env,
-                 std::string input = "")
+                 std::string input = "", bool errOnTerminal = false)
         : input_(std::move(input)) {
         int in[2], out[2], err[2];
-        if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0)
+        if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0)
             throw std::runtime_error("pipe failed");
+        if (errOnTerminal) {
+            err[0] = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+            if (err[0] < 0 || grantpt(err[0]) != 0 || unlockpt(err[0]) != 0)
+                throw std::runtime_error("no pseudo-terminal");
+            err[1] = open(ptsname(err[0]), O_RDWR | O_NOCTTY | O_CLOEXEC);
+            if (err[1] < 0) throw std::runtime_error("no pseudo-terminal");
+        } else if (pipe2(err, O_CLOEXEC) != 0) {
+            throw std::runtime_error("pipe failed");
+        }
         std::vector<std::string> argStrings{exe};
         argStrings.insert(argStrings.end(), args.begin(), args.end());
         std::vector<char*> argv, envp;

@@ -413,6 +413,20 @@ TEST_F(KavroCliTest, BatchExpandsPatternsIntoTheTargetFolder) {
     EXPECT_EQ(none.Out, "Zkonvertováno 0 souborů.\n");
 }
 
+TEST_F(KavroCliTest, BatchShowsProgressOnlyOnATerminal) {
+    for (const char* name : {"a.pas", "b.pas", "c.pas"})
+        Source(name);
+    ChildProcess child(program + "/kavro-cli", {"-JOBS:1", "-MOREFILES", "*.pas"}, work,
+                       Environment(), "", true);
+    const ChildResult r = child.Finish();
+    EXPECT_EQ(r.Status, 0);
+    EXPECT_EQ(r.Out, Say(Msg::FilesConverted, 'd', "3") + "\n");
+    EXPECT_NE(r.Err.find("[1/3] a.pas"), std::string::npos) << r.Err;
+    EXPECT_TRUE(r.Err.ends_with("\r\x1b[K")) << r.Err; // the line is cleared at the end
+    // Elsewhere (a pipe, a file) nothing but messages.
+    EXPECT_EQ(Run({"-MOREFILES", "*.pas"}).Err, "");
+}
+
 TEST_F(KavroCliTest, BatchReportsEachFailureAndGoesOn) {
     for (const char* name : {"src/a.pas", "src/b.pas", "src/c.pas"})
         Source(name);
