@@ -1,0 +1,169 @@
+// ConvertCpp, ConvertJava and ConvertJavaScript: block and line comments, strings whose quote is
+// not preceded by a backslash, and in C++ asm blocks delimited by counted braces.
+#include "LineConversion.h"
+
+namespace kavro {
+namespace {
+
+/// The comment and string rules that the three scanners share.
+class CFamilyBase : public ScannerBase {
+public:
+    using ScannerBase::ScannerBase;
+
+    void EndOfLine() {
+        if (Mode == smComment && Kind == ckLine) CommentEndAtLineEnd();
+    }
+
+protected:
+    /// "/*" and "//" open a comment, "*/" closes a block comment. False: c is no such character.
+    bool CommentRule(char c, char next) {
+        if (c == '/') {
+            if (Mode == smNormal) {
+                if (next == '*') {
+                    Kind = ckBlock;
+                    CommentStart();
+                } else if (next == '/') {
+                    Kind = ckLine;
+                    CommentStart();
+                }
+            }
+            return true;
+        }
+        if (c == '*') {
+            if (next == '/' && Mode == smComment && Kind == ckBlock) CommentEnd("*/");
+            return true;
+        }
+        return false;
+    }
+
+    /// A double quote not preceded by a backslash opens or closes a string.
+    void DoubleQuoteRule(char prev) {
+        if (prev == '\\') return;
+        if (Mode == smNormal)
+            StringStart('"');
+        else if (Mode == smString)
+            StringEnd();
+    }
+
+    enum CommentKind : std::uint8_t { ckBlock, ckLine };
+    CommentKind Kind = ckBlock;
+};
+
+class CppScanner : public CFamilyBase {
+public:
+    using CFamilyBase::CFamilyBase;
+
+    static constexpr CharClassTable Classes = MakeCharClasses(SeparatorChars, "/*\"{}");
+    static_assert(Classes['"'] == ccRule && Classes['\''] == ccSeparator && Classes['#'] == ccWord);
+
+    void Separator(char c, char next, char prev) {
+        if (CommentRule(c, next)) return;
+        switch (c) {
+        case '"': DoubleQuoteRule(prev); break;
+        case '{':
+            if (Mode == smNormal && InAsm) {
+                if (AsmDepth == 0) {
+                    Out.Put('{');
+                    Out.Put(M.Open[hiAssembler]);
+                    SkipCount = 1;
+                }
+                ++AsmDepth;
+            }
+            break;
+        case '}':
+            if (Mode == smNormal && InAsm) {
+                if (AsmDepth <= 1) {
+                    Out.Put(M.Close[hiAssembler]);
+                    InAsm = false;
+                    AsmDepth = 0;
+                } else {
+                    --AsmDepth;
+                }
+            }
+            break;
+        default: break;
+        }
+    }
+
+    WordMarks WordBegin(std::string_view word) {
+        if (IsNumberStart(word)) return Marked(hiNumber);
+        if (!InAsm && (word.front() == '#' || CppKeywordSet.Contains(word)))
+            return Marked(hiKeyword);
+        return {};
+    }
+
+    void WordEnd(std::string_view word) {
+        if (EqualsUpper(word, "ASM")) {
+            InAsm = true;
+            AsmDepth = 0;
+        }
+    }
+
+private:
+    bool InAsm = false;
+    int AsmDepth = 0;
+};
+
+class JavaScanner : public CFamilyBase {
+public:
+    using CFamilyBase::CFamilyBase;
+
+    static constexpr CharClassTable Classes = MakeCharClasses(SeparatorChars, "/*\"");
+    static_assert(Classes['{'] == ccSeparator && Classes['\''] == ccSeparator);
+
+    void Separator(char c, char next, char prev) {
+        if (!CommentRule(c, next)) DoubleQuoteRule(prev);
+    }
+
+    WordMarks WordBegin(std::string_view word) {
+        if (IsNumberStart(word)) return Marked(hiNumber);
+        if (JavaKeywordSet.Contains(word)) return Marked(hiKeyword);
+        return {};
+    }
+    void WordEnd(std::string_view) {}
+};
+
+class JavaScriptScanner : public CFamilyBase {
+public:
+    using CFamilyBase::CFamilyBase;
+
+    static constexpr CharClassTable Classes = MakeCharClasses(SeparatorChars, "/*\"'");
+    static_assert(Classes['\''] == ccRule && Classes['{'] == ccSeparator);
+
+    void Separator(char c, char next, char prev) {
+        if (CommentRule(c, next) || prev == '\\') return;
+        // c is one of the two quotes: it opens a string, or closes one of its own kind.
+        if (Mode == smNormal) {
+            StringStart(c);
+            QuoteKind = c;
+        } else if (Mode == smString && QuoteKind == c) {
+            StringEnd();
+        }
+    }
+
+    WordMarks WordBegin(std::string_view word) {
+        if (IsNumberStart(word)) return Marked(hiNumber);
+        if (JavaScriptKeywordSet.Contains(word)) return Marked(hiKeyword);
+        return {};
+    }
+    void WordEnd(std::string_view) {}
+
+private:
+    char QuoteKind = '"';
+};
+
+} // namespace
+
+void ConvertCpp(SourceReader& source, TargetWriter& target, const ScanEnvironment& env) {
+    RunLineLoop<CppScanner>(source, target, env);
+}
+
+void ConvertJava(SourceReader& source, TargetWriter& target, const ScanEnvironment& env) {
+    RunLineLoop<JavaScanner>(source, target, env);
+}
+
+void ConvertJavaScript(SourceReader& source, TargetWriter& target, const ScanEnvironment& env) {
+    RunLineLoop<JavaScriptScanner>(source, target, env);
+}
+
+} // namespace kavro

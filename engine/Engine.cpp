@@ -1,0 +1,210 @@
+// ConvertFile and ConvertDescriptors: settle the language, rebuild the markup, open the files,
+// write the page head, run the scanner, then finish the page or discard it.
+#include "Engine.h"
+
+#include "Scanners.h"
+#include "SourceReader.h"
+#include "TargetWriter.h"
+
+#include "markup/Codepage.h"
+#include "markup/Errors.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace kavro {
+namespace {
+
+std::string Reason(int error) {
+    return std::system_category().message(error);
+}
+
+/// An open file descriptor, closed when it goes out of scope.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    ~FileDescriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    int Get() const { return fd_; }
+    /// Closes now; returns 0 or the error.
+    int Close() {
+        const int fd = fd_;
+        fd_ = -1;
+        return ::close(fd) == 0 ? 0 : errno;
+    }
+
+private:
+    int fd_;
+};
+
+SourceReader::ReadFunction ReadFrom(int fd, std::string name) {
+    return [fd, name = std::move(name)](char* into, std::size_t size) -> std::size_t {
+        for (;;) {
+            const ssize_t got = ::read(fd, into, size);
+            if (got >= 0) return static_cast<std::size_t>(got);
+            if (errno != EINTR) throw EInOutError("Unable to read " + name + ": " + Reason(errno));
+        }
+    };
+}
+
+TargetWriter::WriteFunction WriteTo(int fd, std::string name) {
+    return [fd, name = std::move(name)](const char* data, std::size_t size) {
+        while (size != 0) {
+            const ssize_t done = ::write(fd, data, size);
+            if (done < 0) {
+                if (errno == EINTR) continue;
+                throw EInOutError("Unable to write to " + name + ": " + Reason(errno));
+            }
+            data += done;
+            size -= static_cast<std::size_t>(done);
+        }
+    };
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+[[noreturn]] void RefuseSourceAsTarget(const std::string& target) {
+    throw EInOutError("Unable to write to " + target + ": it is the source file");
+}
+
+/// The page title: the name without its folder, "&", "<" and ">" escaped as in the page body, and
+/// brought into the page's code page.
+std::string PageTitle(std::string_view path) {
+    const auto slash = path.rfind('/');
+    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    std::string escaped;
+    escaped.reserve(name.size());
+    for (char c : name) {
+        switch (c) {
+        case '&': escaped += "&amp;"; break;
+        case '<': escaped += "&lt;"; break;
+        case '>': escaped += "&gt;"; break;
+        default: escaped += c; break;
+        }
+    }
+    return Utf8ToCp1250(escaped, Unmappable::CharacterReference);
+}
+
+/// The head line: the prologue with its first "%s" replaced by the title (any other percent sign
+/// stays as it is), the normal-text opening markup, the line end.
+void WriteHead(TargetWriter& out, const PageMarkup& markup, std::string_view title) {
+    const std::string_view prologue = markup.DocumentPrologue;
+    const auto placeholder = prologue.find("%s");
+    if (placeholder == std::string_view::npos) {
+        out.Put(prologue);
+    } else {
+        out.Put(prologue.substr(0, placeholder));
+        out.Put(title);
+        out.Put(prologue.substr(placeholder + 2));
+    }
+    out.Put(markup.HighlightMarkup[hiNormalText].OpenTag);
+    out.Put("\r\n");
+}
+
+/// The closing line and the epilogue line.
+void WriteTail(TargetWriter& out, const PageMarkup& markup) {
+    out.Put(markup.HighlightMarkup[hiNormalText].CloseTag);
+    out.Put("\r\n");
+    out.Put(markup.DocumentEpilogue);
+    out.Put("\r\n");
+}
+
+ScanEnvironment EnvironmentOf(const ConversionContext& ctx) {
+    ScanEnvironment env;
+    env.Markup = MarkupViews(ctx.Markup.HighlightMarkup);
+    env.ConversionCancelled = ctx.ConversionCancelled;
+    env.UserInterfaceHook = ctx.UserInterfaceHook;
+    return env;
+}
+
+/// Settles the language and rebuilds the markup from the style file; the first steps of both
+/// entry points.
+TSourceLanguage Prepare(ConversionContext& ctx, std::string_view name, TSourceLanguage Language) {
+    if (Language == slAutodetect) Language = DetectLanguage(name);
+    LoadStyle(ctx.ProgramDir, ctx.StyleName, ctx.CurrentStyle);
+    BuildMarkup(ctx.CurrentStyle, ctx.Options, ctx.Markup);
+    return Language;
+}
+
+} // namespace
+
+void ConvertFile(ConversionContext& ctx, const std::string& SourceFile,
+                 const std::string& TargetFile, TSourceLanguage Language) {
+    if (ctx.Cancelled()) return;
+    Language = Prepare(ctx, SourceFile, Language);
+
+    FileDescriptor source(::open(SourceFile.c_str(), O_RDONLY | O_CLOEXEC));
+    if (source.Get() < 0) throw EInOutError("Unable to open " + SourceFile + ": " + Reason(errno));
+    struct stat sourceStat {};
+    if (::fstat(source.Get(), &sourceStat) != 0)
+        throw EInOutError("Unable to open " + SourceFile + ": " + Reason(errno));
+    if (S_ISDIR(sourceStat.st_mode))
+        throw EInOutError("Unable to open " + SourceFile + ": " + Reason(EISDIR));
+
+    // The target must not be the source, under its own name or another one (a link, another
+    // path): creating it would truncate the source.
+    struct stat targetStat {};
+    if (TargetFile == SourceFile ||
+        (::stat(TargetFile.c_str(), &targetStat) == 0 && SameFile(targetStat, sourceStat)))
+        RefuseSourceAsTarget(TargetFile);
+
+    const TScanner scanner = ScannerFor(Language);
+    if (scanner == nullptr) {
+        // Nothing is created, so a file of the target's name stays as it was.
+        ctx.LanguageNotDetected = true;
+        return;
+    }
+
+    // Opened without truncation and checked once more, so that a link made in the meantime
+    // cannot turn the truncation onto the source.
+    FileDescriptor target(::open(TargetFile.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
+    if (target.Get() < 0)
+        throw EInOutError("Unable to create " + TargetFile + ": " + Reason(errno));
+    if (::fstat(target.Get(), &targetStat) == 0 && SameFile(targetStat, sourceStat))
+        RefuseSourceAsTarget(TargetFile);
+    if (::ftruncate(target.Get(), 0) != 0)
+        throw EInOutError("Unable to create " + TargetFile + ": " + Reason(errno));
+
+    TargetWriter out(WriteTo(target.Get(), TargetFile));
+    SourceReader in(ReadFrom(source.Get(), SourceFile));
+    WriteHead(out, ctx.Markup, PageTitle(SourceFile));
+    scanner(in, out, EnvironmentOf(ctx));
+
+    if (ctx.Cancelled() || ctx.LanguageNotDetected) {
+        target.Close();
+        ::unlink(TargetFile.c_str()); // a failure to delete is ignored
+        return;
+    }
+    WriteTail(out, ctx.Markup);
+    out.Flush();
+    if (const int error = target.Close(); error != 0)
+        throw EInOutError("Unable to write to " + TargetFile + ": " + Reason(error));
+}
+
+void ConvertDescriptors(ConversionContext& ctx, int inFd, int outFd, std::string_view title,
+                        TSourceLanguage Language) {
+    if (ctx.Cancelled()) return;
+    Language = Prepare(ctx, title, Language);
+    const TScanner scanner = ScannerFor(Language);
+    if (scanner == nullptr) {
+        ctx.LanguageNotDetected = true;
+        return;
+    }
+    TargetWriter out(WriteTo(outFd, "the standard output"));
+    SourceReader in(ReadFrom(inFd, "the standard input"));
+    WriteHead(out, ctx.Markup, PageTitle(title));
+    scanner(in, out, EnvironmentOf(ctx));
+    // A page cut short by a cancellation cannot be taken back from a pipe; it just stops.
+    if (!ctx.Cancelled() && !ctx.LanguageNotDetected) WriteTail(out, ctx.Markup);
+    out.Flush();
+}
+
+} // namespace kavro

@@ -1,0 +1,86 @@
+// ConvertPascal: brace, paren-star and line comments, single-quoted strings, "#" character codes,
+// and asm ... end blocks in the embedded-assembler markup.
+#include "LineConversion.h"
+
+namespace kavro {
+namespace {
+
+class PascalScanner : public ScannerBase {
+public:
+    using ScannerBase::ScannerBase;
+
+    static constexpr CharClassTable Classes = MakeCharClasses(SeparatorChars, "{}(*/'");
+    static_assert(Classes['{'] == ccRule && Classes['\''] == ccRule && Classes[')'] == ccSeparator);
+    static_assert(Classes['#'] == ccWord && Classes['\t'] == ccWord);
+
+    void Separator(char c, char next, char /*prev*/) {
+        switch (c) {
+        case '{':
+            if (Mode == smNormal) {
+                Kind = ckBrace;
+                CommentStart();
+            }
+            break;
+        case '}':
+            if (Mode == smComment && Kind == ckBrace) CommentEnd("}");
+            break;
+        case '(':
+            if (next == '*' && Mode == smNormal) {
+                Kind = ckParenStar;
+                CommentStart();
+            }
+            break;
+        case '*':
+            if (next == ')' && Mode == smComment && Kind == ckParenStar) CommentEnd("*)");
+            break;
+        case '/':
+            if (next == '/' && Mode == smNormal) {
+                Kind = ckLine;
+                CommentStart();
+            }
+            break;
+        case '\'':
+            if (Mode == smNormal)
+                StringStart('\'');
+            else if (Mode == smString)
+                StringEnd();
+            break;
+        default: break;
+        }
+    }
+
+    WordMarks WordBegin(std::string_view word) {
+        if (InAsm && EqualsUpper(word, "END")) {
+            Out.Put(M.Close[hiAssembler]);
+            InAsm = false;
+        }
+        if (word.front() == '#') return Marked(hiString);
+        if (IsNumberStart(word)) return Marked(hiNumber);
+        if (!InAsm && PascalKeywordSet.Contains(word)) return Marked(hiKeyword);
+        return {};
+    }
+
+    void WordEnd(std::string_view word) {
+        if (EqualsUpper(word, "ASM")) {
+            Out.Put(M.Open[hiAssembler]);
+            InAsm = true;
+        }
+    }
+
+    void EndOfLine() {
+        if (Mode == smComment && Kind == ckLine) CommentEndAtLineEnd();
+    }
+
+private:
+    enum CommentKind : std::uint8_t { ckBrace, ckParenStar, ckLine };
+    CommentKind Kind = ckBrace;
+    bool InAsm = false;
+};
+
+} // namespace
+
+void ConvertPascal(SourceReader& source, TargetWriter& target, const ScanEnvironment& env) {
+    RunLineLoop<PascalScanner>(source, target, env);
+}
+
+} // namespace kavro

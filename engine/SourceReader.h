@@ -1,0 +1,52 @@
+// The source side of a conversion: bytes read in large chunks into one fixed buffer, with every CR
+// dropped on the way in, so a line is the text between LFs. Memory does not grow with the length
+// of a line or of the file.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <vector>
+
+namespace kavro {
+
+class SourceReader {
+public:
+    /// Reads up to `size` bytes into `into`; returns how many, 0 at the end. Throws EInOutError.
+    using ReadFunction = std::function<std::size_t(char* into, std::size_t size)>;
+
+    static constexpr std::size_t DefaultChunkSize = 256 * 1024;
+
+    explicit SourceReader(ReadFunction read, std::size_t chunkSize = DefaultChunkSize);
+
+    /// The first byte not yet consumed. Between Begin() and End() lie the bytes read so far, CRs
+    /// removed; End() points at an LF mark, and the byte before Begin() is always readable (the LF
+    /// that ended the previous line, or an LF mark before the first line).
+    const char* Begin() const { return buffer_.data() + 1; }
+    const char* End() const { return end_; }
+
+    /// True once the source has reported its end; Refill then adds nothing.
+    bool Exhausted() const { return exhausted_; }
+
+    /// Reads more behind End(). Keeps the bytes from `pos - 1` on (moved to the front of the
+    /// buffer; `pos` is updated), and returns false when the source has ended and nothing was
+    /// added. Callers keep only a short tail behind `pos`: the buffer holds one chunk.
+    bool Refill(const char*& pos);
+
+    /// The line loop's end-of-source test at the start of a line, `pos` being that start: true
+    /// when nothing is left, or when the line begins with Ctrl+Z. CRs that stood alone after the
+    /// last LF still make one (empty) line.
+    bool AtSourceEnd(const char*& pos);
+
+    /// Called when a line has ended at the end of the source rather than at an LF.
+    void LastLineEnded() { bytesAfterLastLf_ = false; }
+
+private:
+    ReadFunction read_;
+    std::size_t chunkSize_;
+    std::vector<char> buffer_; ///< [0] the byte before Begin(), then the data, then the mark
+    char* end_;
+    bool exhausted_ = false;
+    bool bytesAfterLastLf_ = false; ///< raw bytes (CRs included) were read after the last LF
+};
+
+} // namespace kavro

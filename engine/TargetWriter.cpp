@@ -1,0 +1,27 @@
+#include "TargetWriter.h"
+
+#include <algorithm>
+
+namespace kavro {
+
+TargetWriter::TargetWriter(WriteFunction write, std::size_t bufferSize)
+    : write_(std::move(write)), buffer_(std::max<std::size_t>(bufferSize, 1)), pos_(buffer_.data()),
+      limit_(buffer_.data() + buffer_.size()) {}
+
+void TargetWriter::Flush() {
+    const auto size = std::size_t(pos_ - buffer_.data());
+    pos_ = buffer_.data();
+    if (size != 0) write_(buffer_.data(), size);
+}
+
+void TargetWriter::PutLarge(const char* data, std::size_t size) {
+    Flush();
+    if (size >= buffer_.size()) {
+        write_(data, size);
+    } else {
+        std::memcpy(pos_, data, size);
+        pos_ += size;
+    }
+}
+
+} // namespace kavro

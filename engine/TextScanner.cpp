@@ -1,0 +1,48 @@
+// ConvertText: parenthesised text in the comment markup, double-quoted text in the string markup,
+// numbers; no keywords.
+#include "LineConversion.h"
+
+namespace kavro {
+namespace {
+
+class TextScanner : public ScannerBase {
+public:
+    using ScannerBase::ScannerBase;
+
+    static constexpr CharClassTable Classes = MakeCharClasses(SeparatorChars, "()\"");
+    static_assert(Classes['('] == ccRule && Classes['\''] == ccSeparator);
+
+    void Separator(char c, char /*next*/, char /*prev*/) {
+        switch (c) {
+        case '(':
+            if (Mode == smNormal) CommentStart();
+            break;
+        case ')':
+            if (Mode == smComment) CommentEnd(")");
+            break;
+        default: // the double quote
+            if (Mode == smNormal)
+                StringStart('"');
+            else if (Mode == smString)
+                StringEnd();
+            break;
+        }
+    }
+
+    WordMarks WordBegin(std::string_view word) {
+        if (IsNumberStart(word)) return Marked(hiNumber);
+        return {};
+    }
+    void WordEnd(std::string_view) {}
+
+    /// Parentheses and quotes run on into the next line.
+    void EndOfLine() {}
+};
+
+} // namespace
+
+void ConvertText(SourceReader& source, TargetWriter& target, const ScanEnvironment& env) {
+    RunLineLoop<TextScanner>(source, target, env);
+}
+
+} // namespace kavro

@@ -1,0 +1,282 @@
+// ConvertFile and ConvertDescriptors: the page layout, the title, the flags, the files left
+// behind, and input/output errors. Each test works in its own program folder.
+#include "engine/Engine.h"
+
+#include "markup/Errors.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace kavro {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WriteAll(const fs::path& path, std::string_view text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+class ConvertFileTest : public testing::Test {
+protected:
+    void SetUp() override {
+        char name[] = "/tmp/kavro-engine-XXXXXX";
+        ASSERT_NE(::mkdtemp(name), nullptr);
+        dir = name;
+        ctx.ProgramDir = dir.string() + "/";
+        fs::create_directory(dir / "styles");
+        ctx.StyleName = "Test";
+        ctx.Options.HomePageAddress = "https://example.test/";
+        ctx.ConversionCancelled = &cancelled;
+        THTMLStyles style{};
+        style[hiNormalText].BorderSize = "1";
+        style[hiNormalText].BorderStyle = "solid";
+        style[hiKeyword].FontStyleB = true;
+        style[hiComment].FontStyleI = true;
+        SaveStyle(ctx.ProgramDir, "Test", style, false);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    fs::path Source(std::string_view name, std::string_view text) {
+        const fs::path path = dir / name;
+        WriteAll(path, text);
+        return path;
+    }
+
+    /// The page ConvertFile must write for `body` (the converted lines, each ending in CR LF),
+    /// from the markup it built.
+    std::string Page(std::string_view title, std::string_view body) const {
+        std::string head = ctx.Markup.DocumentPrologue;
+        head.replace(head.find("%s"), 2, title);
+        return head + ctx.Markup.HighlightMarkup[hiNormalText].OpenTag + "\r\n" +
+               std::string(body) + ctx.Markup.HighlightMarkup[hiNormalText].CloseTag + "\r\n" +
+               ctx.Markup.DocumentEpilogue + "\r\n";
+    }
+
+    fs::path dir;
+    std::atomic<bool> cancelled{false};
+    ConversionContext ctx;
+};
+
+TEST_F(ConvertFileTest, EmptySourceGivesHeadClosingLineAndEpilogue) {
+    ctx.StyleName = "Missing"; // defaults: no markup with the class method
+    const fs::path source = Source("a.pas", "");
+    ConvertFile(ctx, source, dir / "a.html", slAutodetect);
+    EXPECT_FALSE(ctx.LanguageNotDetected);
+    EXPECT_EQ(ReadAll(dir / "a.html"),
+              "<html>\r\n<head>\r\n"
+              "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1250\">\r\n"
+              "<meta name=\"generator\" content=\"Kavro 2.5 (https://example.test/)\">\r\n"
+              "<title>a.pas</title>\r\n</head>\r\n<body><pre>\r\n"
+              "\r\n"
+              "</pre></body></html>\r\n");
+}
+
+TEST_F(ConvertFileTest, OneLineForEverySourceLine) {
+    const fs::path source = Source("u.pas", "begin\r\n{ x }\r\n\r\nend;\x1A\n\x1A tail\n");
+    ConvertFile(ctx, source, dir / "u.html", slAutodetect);
+    EXPECT_EQ(ReadAll(dir / "u.html"),
+              Page("u.pas", "<span class=\"KlicoveSlovo\">begin</span>\r\n"
+                            "<span class=\"Komentar\">{ x }</span>\r\n"
+                            "\r\n"
+                            "<span class=\"KlicoveSlovo\">end</span>;\x1A\r\n"));
+    EXPECT_NE(ctx.Markup.HighlightMarkup[hiNormalText].OpenTag, "");
+}
+
+TEST_F(ConvertFileTest, LanguageChosenByTheCallerOrDetected) {
+    const fs::path source = Source("x.txt", "begin 1");
+    ConvertFile(ctx, source, dir / "1.html", slPascal);
+    ConvertFile(ctx, source, dir / "2.html", slAutodetect);
+    EXPECT_EQ(ReadAll(dir / "1.html"),
+              Page("x.txt", "<span class=\"KlicoveSlovo\">begin</span> 1\r\n"));
+    EXPECT_EQ(ReadAll(dir / "2.html"), Page("x.txt", "begin 1\r\n"));
+}
+
+TEST_F(ConvertFileTest, StyleIsReloadedForEveryFile) {
+    const fs::path source = Source("a.c", "int");
+    ConvertFile(ctx, source, dir / "1.html", slAutodetect);
+    THTMLStyles plain{};
+    SaveStyle(ctx.ProgramDir, "Test", plain, false);
+    ConvertFile(ctx, source, dir / "2.html", slAutodetect);
+    EXPECT_NE(ReadAll(dir / "1.html").find("<span class=\"KlicoveSlovo\">int</span>"),
+              std::string::npos);
+    EXPECT_EQ(ReadAll(dir / "2.html"), Page("a.c", "int\r\n"));
+}
+
+TEST_F(ConvertFileTest, TitleIsTheEscapedNameInThePagesCodePage) {
+    struct Case {
+        std::string Name;
+        std::string Title;
+    };
+    const Case cases[] = {
+        {"a&b<c>%d%s.txt", "a&amp;b&lt;c&gt;%d%s.txt"},
+        {"\xC4\x8D\xC3\xA1p.txt", "\xE8\xE1p.txt"}, // UTF-8 "čáp" in Windows-1250
+        {"\xCE\xBB.txt", "&#955;.txt"},             // no lambda in Windows-1250
+        {"\xE8\xFF.txt", "\xE8\xFF.txt"},           // not UTF-8: the bytes as they are
+    };
+    for (const Case& c : cases) {
+        const fs::path source = Source(c.Name, "x");
+        ConvertFile(ctx, source, dir / "t.html", slAutodetect);
+        EXPECT_EQ(ReadAll(dir / "t.html"), Page(c.Title, "x\r\n")) << c.Name;
+    }
+}
+
+TEST_F(ConvertFileTest, OnlyTheTitlePlaceholderIsFilledIn) {
+    THTMLStyles style{};
+    style[hiString].FontName = "A%sB";
+    style[hiString].FontSize = "1%";
+    SaveStyle(ctx.ProgramDir, "Test", style, false);
+    const fs::path source = Source("p.txt", "\"s\"");
+    ConvertFile(ctx, source, dir / "p.html", slAutodetect);
+    const std::string page = ReadAll(dir / "p.html");
+    EXPECT_NE(page.find("<title>p.txt</title>"), std::string::npos);
+    EXPECT_NE(page.find("font-family : A%sB;"), std::string::npos);
+    EXPECT_NE(page.find("font : 1%em;"), std::string::npos);
+    EXPECT_EQ(page, Page("p.txt", "\"<span class=\"Retezec\">s</span>\"\r\n"));
+}
+
+TEST_F(ConvertFileTest, ExistingTargetIsReplacedWhole) {
+    const fs::path source = Source("a.txt", "x");
+    WriteAll(dir / "a.html", std::string(100000, 'z'));
+    ConvertFile(ctx, source, dir / "a.html", slAutodetect);
+    EXPECT_EQ(ReadAll(dir / "a.html"), Page("a.txt", "x\r\n"));
+}
+
+TEST_F(ConvertFileTest, CancelledBeforehandTouchesNothing) {
+    const fs::path source = Source("a.txt", "x");
+    WriteAll(dir / "old.html", "old");
+    cancelled = true;
+    ConvertFile(ctx, source, dir / "old.html", slAutodetect);
+    ConvertFile(ctx, source, dir / "new.html", slAutodetect);
+    EXPECT_EQ(ReadAll(dir / "old.html"), "old");
+    EXPECT_FALSE(fs::exists(dir / "new.html"));
+    // Not even the style is loaded: a broken style file raises nothing.
+    WriteAll(dir / "styles" / "Test.ini", "[Klicove slovo]\nFont.Color=nonsense\n");
+    EXPECT_NO_THROW(ConvertFile(ctx, source, dir / "new.html", slAutodetect));
+}
+
+TEST_F(ConvertFileTest, CancelledDuringTheScanDeletesTheTarget) {
+    std::string text;
+    for (int i = 0; i < 200; ++i)
+        text += "line\n";
+    const fs::path source = Source("a.txt", text);
+    int calls = 0;
+    ctx.UserInterfaceHook = [&] {
+        if (++calls == 2) cancelled = true;
+    };
+    ConvertFile(ctx, source, dir / "a.html", slAutodetect);
+    EXPECT_EQ(calls, 2);
+    EXPECT_FALSE(fs::exists(dir / "a.html"));
+    EXPECT_EQ(ReadAll(source), text);
+}
+
+TEST_F(ConvertFileTest, UnrecognisedLanguageCreatesNoTarget) {
+    const fs::path source = Source("page.htm", "<p>");
+    WriteAll(dir / "kept.html", "mine");
+    for (const TSourceLanguage language : {slAutodetect, slUnknown, TSourceLanguage(42)}) {
+        ctx.LanguageNotDetected = false;
+        ConvertFile(ctx, source, dir / "kept.html", language);
+        EXPECT_TRUE(ctx.LanguageNotDetected) << language;
+        ConvertFile(ctx, source, dir / "new.html", language);
+    }
+    EXPECT_EQ(ReadAll(dir / "kept.html"), "mine");
+    EXPECT_FALSE(fs::exists(dir / "new.html"));
+    ctx.LanguageNotDetected = false;
+    ConvertFile(ctx, Source("notes.", "x"), dir / "new.html", slAutodetect);
+    EXPECT_TRUE(ctx.LanguageNotDetected);
+}
+
+TEST_F(ConvertFileTest, FlagAlreadySetDiscardsEvenAFinishedPage) {
+    const fs::path source = Source("a.txt", "x");
+    ctx.LanguageNotDetected = true;
+    ConvertFile(ctx, source, dir / "a.html", slAutodetect);
+    EXPECT_FALSE(fs::exists(dir / "a.html"));
+}
+
+TEST_F(ConvertFileTest, TargetThatIsTheSourceIsRefused) {
+    const std::string text = "program p;\n";
+    const fs::path source = Source("p.pas", text);
+    fs::create_hard_link(source, dir / "hard.pas");
+    fs::create_symlink(source, dir / "soft.pas");
+    fs::create_directory(dir / "sub");
+    const fs::path targets[] = {source, dir / "hard.pas", dir / "soft.pas",
+                                dir / "sub" / ".." / "p.pas"};
+    for (const fs::path& target : targets) {
+        EXPECT_THROW(ConvertFile(ctx, source, target, slAutodetect), EInOutError) << target;
+        EXPECT_EQ(ReadAll(source), text);
+    }
+    // Refused before the language is looked at: no flag, and the source stays.
+    EXPECT_THROW(ConvertFile(ctx, source, source, slUnknown), EInOutError);
+    EXPECT_FALSE(ctx.LanguageNotDetected);
+    EXPECT_EQ(ReadAll(source), text);
+}
+
+TEST_F(ConvertFileTest, InputOutputErrorsCarryAMessage) {
+    // A missing source: raised before the target is touched.
+    WriteAll(dir / "kept.html", "mine");
+    try {
+        ConvertFile(ctx, dir / "missing.pas", dir / "kept.html", slAutodetect);
+        ADD_FAILURE() << "no error";
+    } catch (const EInOutError& e) {
+        EXPECT_NE(std::string(e.what()).find("No such file or directory"), std::string::npos)
+            << e.what();
+    }
+    EXPECT_EQ(ReadAll(dir / "kept.html"), "mine");
+
+    // A folder as the source, a target in a missing folder.
+    fs::create_directory(dir / "folder.pas");
+    EXPECT_THROW(ConvertFile(ctx, dir / "folder.pas", dir / "f.html", slAutodetect), EInOutError);
+    EXPECT_FALSE(fs::exists(dir / "f.html"));
+    const fs::path source = Source("a.txt", "x");
+    EXPECT_THROW(ConvertFile(ctx, source, dir / "nowhere" / "a.html", slAutodetect), EInOutError);
+
+    // A full device: the write fails.
+    if (fs::exists("/dev/full")) {
+        ConversionContext full = ctx;
+        const int in = ::open(source.c_str(), O_RDONLY);
+        const int out = ::open("/dev/full", O_WRONLY);
+        ASSERT_GE(out, 0);
+        try {
+            ConvertDescriptors(full, in, out, "a.txt", slAutodetect);
+            ADD_FAILURE() << "no error";
+        } catch (const EInOutError& e) {
+            EXPECT_NE(std::string(e.what()).find("Unable to write to"), std::string::npos);
+        }
+        ::close(in);
+        ::close(out);
+    }
+}
+
+TEST_F(ConvertFileTest, DescriptorsGiveTheSamePage) {
+    const fs::path source = Source("d.pas", "begin { c }\nend");
+    ConvertFile(ctx, source, dir / "file.html", slAutodetect);
+    const int in = ::open(source.c_str(), O_RDONLY);
+    const int out = ::open((dir / "fd.html").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ConvertDescriptors(ctx, in, out, "d.pas", slAutodetect);
+    ::close(in);
+    ::close(out);
+    EXPECT_EQ(ReadAll(dir / "fd.html"), ReadAll(dir / "file.html"));
+
+    // No scanner for the title's extension: nothing is written.
+    const int in2 = ::open(source.c_str(), O_RDONLY);
+    const int out2 = ::open((dir / "none.html").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ConvertDescriptors(ctx, in2, out2, "d.htm", slAutodetect);
+    ::close(in2);
+    ::close(out2);
+    EXPECT_TRUE(ctx.LanguageNotDetected);
+    EXPECT_EQ(ReadAll(dir / "none.html"), "");
+}
+
+} // namespace
+} // namespace kavro

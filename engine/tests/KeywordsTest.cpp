@@ -1,0 +1,83 @@
+// The keyword tables and the two word tests.
+#include "engine/Keywords.h"
+
+#include "markup/Text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace kavro {
+namespace {
+
+constexpr TSourceLanguage LanguagesWithTables[] = {
+    slAssembler, slCpp, slJava, slJavaScript, slPascal, slVBScript, slVisualBasic};
+
+TEST(Keywords, TableSizes) {
+    EXPECT_EQ(KeywordTable(slAssembler).size(), 373U);
+    EXPECT_EQ(KeywordTable(slCpp).size(), 94U);
+    EXPECT_EQ(KeywordTable(slJava).size(), 52U);
+    EXPECT_EQ(KeywordTable(slJavaScript).size(), 43U);
+    EXPECT_EQ(KeywordTable(slPascal).size(), 71U);
+    EXPECT_EQ(KeywordTable(slVBScript).size(), 84U);
+    EXPECT_EQ(KeywordTable(slVisualBasic).size(), 213U);
+    EXPECT_TRUE(KeywordTable(slText).empty());
+    EXPECT_TRUE(KeywordTable(slUnknown).empty());
+}
+
+TEST(Keywords, EveryEntryMatchesInAnyCaseAndNothingNearItDoes) {
+    for (TSourceLanguage language : LanguagesWithTables) {
+        std::size_t longest = 0;
+        for (std::string_view entry : KeywordTable(language)) {
+            SCOPED_TRACE(std::string(entry));
+            longest = std::max(longest, entry.size());
+            std::string lower(entry);
+            for (char& c : lower)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            EXPECT_TRUE(IsKeyword(language, entry));
+            EXPECT_TRUE(IsKeyword(language, lower));
+            EXPECT_TRUE(IsKeyword(language, UpperAscii(entry)));
+            EXPECT_FALSE(IsKeyword(language, lower + "~"));
+            EXPECT_FALSE(IsKeyword(language, "~" + lower));
+        }
+        EXPECT_LE(longest, MaxKeywordLength);
+    }
+}
+
+TEST(Keywords, CaseFoldingIsAsciiOnly) {
+    EXPECT_TRUE(IsKeyword(slPascal, "BeGiN"));
+    EXPECT_FALSE(IsKeyword(slPascal, "beg\xEDn")); // an accented i
+    EXPECT_FALSE(IsKeyword(slPascal, "BEG\xCDN"));
+    EXPECT_FALSE(IsKeyword(slPascal, "\tbegin"));
+    EXPECT_FALSE(IsKeyword(slPascal, std::string_view("begin\0", 6)));
+}
+
+TEST(Keywords, LanguagesKeepTheirOwnTables) {
+    EXPECT_TRUE(IsKeyword(slAssembler, "MOV"));
+    EXPECT_FALSE(IsKeyword(slCpp, "mov"));
+    EXPECT_TRUE(IsKeyword(slPascal, "asm") && IsKeyword(slCpp, "asm"));
+    EXPECT_FALSE(IsKeyword(slJava, "asm"));
+    EXPECT_TRUE(IsKeyword(slVBScript, "rem"));
+    EXPECT_FALSE(IsKeyword(slVisualBasic, "rem"));
+    EXPECT_TRUE(IsKeyword(slVBScript, "endif"));
+    EXPECT_FALSE(IsKeyword(slVisualBasic, "endif"));
+    EXPECT_TRUE(IsKeyword(slVisualBasic, "createobject"));
+    EXPECT_FALSE(IsKeyword(slText, "if"));
+}
+
+TEST(Keywords, HashWordsAreCppKeywordsOnly) {
+    for (std::string_view word : {"#", "#include", "#define", "#13", "#\xE8"})
+        EXPECT_TRUE(IsKeyword(slCpp, word)) << word;
+    for (TSourceLanguage language : {slJava, slJavaScript, slPascal, slAssembler})
+        EXPECT_FALSE(IsKeyword(language, "#include")) << language;
+}
+
+TEST(Keywords, NumberStart) {
+    for (std::string_view word : {"0", "9abc", "$", "$FF", "0x1F", "10h", "1e5"})
+        EXPECT_TRUE(IsNumberStart(word)) << word;
+    for (std::string_view word : {"x1", "#13", "-1", ".5", "_1", "\xB9"})
+        EXPECT_FALSE(IsNumberStart(word)) << word;
+}
+
+} // namespace
+} // namespace kavro

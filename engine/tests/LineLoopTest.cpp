@@ -1,0 +1,96 @@
+// Line reading and the line loop: line ends, CRs, Ctrl+Z, the cancel flag and the user-interface
+// hook.
+#include "ScanSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace kavro::test {
+namespace {
+
+TEST(LineLoop, LineEnds) {
+    struct Case {
+        std::string_view Source;
+        std::string_view Page;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"a", "a\r\n"},
+        {"a\n", "a\r\n"},
+        {"\n", "\r\n"},
+        {"a\n\n", "a\r\n\r\n"},
+        {"a\r\nb\r\n", "a\r\nb\r\n"},
+        {"a\r\nb", "a\r\nb\r\n"},
+        {"a\rb\rc\r", "abc\r\n"}, // CR alone ends no line; every CR is dropped
+        {"a\r\r\nb", "a\r\nb\r\n"},
+        {"\r", "\r\n"}, // CRs alone still make a line, an empty one
+        {"a\n\r", "a\r\n\r\n"},
+        {"a\r", "a\r\n"},
+        {"a\nb\x1A\nc", "a\r\nb\x1A\r\nc\r\n"}, // Ctrl+Z inside a line is a character
+        {"a\n\x1A"
+         "b\nc\n",
+         "a\r\n"}, // at the start of a line it ends the source
+        {"a\n\r\x1A"
+         "b",
+         "a\r\n"}, // also after CRs, which are dropped first
+        {"\x1A", ""},
+        {"\x1A\n", ""},
+    };
+    for (const Case& c : cases) {
+        for (const Feed& feed : Feeds) {
+            SCOPED_TRACE(testing::Message() << "read size " << feed.ReadSize);
+            EXPECT_EQ(Scan(slText, c.Source, feed), c.Page) << testing::PrintToString(c.Source);
+        }
+    }
+}
+
+TEST(LineLoop, CrDroppedBeforeTheNeighbourTests) {
+    // The CR inside "/\r/" is no character of the line, so "//" opens a comment; the CR between
+    // the backslash and the quote leaves the quote escaped.
+    EXPECT_EQ(Scan(slCpp, "a /\r/ b\r\n\"x\\\r\" y\r\n"), CrLf("a [C]// b[/C]\n\"[S]x\\\" y\n"));
+}
+
+TEST(LineLoop, HookRunsBeforeEveryFiftiethLine) {
+    std::string source;
+    for (int i = 0; i < 120; ++i)
+        source += "x\n";
+    ScanEnvironment env = DumpEnvironment();
+    std::vector<std::size_t> linesSeen;
+    std::string page;
+    env.UserInterfaceHook = [&] { linesSeen.push_back(page.size() / 3); };
+    // The writer hands every byte on at once, so the page shows how far the scan has come.
+    std::size_t pos = 0;
+    SourceReader in([&](char* into, std::size_t size) {
+        const std::size_t n = std::min(size, source.size() - pos);
+        std::memcpy(into, source.data() + pos, n);
+        pos += n;
+        return n;
+    });
+    TargetWriter out([&](const char* data, std::size_t size) { page.append(data, size); }, 1);
+    ConvertText(in, out, env);
+    EXPECT_EQ(linesSeen, (std::vector<std::size_t>{0, 50, 100}));
+    EXPECT_EQ(page.size(), 120U * 3);
+}
+
+TEST(LineLoop, CancelStopsBeforeTheNextLine) {
+    std::string source;
+    for (int i = 0; i < 60; ++i)
+        source += "x\n";
+    std::atomic<bool> cancelled{true};
+    ScanEnvironment env = DumpEnvironment();
+    env.ConversionCancelled = &cancelled;
+    EXPECT_EQ(Scan(slText, source, Feeds[0], env), "");
+
+    // Set from within the hook: the line read right after it is still converted.
+    for (int cancelAtCall : {1, 2}) {
+        cancelled = false;
+        int calls = 0;
+        env.UserInterfaceHook = [&] {
+            if (++calls == cancelAtCall) cancelled = true;
+        };
+        const std::string page = Scan(slText, source, Feeds[1], env);
+        EXPECT_EQ(page.size(), (cancelAtCall == 1 ? 1U : 51U) * 3) << cancelAtCall;
+    }
+}
+
+} // namespace
+} // namespace kavro::test

@@ -1,0 +1,1145 @@
+#!/usr/bin/env python3
+"""Kavro's page conversion written a second time, in plain Python, as a yardstick.
+
+Everything here works on bytes, exactly as the program does: style files, names and sources are
+Windows-1250 text. The module gives the style reader (`load_style`), the markup builder
+(`build_markup`), language detection (`detect_language`), the line reader, the shared line
+conversion with the eight scanners (`scan`), and the page layout of one conversion
+(`convert_file`).
+
+A scanner does not write markup directly: it produces a `Body`, the converted text with the
+category markup left as references, so that one scan can be rendered with any markup quickly.
+
+Run as a program it converts one file:
+    kavroref.py [--style FILE] [--method N] [--xhtml] [--language N] SOURCE TARGET
+"""
+
+from __future__ import annotations
+
+import argparse
+import operator
+import os
+import re
+import sys
+from dataclasses import dataclass, field
+
+CRLF = b"\r\n"
+
+# ---------------------------------------------------------------------------------------------
+# Shared types
+
+slAutodetect, slAssembler, slCpp, slJava, slJavaScript, slPascal, slVBScript, slVisualBasic, \
+    slText, slUnknown = range(10)
+
+LANGUAGE_NAMES = ["auto", "asm", "cpp", "java", "js", "pascal", "vbs", "vb", "text", "unknown"]
+
+hiNormalText, hiKeyword, hiComment, hiString, hiNumber, hiAssembler = range(6)
+HIGHLIGHT_ITEMS = range(6)
+
+hmHtmlTags, hmCssStyle, hmCssClass = 0, 1, 2
+
+DEFAULT_CLASS_NAMES = [b"NormalniText", b"KlicoveSlovo", b"Komentar", b"Retezec", b"Cislice",
+                       b"Assembler"]
+DEFAULT_TITLE = b"Kavro"
+PROGRAM_VERSION = b"2.5"
+
+
+class ConvertError(Exception):
+    """A text that should be a number and is not."""
+
+
+class InOutError(Exception):
+    """A file that cannot be read or written."""
+
+
+def upper_ascii(text: bytes) -> bytes:
+    # bytes.upper() changes the ASCII letters only, which is the rule everywhere here.
+    return text.upper()
+
+
+# ---------------------------------------------------------------------------------------------
+# INI files
+
+BLANKS = b" \t"
+VALUE_LIMIT = 2047
+
+
+class IniFile:
+    """The read side of an INI file: sections and keys without regard to case, first key wins."""
+
+    def __init__(self, data: bytes = b""):
+        self.sections: dict[bytes, dict[bytes, bytes]] = {}
+        current = None
+        for raw in data.split(b"\n"):
+            if raw.endswith(b"\r"):
+                raw = raw[:-1]
+            line = raw.strip(BLANKS)
+            if line.startswith(b"["):
+                end = line.find(b"]")
+                name = line[1:end] if end >= 0 else line[1:]
+                current = self.sections.setdefault(upper_ascii(name.strip(BLANKS)), {})
+                continue
+            if current is None:
+                continue
+            eq = raw.find(b"=")
+            if eq < 0:
+                continue  # a line without "=" is no key
+            key = upper_ascii(raw[:eq].strip(BLANKS))
+            if key not in current:
+                current[key] = raw[eq + 1:]
+
+    @classmethod
+    def from_file(cls, path):
+        if path is None:
+            return cls()
+        try:
+            with open(path, "rb") as f:
+                return cls(f.read())
+        except FileNotFoundError:
+            return cls()
+
+    def read(self, section: bytes, key: bytes, default: bytes) -> bytes:
+        sec = self.sections.get(upper_ascii(section))
+        if sec is None:
+            return default
+        value = sec.get(upper_ascii(key))
+        if value is None:
+            return default
+        value = value.strip(BLANKS)
+        if len(value) >= 2 and value[:1] == b'"' and value[-1:] == b'"':
+            value = value[1:-1]
+        return value[:VALUE_LIMIT]
+
+
+_DECIMAL = re.compile(rb"[+-]?[0-9]+\Z")
+_HEX = re.compile(rb"(?:\$|0[xX]|[xX])([0-9A-Fa-f]{1,8})\Z")
+
+
+def parse_integer(text: bytes):
+    """A 32-bit integer: decimal with an optional sign, or hexadecimal after "$", "0x" or "x"
+    (the 32 bits of the value). None for anything else."""
+    m = _HEX.match(text)
+    if m:
+        value = int(m.group(1), 16)
+        return value - (1 << 32) if value >= 1 << 31 else value
+    if _DECIMAL.match(text):
+        value = int(text)
+        if -(1 << 31) <= value < (1 << 31):
+            return value
+    return None
+
+
+# ---------------------------------------------------------------------------------------------
+# Styles
+
+TRUE_TEXTS = {b"ANO", b"YES", b"JA", b"TRUE", b"1"}
+
+
+def text_to_bool(text: bytes) -> bool:
+    return upper_ascii(text) in TRUE_TEXTS
+
+
+def bool_to_text(value: bool) -> bytes:
+    return b"Ano" if value else b"Ne"
+
+
+def _rgb(r, g, b):
+    return r | g << 8 | b << 16
+
+
+_SYSTEM = 0x80000000 - (1 << 32)  # 0x80000000 as a signed 32-bit value
+
+COLOR_NAMES = [
+    (b"clBlack", _rgb(0x00, 0x00, 0x00)), (b"clMaroon", _rgb(0x80, 0x00, 0x00)),
+    (b"clGreen", _rgb(0x00, 0x80, 0x00)), (b"clOlive", _rgb(0x80, 0x80, 0x00)),
+    (b"clNavy", _rgb(0x00, 0x00, 0x80)), (b"clPurple", _rgb(0x80, 0x00, 0x80)),
+    (b"clTeal", _rgb(0x00, 0x80, 0x80)), (b"clGray", _rgb(0x80, 0x80, 0x80)),
+    (b"clSilver", _rgb(0xC0, 0xC0, 0xC0)), (b"clRed", _rgb(0xFF, 0x00, 0x00)),
+    (b"clLime", _rgb(0x00, 0xFF, 0x00)), (b"clYellow", _rgb(0xFF, 0xFF, 0x00)),
+    (b"clBlue", _rgb(0x00, 0x00, 0xFF)), (b"clFuchsia", _rgb(0xFF, 0x00, 0xFF)),
+    (b"clAqua", _rgb(0x00, 0xFF, 0xFF)), (b"clWhite", _rgb(0xFF, 0xFF, 0xFF)),
+    (b"clMoneyGreen", _rgb(0xC0, 0xDC, 0xC0)), (b"clSkyBlue", _rgb(0xA6, 0xCA, 0xF0)),
+    (b"clCream", _rgb(0xFF, 0xFB, 0xF0)), (b"clMedGray", _rgb(0xA0, 0xA0, 0xA4)),
+] + [(name.encode(), _SYSTEM + index) for name, index in [
+    ("clScrollBar", 0), ("clBackground", 1), ("clActiveCaption", 2), ("clInactiveCaption", 3),
+    ("clMenu", 4), ("clWindow", 5), ("clWindowFrame", 6), ("clMenuText", 7),
+    ("clWindowText", 8), ("clCaptionText", 9), ("clActiveBorder", 10),
+    ("clInactiveBorder", 11), ("clAppWorkSpace", 12), ("clHighlight", 13),
+    ("clHighlightText", 14), ("clBtnFace", 15), ("clBtnShadow", 16), ("clGrayText", 17),
+    ("clBtnText", 18), ("clInactiveCaptionText", 19), ("clBtnHighlight", 20),
+    ("cl3DDkShadow", 21), ("cl3DLight", 22), ("clInfoText", 23), ("clInfoBk", 24),
+    ("clGradientActiveCaption", 27), ("clGradientInactiveCaption", 28),
+]] + [(b"clDefault", 0x20000000), (b"clNone", 0x1FFFFFFF)]
+
+_COLOR_BY_NAME = {upper_ascii(name): value for name, value in COLOR_NAMES}
+
+
+def text_to_color(text: bytes) -> int:
+    value = _COLOR_BY_NAME.get(upper_ascii(text))
+    if value is not None:
+        return value
+    value = parse_integer(text)
+    if value is None:
+        raise ConvertError(b"'" + text + b"' is not a valid integer value")
+    return value
+
+
+def color_to_text(value: int) -> bytes:
+    for name, v in COLOR_NAMES:
+        if v == value:
+            return name
+    return b"$%08X" % (value & 0xFFFFFFFF)
+
+
+def color_to_html(value: int) -> bytes:
+    return b"#%02X%02X%02X" % (value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF)
+
+
+@dataclass
+class THTMLStyle:
+    FontStyleB: bool = False
+    FontStyleI: bool = False
+    FontStyleU: bool = False
+    FontStyleS: bool = False
+    FontUseColor: bool = False
+    BackgroundUseColor: bool = False
+    BorderUseColor: bool = False
+    FontSize: bytes = b""
+    FontColor: int = 0
+    FontName: bytes = b""
+    BackgroundColor: int = 0
+    BorderSize: bytes = b""
+    BorderColor: int = 0
+    BorderStyle: bytes = b""
+    BackgroundBlock: bool = False
+
+
+STYLE_SECTION_NAMES = [b"Normalni text", b"Klicove slovo", b"Komentar", b"Retezec", b"Cislice",
+                       b"Assembler"]
+
+# Key, field, kind, default text; in the order the keys are read.
+STYLE_KEYS = [
+    (b"Font.Style.B", "FontStyleB", "bool", b"Ne"),
+    (b"Font.Style.I", "FontStyleI", "bool", b"Ne"),
+    (b"Font.Style.U", "FontStyleU", "bool", b"Ne"),
+    (b"Font.Style.S", "FontStyleS", "bool", b"Ne"),
+    (b"Font.Size", "FontSize", "text", b""),
+    (b"Font.Color", "FontColor", "color", b"clBlack"),
+    (b"Font.UseColor", "FontUseColor", "bool", b"Ano"),
+    (b"Font.Name", "FontName", "text", b""),
+    (b"Background.Color", "BackgroundColor", "color", b"clBlack"),
+    (b"Background.UseColor", "BackgroundUseColor", "bool", b"Ne"),
+    (b"Background.Block", "BackgroundBlock", "bool", b"Ne"),
+    (b"Border.Size", "BorderSize", "text", b""),
+    (b"Border.Color", "BorderColor", "color", b"clBlack"),
+    (b"Border.UseColor", "BorderUseColor", "bool", b"Ne"),
+    (b"Border.Style", "BorderStyle", "text", b""),
+]
+
+
+def load_style(path) -> list[THTMLStyle]:
+    """The six categories of the style file `path`; a missing file (or None) gives the defaults.
+    A colour text that is no colour raises ConvertError."""
+    return load_style_data(IniFile.from_file(path))
+
+
+def load_style_data(ini: IniFile) -> list[THTMLStyle]:
+    style = [THTMLStyle() for _ in HIGHLIGHT_ITEMS]
+    for item in HIGHLIGHT_ITEMS:
+        for key, name, kind, default in STYLE_KEYS:
+            text = ini.read(STYLE_SECTION_NAMES[item], key, default)
+            if kind == "bool":
+                value = text_to_bool(text)
+            elif kind == "color":
+                value = text_to_color(text)
+            else:
+                value = text
+            setattr(style[item], name, value)
+    return style
+
+
+# NameToIdentifier's replacement table, Windows-1250 letters to their plain ASCII letter.
+_PLAIN_LETTERS = {
+    "A": "ÁĄÂĂÄ", "C": "ĆÇČ", "D": "ĎĐ", "E": "ÉĘËĚ", "I": "ÍÎ", "L": "ŁĹ", "N": "ŃŇ",
+    "O": "ÓÔŐÖ", "R": "ŔŘ", "S": "ŚŞŠ", "T": "ŢŤ", "U": "ŮÚŰÜ", "Y": "Ý", "Z": "ŹŽŻ",
+    "a": "áąâăä", "c": "ćçč", "d": "ďđ", "e": "éęëě", "i": "íî", "l": "łľ", "n": "ńň",
+    "o": "óôőö", "r": "ŕř", "s": "śşš", "t": "ţť", "u": "ůúűü", "y": "ý", "z": "źžż",
+}
+IDENTIFIER_REPLACEMENTS = {
+    letter.encode("cp1250")[0]: plain.encode()[0]
+    for plain, letters in _PLAIN_LETTERS.items() for letter in letters
+}
+
+
+def name_to_identifier(name: bytes) -> bytes:
+    result = bytearray()
+    capital = False
+    for ch in name:
+        if ch == 0x20:
+            capital = True
+            continue
+        ch = IDENTIFIER_REPLACEMENTS.get(ch, ch)
+        if capital:
+            if 0x61 <= ch <= 0x7A:
+                ch -= 0x20
+            capital = False
+        result.append(ch)
+    return bytes(result)
+
+
+# ---------------------------------------------------------------------------------------------
+# Markup
+
+XHTML_DOCTYPE = (b'<!DOCTYPE html PUBLIC "-//W3C//DTD XHTML 1.0 Strict//EN" '
+                 b'"http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd">')
+XHTML_NAMESPACE = b"http://www.w3.org/1999/xhtml"
+DOCUMENT_EPILOGUE = b"</pre></body></html>"
+
+
+def escape_attribute(text: bytes) -> bytes:
+    """A value written inside a double-quoted attribute."""
+    return (text.replace(b"&", b"&amp;").replace(b'"', b"&quot;")
+            .replace(b"<", b"&lt;").replace(b">", b"&gt;"))
+
+
+def escape_text(text: bytes) -> bytes:
+    return text.replace(b"&", b"&amp;").replace(b"<", b"&lt;").replace(b">", b"&gt;")
+
+
+def _border(s: THTMLStyle) -> bytes:
+    text = b"border :"
+    if s.BorderSize:
+        text += b" " + s.BorderSize + b"px"
+    text += b" " + s.BorderStyle
+    if s.BorderUseColor:
+        text += b" " + color_to_html(s.BorderColor)
+    return text + b";"
+
+
+def build_css_declarations(s: THTMLStyle, one_per_line: bool) -> bytes:
+    decls = []
+    if s.FontColor != 0:
+        decls.append(b"color : " + color_to_html(s.FontColor) + b";")
+    if s.FontName:
+        decls.append(b"font-family : " + s.FontName + b";")
+    if s.FontSize or s.FontStyleB or s.FontStyleI:
+        text = b"font :"
+        if s.FontStyleB:
+            text += b" bold"
+        if s.FontStyleI:
+            text += b" italic"
+        if s.FontSize:
+            text += b" " + s.FontSize + b"em"
+        decls.append(text + b";")
+    if s.FontStyleU:
+        decls.append(b"text-decoration : underline;")
+    if s.FontStyleS:
+        decls.append(b"text-decoration : line-through;")
+    if s.BackgroundUseColor:
+        decls.append(b"background-color : " + color_to_html(s.BackgroundColor) + b";")
+    if s.BorderSize or s.BorderUseColor:
+        decls.append(_border(s))
+    if s.BackgroundBlock:
+        decls.append(b"display : block;")
+    if one_per_line:
+        return CRLF.join(b"     " + d for d in decls)
+    return b"".join(decls)
+
+
+def build_tag_markup(s: THTMLStyle) -> tuple[bytes, bytes]:
+    open_tag, close_tag, t = b"", b"", b""
+    font_open = False
+    if s.FontStyleB:
+        open_tag += b"<b>"
+        close_tag += b"</b>"
+    if s.FontStyleI:
+        open_tag += b"<i>"
+        close_tag += b"</i>"
+    if s.FontStyleU:
+        open_tag += b"<u>"
+        close_tag += b"</u>"
+    if s.FontName or s.FontSize or s.FontUseColor or s.FontColor != 0:
+        open_tag += b"<font"
+        font_open = True
+    if s.FontName:
+        open_tag += b' face="' + escape_attribute(s.FontName) + b'"'
+    if s.FontSize:
+        open_tag += b' size="' + escape_attribute(s.FontSize) + b'"'
+    if s.FontColor != 0:
+        open_tag += b' color="' + color_to_html(s.FontColor) + b'"'
+    if s.BackgroundUseColor:
+        t += b"background-color : " + color_to_html(s.BackgroundColor) + b";"
+    if s.FontStyleS:
+        t += b"text-decoration : line-through;"
+    if s.BackgroundBlock:
+        t += b"display : block;"
+    if s.BorderSize or s.BorderUseColor:
+        t += _border(s)
+    if (s.BackgroundUseColor or s.BorderSize or s.BorderUseColor or s.BorderStyle
+            or s.FontStyleS or s.BackgroundBlock):
+        if font_open:
+            open_tag += b' style="' + escape_attribute(t) + b'"'
+        else:
+            open_tag += b'<span style="' + escape_attribute(t) + b'">'
+            close_tag += b"</span>"
+    if font_open:
+        open_tag += b">"
+        close_tag += b"</font>"
+    return open_tag, close_tag
+
+
+@dataclass
+class Markup:
+    """Everything a page needs besides the converted text."""
+    pairs: list  # six (OpenTag, CloseTag)
+    sheet: bytes
+    prologue: bytes  # holds the title placeholder "%s" inside the title element
+    epilogue: bytes
+    head_start: bytes = b""  # the prologue before the title placeholder
+    head_end: bytes = b""  # the prologue after it
+
+    def codes(self) -> list:
+        """The markup by reference number: 2*c opens category c, 2*c+1 closes it."""
+        return [tag for pair in self.pairs for tag in pair]
+
+
+def build_markup(style, method: int = hmCssClass, xhtml: bool = False, class_names=None,
+                 title: bytes = DEFAULT_TITLE, home_page: bytes = b"") -> Markup:
+    class_names = list(class_names) if class_names is not None else list(DEFAULT_CLASS_NAMES)
+    pairs = []
+    rules = []
+    for item in HIGHLIGHT_ITEMS:
+        s = style[item]
+        if method == hmHtmlTags:
+            pairs.append(build_tag_markup(s))
+        elif method == hmCssStyle:
+            d = build_css_declarations(s, False)
+            if not d:
+                pairs.append((b"", b""))
+            elif xhtml:
+                pairs.append((b'<span style="' + escape_attribute(d) + b'">', b"</span>"))
+            else:
+                pairs.append((b'<SPAN style="' + escape_attribute(d) + b'">', b"</SPAN>"))
+        elif method == hmCssClass:
+            d = build_css_declarations(s, True)
+            if not d:
+                pairs.append((b"", b""))
+            else:
+                n = name_to_identifier(class_names[item])
+                rules.append(b"." + n + b" {" + CRLF + d + b"}")
+                pairs.append((b'<span class="' + n + b'">', b"</span>"))
+        else:
+            pairs.append((b"", b""))
+    sheet = CRLF.join(rules)
+
+    generator = title + b" " + PROGRAM_VERSION + b" (" + home_page + b")"
+    if xhtml:
+        head_start = (b'<?xml version="1.0" encoding="windows-1250"?>' + CRLF
+                      + XHTML_DOCTYPE + b'<html xmlns="' + XHTML_NAMESPACE
+                      + b'" xml:lang="cs" lang="cs">' + CRLF
+                      + b"<head>" + CRLF
+                      + b'<meta http-equiv="Content-Type" content="text/html; '
+                        b'charset=windows-1250" />' + CRLF
+                      + b'<meta name="generator" content="' + generator + b'" />' + CRLF
+                      + b"<title>")
+        style_start = b'<style type="text/css"><!--'
+    else:
+        head_start = (b"<html>" + CRLF
+                      + b"<head>" + CRLF
+                      + b'<meta http-equiv="Content-Type" content="text/html; '
+                        b'charset=windows-1250">' + CRLF
+                      + b'<meta name="generator" content="' + generator + b'">' + CRLF
+                      + b"<title>")
+        style_start = b"<style><!--"
+    head_end = b"</title>" + CRLF
+    if sheet:
+        head_end += (style_start + CRLF + sheet + CRLF + b"// -->" + CRLF + b"</style>" + CRLF)
+    head_end += b"</head>" + CRLF + b"<body><pre>"
+    return Markup(pairs, sheet, head_start + b"%s" + head_end, DOCUMENT_EPILOGUE,
+                  head_start, head_end)
+
+
+# ---------------------------------------------------------------------------------------------
+# Page titles: the file name in the page's code page
+
+def _cp1250_encoder():
+    table = {}
+    for b in range(256):
+        try:
+            ch = bytes([b]).decode("cp1250")
+        except UnicodeDecodeError:
+            ch = chr(b)  # the five bytes the code page leaves undefined stand for themselves
+        table[ord(ch)] = b
+    return table
+
+
+_CP1250_OF = _cp1250_encoder()
+
+
+def utf8_to_cp1250_references(name: bytes) -> bytes:
+    """A valid UTF-8 name in Windows-1250, characters it lacks as "&#N;"; other bytes unchanged."""
+    try:
+        text = name.decode("utf-8")
+    except UnicodeDecodeError:
+        return name
+    out = bytearray()
+    for ch in text:
+        b = _CP1250_OF.get(ord(ch))
+        if b is not None:
+            out.append(b)
+        else:
+            out += b"&#%d;" % ord(ch)
+    return bytes(out)
+
+
+def page_title(source_path: bytes) -> bytes:
+    name = source_path[source_path.rfind(b"/") + 1:]
+    return utf8_to_cp1250_references(escape_text(name))
+
+
+# ---------------------------------------------------------------------------------------------
+# Language detection
+
+DETECTION_ROWS = [
+    (b"*.asm", slAssembler),
+    (b"*.bas", slVisualBasic),
+    (b"*.vbs", slVBScript),
+    (b"*.c;*.cpp;*.h;*.hpp", slCpp),
+    (b"*.js", slJavaScript),
+    (b"*.java", slJava),
+    (b"*.pas;*.dpr;*.dpk", slPascal),
+]
+
+
+def extract_extension(name: bytes) -> bytes:
+    dot = name.rfind(b".")
+    if dot < 0 or dot < max(name.rfind(b"\\"), name.rfind(b":"), name.rfind(b"/")):
+        return b""
+    return name[dot:]
+
+
+def detect_language(name: bytes) -> int:
+    probe = upper_ascii(extract_extension(name)) + b";"
+    result = slUnknown
+    for patterns, language in DETECTION_ROWS:
+        if probe in upper_ascii(patterns) + b";":
+            result = language
+            break
+    if probe in upper_ascii(b"*.txt") + b";":
+        result = slText
+    return result
+
+
+# ---------------------------------------------------------------------------------------------
+# Source lines
+
+CTRL_Z = 0x1A
+
+
+def read_lines(data: bytes) -> list[bytes]:
+    """LF ends a line and every CR is dropped; a Ctrl+Z first in a line ends the source; a last
+    line without LF counts."""
+    lines = []
+    pos, n = 0, len(data)
+    while pos < n:
+        end = data.find(b"\n", pos)
+        if end < 0:
+            raw, pos = data[pos:], n
+        else:
+            raw, pos = data[pos:end], end + 1
+        line = raw.replace(b"\r", b"")
+        if line[:1] == b"\x1a":
+            break
+        lines.append(line)
+    return lines
+
+
+# ---------------------------------------------------------------------------------------------
+# Keyword tables and word tests
+
+def _words(text: str) -> frozenset:
+    return frozenset(upper_ascii(w.encode()) for w in text.split())
+
+
+KEYWORDS = {
+    slAssembler: _words('''
+        aaa aad aam adc add and arpl bound bsf bsr bswap bt btc btr bts call cbw cdq clc cld cli
+        clts cmc cmp cmps cmpsb cmpsd cmpsw cmpxchg cwd cwde daa das dec div emms enter f2xm1 fabs
+        fadd faddp fbld fbstp fchs fclex fcmovb fcmovbe fcmove fcmovnb fcmovnbe fcmovne fcmovnu
+        fcmovu fcom fcomi fcomip fcomp fcompp fcos fdecstp fdiv fdivp fdivr fdivrp femms ffree fiadd
+        ficom ficomp fidiv fidivr fild fimul fincstp finit fist fistp fisub fisubr fld fld1 fldcw
+        fldenv fldl2e fldl2t fldlg2 fldln2 fldpi fldz fmul fmulp fnclex fninit fnop fnsave fnstcw
+        fnstenv fnstsw fpatan fprem1 fptan frndint frstor fsave fscale fsin fsincos fsqrt fst fstcw
+        fstenv fstp fstsw fsub fsubp fsubr fsubrp ftst fucom fucomi fucomip fucomp fucompp fwait
+        fxch fxtract fyl2xp1 hlt idiv imul in inc ins insb insd insw int into invd invlpg iret iretd
+        iretw ja jae jb jbe jc jcxz je jecxz jg jge jl jle jmp jna jnae jnb jnbe jnc jne jng jnge
+        jnl jnle jno jnp jns jnz jo jp jpe jpo js jz lahf lar lds lea leave les lfs lgdt lgs lidt
+        lldt lmsw lock lods lodsb lodsd lodsw loop loope loopne loopnz loopz lsl lss ltr mov movd
+        movq movs movsb movsd movsw movsx movzx mul neg nop not or out outs outsb outsd outsw
+        packssdw packsswb packuswb paddb paddd paddsb paddsw paddusb paddusw paddw pand pandn
+        pavgusb pcmpeqb pcmpeqd pcmpeqw pcmpgtb pcmpgtd pcmpgtw pf2id pfacc pfadd pfcmpeq pfcmpge
+        pfcmpgt pfmax pfmin pfmul pfrcp pfrcpit1 pfrcpit2 pfrsqit1 pfrsqrt pfsub pfsubr pi2fd
+        pmaddwd pmulhrw pmulhw pmullw pop popa popad popaw popf popfd popfw por prefetch prefetchw
+        pslld psllq psllw psrad psraw psrld psrlq psrlw psubb psubd psubsb psubsw psubusb psubusw
+        psubw punpckhbw punpckhdq punpckhwd punpcklbw punpckldq punpcklwd push pusha pushad pushaw
+        pushf pushfd pushfw pxor rcl rcr rep repe repne repnz repz ret rol ror sahf sal sar sbb scas
+        scasb scasd scasw seta setae setb setbe setc sete setg setge setl setle setna setnae setnb
+        setnbe setnc setne setng setnge setnl setnle setno setnp setns setnz seto setp setpo sets
+        setz sgdt shl shld shr shrd sidt sldt smsw stc std sti stos stosb stosd stosw str sub test
+        verr verw wait wbinvd xadd xchg xlat xlatb xor
+    '''),
+    slCpp: _words('''
+        if do cdecl case _cdecl __cdecl char asm _asm __asm catch for break else new int __int8
+        __int16 __int32 __int64 false bool long void enum delete pascal _pascal __pascal class float
+        this goto auto while __thread friend signed double try __try __dispid true public inline
+        __rtti __classid __declspec using const default _stdcall __stdcall union static __except
+        wchar_t mutable __fastcall _fastcall short typeid sizeof __finally namespace switch typedef
+        throw extern __import _import private template __closure unsigned return volatile _export
+        __export __published explicit typename struct register continue __automated virtual
+        protected operator dynamic_cast const_cast static_cast __property reinterpret_cast
+    '''),
+    slJava: _words('''
+        if do case char catch for break else new int final false long package void byte float class
+        this goto null while double try true public boolean default const native static super short
+        finally switch assert throw interface abstract import extends private return continue
+        volatile throws protected instanceof strictfp transient implements synchronized
+    '''),
+    slJavaScript: _words('''
+        break false in this void continue for new true while delete function null typeof with else
+        if return var as case debugger export super instanceof catch default extends switch is class
+        do finally throw namespace const enum import try package private public use
+    '''),
+    slPascal: _words('''
+        and array as asm begin case class const constructor destructor dispinterface div do downto
+        else end except exports file finalization finally for function goto if implementation in
+        inherited initialization inline interface is label library mod nil not object of on or out
+        packed procedure program property raise record repeat resourcestring set shl shr string then
+        threadvar to try type unit until uses var while with xor private protected public published
+        automated
+    '''),
+    slVBScript: _words('''
+        if each me do and as end in dim case call is on mod get or to rem let like imp for debug
+        EndIf Else sub new false eqv set Wend then erase long redim not byte enum class shared byref
+        elseif lset xor while goto loop exit double null with byval rset next public select boolean
+        true event single type stop const static error until integer empty resume variant nothing
+        typeof option private explicit function optional Randomize currency preserve ParamArray
+        raiseevent implements property
+    '''),
+    slVisualBasic: _words('''
+        ddb if each me and do as cdbl abs end asc tab iif mid eof dim rgb base fv beep call case is
+        on chr loc date dir len mod get name lof or cdate log val tan to atn clng rnd cos begin let
+        hex spc pv imp oct dateadd clear for fix seek sgn line lcase lock err else chdir sub sin new
+        csng int left cvar kill set rate space eqv ccur irr sln exp cint wend time cbool then long
+        syd erase ucase redim pmt not circle open raise now npv byte from nper sqr class close mkdir
+        object datediff cbyte lset elseif shell str goto xor put while mirr isdate ipmt exit loop
+        double with second cstr pset trim right rmdir rset hour next filelen public array command
+        select gosub boolean width timer ppmt freefile single cverr reset lbound chdrive stop month
+        module const compare ltrim static curdir format weekday error write until unlock ubound
+        print integer rtrim empty instr input deftype msgbox resume minute switch gbcolor isobject
+        variant datepart string nothing isnull getobject option private datevalue fileattr isarray
+        filecopy dateserial getattr return environ explicit typename system function version iserror
+        sendkeys setattr strcomp doevents isempty randomize currency vartype createobject timevalue
+        filedatetime isnumeric strconv timeserial appactivate attribute ismissing property
+    '''),
+}
+
+KEYWORD_TABLE_SIZES = {slAssembler: 373, slCpp: 94, slJava: 52, slJavaScript: 43, slPascal: 71,
+                       slVBScript: 84, slVisualBasic: 213}
+
+SEPARATOR_CHARS = frozenset(b" !\"&'()*+,-./:;<=>?@[]{}")
+ASM_SEPARATOR_CHARS = SEPARATOR_CHARS | {9}
+NUMBER_STARTS = frozenset(b"$0123456789")
+
+
+def is_number_start(word: bytes) -> bool:
+    return word[0] in NUMBER_STARTS
+
+
+def is_keyword(language: int, word: bytes) -> bool:
+    if language == slCpp and word[:1] == b"#":
+        return True
+    return upper_ascii(word) in KEYWORDS[language]
+
+
+# ---------------------------------------------------------------------------------------------
+# The line conversion and the scanners
+
+smNormal, smString, smComment = 0, 1, 2
+
+
+def OPEN(c):
+    return 2 * c
+
+
+def CLOSE(c):
+    return 2 * c + 1
+
+
+class Body:
+    """Converted text with the markup as references: text[0], codes[0], text[1], ... text[-1].
+    A code is 2*c for Open(c) and 2*c+1 for Close(c)."""
+
+    __slots__ = ("text", "codes")
+
+    def __init__(self):
+        self.text = [bytearray()]
+        self.codes = []
+
+    def write(self, data):
+        self.text[-1] += data
+
+    def mark(self, code):
+        self.codes.append(code)
+        self.text.append(bytearray())
+
+    def render(self, codes_markup) -> bytes:
+        """The text with every reference replaced by codes_markup[code]."""
+        n = len(self.codes)
+        if n == 0:
+            return bytes(self.text[0])
+        tags = operator.itemgetter(*self.codes)(codes_markup)
+        if n == 1:
+            tags = (tags,)
+        parts = [None] * (2 * n + 1)
+        parts[0::2] = self.text
+        parts[1::2] = tags
+        return b"".join(parts)
+
+
+_ESCAPES = {0x26: b"&amp;", 0x3C: b"&lt;", 0x3E: b"&gt;"}
+_BACKSLASH = 0x5C
+
+
+class Scanner:
+    """The shared line conversion. A language gives its separators, its separator rules
+    (`separator`), its word rules (`word`) and its end-of-line rule (`end_of_line`)."""
+
+    separators = SEPARATOR_CHARS
+    language = slText
+
+    def __init__(self, body: Body):
+        self.body = body
+        self.mode = smNormal
+        self.skip = 0
+        self.kind = None  # CommentKind or QuoteKind
+        self.in_asm = False
+        self.asm_depth = 0
+
+    # rule shapes
+    def string_start(self, quote):
+        self.body.write(quote)
+        self.body.mark(OPEN(hiString))
+        self.mode = smString
+        self.skip = 1
+
+    def string_end(self):
+        self.body.mark(CLOSE(hiString))
+        self.mode = smNormal
+
+    def comment_start(self):
+        self.body.mark(OPEN(hiComment))
+        self.mode = smComment
+
+    def comment_end(self, delimiter):
+        self.body.write(delimiter)
+        self.body.mark(CLOSE(hiComment))
+        self.mode = smNormal
+        self.skip = len(delimiter)
+
+    def comment_end_at_line_end(self):
+        self.body.mark(CLOSE(hiComment))
+        self.mode = smNormal
+
+    def marked(self, category, word):
+        self.body.mark(OPEN(category))
+        self.body.write(word)
+        self.body.mark(CLOSE(category))
+
+    def classify(self, word):
+        """The common word rule: number, keyword, or plain."""
+        if is_number_start(word):
+            self.marked(hiNumber, word)
+        elif is_keyword(self.language, word):
+            self.marked(hiKeyword, word)
+        else:
+            self.body.write(word)
+
+    # per-language rules
+    def separator(self, line, i, ch):
+        pass
+
+    def word(self, word):
+        if self.mode != smNormal:
+            self.body.write(word)
+        else:
+            self.classify(word)
+
+    def end_of_line(self):
+        pass
+
+    # the line
+    def convert_line(self, line: bytes):
+        seps = self.separators
+        body = self.body
+        n = len(line)
+        i = 0
+        while i < n:
+            while i < n and line[i] in seps:
+                ch = line[i]
+                if self.skip > 0:
+                    self.skip -= 1
+                escape = _ESCAPES.get(ch)
+                if escape is not None:
+                    body.write(escape)
+                    self.skip = 1
+                self.separator(line, i, ch)
+                if self.skip == 0:
+                    body.write(bytes((ch,)))
+                i += 1
+            start = i
+            while i < n and line[i] not in seps:
+                i += 1
+            if i > start:
+                self.word(line[start:i])
+        self.end_of_line()
+
+    def convert(self, lines):
+        for line in lines:
+            self.convert_line(line)
+            self.body.write(CRLF)
+
+
+def _next_is(line, i, ch):
+    return i + 1 < len(line) and line[i + 1] == ch
+
+
+def _after_backslash(line, i):
+    return i > 0 and line[i - 1] == _BACKSLASH
+
+
+BRACE, PAREN_STAR, LINE, BLOCK = "brace", "paren-star", "line", "block"
+DOUBLE, SINGLE = 0x22, 0x27
+
+
+class PascalScanner(Scanner):
+    language = slPascal
+
+    def separator(self, line, i, ch):
+        if ch == 0x7B:  # {
+            if self.mode == smNormal:
+                self.kind = BRACE
+                self.comment_start()
+        elif ch == 0x7D:  # }
+            if self.mode == smComment and self.kind == BRACE:
+                self.comment_end(b"}")
+        elif ch == 0x28:  # (
+            if _next_is(line, i, 0x2A) and self.mode == smNormal:
+                self.kind = PAREN_STAR
+                self.comment_start()
+        elif ch == 0x2A:  # *
+            if _next_is(line, i, 0x29) and self.mode == smComment and self.kind == PAREN_STAR:
+                self.comment_end(b"*)")
+        elif ch == 0x2F:  # /
+            if _next_is(line, i, 0x2F) and self.mode == smNormal:
+                self.kind = LINE
+                self.comment_start()
+        elif ch == SINGLE:
+            if self.mode == smNormal:
+                self.string_start(b"'")
+            elif self.mode == smString:
+                self.string_end()
+
+    def word(self, word):
+        if self.mode != smNormal:
+            self.body.write(word)
+            return
+        upper = upper_ascii(word)
+        if self.in_asm and upper == b"END":
+            self.body.mark(CLOSE(hiAssembler))
+            self.in_asm = False
+        if word[0] == 0x23:  # '#'
+            self.marked(hiString, word)
+        elif is_number_start(word):
+            self.marked(hiNumber, word)
+        elif is_keyword(slPascal, word) and not self.in_asm:
+            self.marked(hiKeyword, word)
+        else:
+            self.body.write(word)
+        if upper == b"ASM":
+            self.body.mark(OPEN(hiAssembler))
+            self.in_asm = True
+
+    def end_of_line(self):
+        if self.mode == smComment and self.kind == LINE:
+            self.comment_end_at_line_end()
+
+
+class JavaScanner(Scanner):
+    """Block and line comments and double-quoted strings with the backslash test."""
+    language = slJava
+
+    def separator(self, line, i, ch):
+        if ch == 0x2F:  # /
+            if self.mode == smNormal:
+                if _next_is(line, i, 0x2A):
+                    self.kind = BLOCK
+                    self.comment_start()
+                elif _next_is(line, i, 0x2F):
+                    self.kind = LINE
+                    self.comment_start()
+        elif ch == 0x2A:  # *
+            if _next_is(line, i, 0x2F) and self.mode == smComment and self.kind == BLOCK:
+                self.comment_end(b"*/")
+        elif ch == DOUBLE or ch == SINGLE:
+            self.quote(line, i, ch)
+        else:
+            self.braces(ch)
+
+    def quote(self, line, i, ch):
+        if ch == DOUBLE and not _after_backslash(line, i):
+            if self.mode == smNormal:
+                self.string_start(b'"')
+            elif self.mode == smString:
+                self.string_end()
+
+    def braces(self, ch):
+        pass
+
+    def end_of_line(self):
+        if self.mode == smComment and self.kind == LINE:
+            self.comment_end_at_line_end()
+
+
+class CppScanner(JavaScanner):
+    language = slCpp
+
+    def braces(self, ch):
+        if self.mode != smNormal or not self.in_asm:
+            return
+        if ch == 0x7B:  # {
+            if self.asm_depth == 0:
+                self.body.write(b"{")
+                self.body.mark(OPEN(hiAssembler))
+                self.skip = 1
+            self.asm_depth += 1
+        elif ch == 0x7D:  # }
+            if self.asm_depth <= 1:
+                self.body.mark(CLOSE(hiAssembler))
+                self.in_asm = False
+                self.asm_depth = 0
+            else:
+                self.asm_depth -= 1
+
+    def word(self, word):
+        if self.mode != smNormal:
+            self.body.write(word)
+            return
+        if is_number_start(word):
+            self.marked(hiNumber, word)
+        elif is_keyword(slCpp, word) and not self.in_asm:
+            self.marked(hiKeyword, word)
+        else:
+            self.body.write(word)
+        if upper_ascii(word) == b"ASM":
+            self.in_asm = True
+            self.asm_depth = 0
+
+
+class JavaScriptScanner(JavaScanner):
+    language = slJavaScript
+
+    def quote(self, line, i, ch):
+        if _after_backslash(line, i):
+            return
+        if self.mode == smNormal:
+            self.kind = ch
+            self.string_start(bytes((ch,)))
+        elif self.mode == smString and self.kind == ch:
+            self.string_end()
+
+
+class AssemblerScanner(Scanner):
+    separators = ASM_SEPARATOR_CHARS
+    language = slAssembler
+
+    def separator(self, line, i, ch):
+        if ch == 0x3B:  # ;
+            if self.mode == smNormal:
+                self.comment_start()
+        elif ch == 0x2F:  # /
+            if _next_is(line, i, 0x2F) and self.mode == smNormal:
+                self.comment_start()
+        elif ch == DOUBLE or ch == SINGLE:
+            if _after_backslash(line, i):
+                return
+            if self.mode == smNormal:
+                self.kind = ch
+                self.string_start(bytes((ch,)))
+            elif self.mode == smString and self.kind == ch:
+                self.string_end()
+
+    def end_of_line(self):
+        if self.mode == smComment:
+            self.comment_end_at_line_end()
+
+
+class VBScriptScanner(Scanner):
+    language = slVBScript
+
+    def separator(self, line, i, ch):
+        if ch == SINGLE:
+            if self.mode == smNormal:
+                self.comment_start()
+        elif ch == DOUBLE:
+            if self.mode == smNormal:
+                self.string_start(b'"')
+            elif self.mode == smString:
+                self.string_end()
+
+    def end_of_line(self):
+        if self.mode == smComment:
+            self.comment_end_at_line_end()
+
+
+class VisualBasicScanner(VBScriptScanner):
+    language = slVisualBasic
+
+    def word(self, word):
+        if self.mode != smNormal:
+            self.body.write(word)
+        elif is_number_start(word):
+            self.marked(hiNumber, word)
+        elif upper_ascii(word) == b"REM":
+            self.body.mark(OPEN(hiComment))
+            self.body.write(word)
+            self.mode = smComment
+        elif is_keyword(slVisualBasic, word):
+            self.marked(hiKeyword, word)
+        else:
+            self.body.write(word)
+
+
+class TextScanner(Scanner):
+    language = slText
+
+    def separator(self, line, i, ch):
+        if ch == 0x28:  # (
+            if self.mode == smNormal:
+                self.comment_start()
+        elif ch == 0x29:  # )
+            if self.mode == smComment:
+                self.comment_end(b")")
+        elif ch == DOUBLE:
+            if self.mode == smNormal:
+                self.string_start(b'"')
+            elif self.mode == smString:
+                self.string_end()
+
+    def word(self, word):
+        if self.mode == smNormal and is_number_start(word):
+            self.marked(hiNumber, word)
+        else:
+            self.body.write(word)
+
+
+SCANNERS = {
+    slAssembler: AssemblerScanner,
+    slCpp: CppScanner,
+    slJava: JavaScanner,
+    slJavaScript: JavaScriptScanner,
+    slPascal: PascalScanner,
+    slVBScript: VBScriptScanner,
+    slVisualBasic: VisualBasicScanner,
+    slText: TextScanner,
+}
+
+
+def scan(language: int, source: bytes) -> Body:
+    """The converted lines of `source` (each ending CR LF), markup as references."""
+    body = Body()
+    SCANNERS[language](body).convert(read_lines(source))
+    return body
+
+
+# ---------------------------------------------------------------------------------------------
+# A conversion
+
+def render_page(body: Body, markup: Markup, title: bytes) -> bytes:
+    codes = markup.codes()
+    return b"".join([
+        markup.head_start, title, markup.head_end, markup.pairs[hiNormalText][0], CRLF,
+        body.render(codes),
+        markup.pairs[hiNormalText][1], CRLF,
+        markup.epilogue, CRLF,
+    ])
+
+
+@dataclass
+class Settings:
+    """What one conversion reads besides the two files."""
+    style_file: object = None  # path of the style file; None or a missing file: the defaults
+    method: int = hmCssClass
+    xhtml: bool = False
+    class_names: list = field(default_factory=lambda: list(DEFAULT_CLASS_NAMES))
+    title: bytes = DEFAULT_TITLE
+    home_page: bytes = b""
+
+
+def resolve_language(language: int, source_path: bytes) -> int:
+    if language == slAutodetect:
+        language = detect_language(source_path)
+    return language if language in SCANNERS else slUnknown
+
+
+def convert_file(settings: Settings, source_path: bytes, target_path: bytes, language: int):
+    """Converts one file. Returns False (and touches no target) when no scanner fits the
+    language; raises ConvertError for a bad style and InOutError for file failures."""
+    language = resolve_language(language, source_path)
+    style = load_style(settings.style_file)
+    markup = build_markup(style, settings.method, settings.xhtml, settings.class_names,
+                          settings.title, settings.home_page)
+    try:
+        with open(source_path, "rb") as f:
+            source = f.read()
+    except OSError as e:
+        raise InOutError(str(e)) from e
+    if language == slUnknown:
+        return False
+    page = render_page(scan(language, source), markup, page_title(source_path))
+    try:
+        with open(target_path, "wb") as f:
+            f.write(page)
+    except OSError as e:
+        raise InOutError(str(e)) from e
+    return True
+
+
+def main(argv=None):
+    p = argparse.ArgumentParser(description="Convert one source file into a highlighted page.")
+    p.add_argument("--style", help="style file (default: none, every field at its default)")
+    p.add_argument("--method", type=int, default=hmCssClass, help="0 tags, 1 style, 2 class")
+    p.add_argument("--xhtml", action="store_true")
+    p.add_argument("--class-names", help='";"-separated class base names')
+    p.add_argument("--title", default="Kavro", help="application title")
+    p.add_argument("--home-page", default="", help="home page address")
+    p.add_argument("--language", type=int, default=slAutodetect, help="0 detect, 1..8")
+    p.add_argument("source")
+    p.add_argument("target")
+    a = p.parse_args(argv)
+    settings = Settings(a.style, a.method & 0xFF, a.xhtml, title=os.fsencode(a.title),
+                        home_page=os.fsencode(a.home_page))
+    if a.class_names is not None:
+        settings.class_names = [n.encode("cp1250") for n in a.class_names.split(";")]
+    try:
+        ok = convert_file(settings, os.fsencode(a.source), os.fsencode(a.target), a.language)
+    except (ConvertError, InOutError) as e:
+        print(e, file=sys.stderr)
+        return 1
+    if not ok:
+        print("language not recognised", file=sys.stderr)
+        return 3
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,378 @@
+#!/usr/bin/env python3
+"""Self-checks of the reference conversion against hand-worked pages and markup."""
+
+import os
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import kavroref as k  # noqa: E402
+
+# Visible markup, so that a scanner result reads as a token dump.
+DUMP = [b"[N]", b"[/N]", b"[K]", b"[/K]", b"[C]", b"[/C]", b"[S]", b"[/S]", b"[#]", b"[/#]",
+        b"[A]", b"[/A]"]
+
+
+def dump(language, source):
+    """The converted lines, without their CR LF ends, joined by "|"."""
+    text = k.scan(language, source).render(DUMP)
+    assert text.endswith(b"\r\n") or text == b""
+    return text[:-2].replace(b"\r\n", b"|")
+
+
+class ScannerTest(unittest.TestCase):
+    CASES = [
+        # language, source, converted lines joined by "|"
+        (k.slPascal, b"if a<10 then", b"[K]if[/K] a&lt;[#]10[/#] [K]then[/K]"),
+        (k.slPascal, b"x := 'a<b'; {c}", b"x := '[S]a&lt;b[/S]'; [C]{c}[/C]"),
+        (k.slPascal, b"asm\n  mov eax, 1\nend;",
+         b"[K]asm[/K][A]|  mov eax, [#]1[/#]|[/A][K]end[/K];"),
+        (k.slPascal, b"(*) x", b"[C](*)[/C] x"),
+        (k.slPascal, b"{ (* } *) x", b"[C]{ (* }[/C] *) x"),
+        (k.slPascal, b"(* } { *)x", b"[C](* } { *)[/C]x"),
+        (k.slPascal, b"'{x}' {'}", b"'[S]{x}[/S]' [C]{'}[/C]"),
+        (k.slPascal, b"#13#10 $FF 1.5 _Name", b"[S]#13#10[/S] [#]$FF[/#] [#]1[/#].[#]5[/#] _Name"),
+        (k.slPascal, b"'It''s'", b"'[S]It[/S]''[S]s[/S]'"),
+        (k.slPascal, b"asm and end and", b"[K]asm[/K][A] and [/A][K]end[/K] [K]and[/K]"),
+        (k.slPascal, b"asm {END} 'end' END", b"[K]asm[/K][A] [C]{END}[/C] '[S]end[/S]' [/A][K]END[/K]"),
+        (k.slPascal, b"asm // end\nEnd", b"[K]asm[/K][A] [C]// end[/C]|[/A][K]End[/K]"),
+        (k.slPascal, b"{ // }x", b"[C]{ // }[/C]x"),
+        (k.slPascal, b"{a\n\nb}", b"[C]{a||b}[/C]"),
+        (k.slPascal, b"'a\nb' c", b"'[S]a|b[/S]' c"),
+        (k.slPascal, b"BEGIN Begin \tbegin b\xe9gin", b"[K]BEGIN[/K] [K]Begin[/K] \tbegin b\xe9gin"),
+        (k.slCpp, b'printf("a<b"); // done', b'printf("[S]a&lt;b[/S]"); [C]// done[/C]'),
+        (k.slCpp, b"asm { mov eax, 0 }", b"[K]asm[/K] {[A] mov eax, [#]0[/#] [/A]}"),
+        (k.slCpp, b"asm { push eax { pop eax } } int",
+         b"[K]asm[/K] {[A] push eax { pop eax } [/A]} [K]int[/K]"),
+        (k.slCpp, b"asm int 3 } int", b"[K]asm[/K] int [#]3[/#] [/A]} [K]int[/K]"),
+        (k.slCpp, b"_asm { int }", b"[K]_asm[/K] { [K]int[/K] }"),
+        (k.slCpp, b"/*/ x", b"[C]/*/[/C] x"),
+        (k.slCpp, b"/*a*//b", b"[C]/*a*/[/C][C]/b[/C]"),
+        (k.slCpp, b'"/*" /* " */', b'"[S]/*[/S]" [C]/* " */[/C]'),
+        (k.slCpp, b'"a\\"b" "c\\\\"d"', b'"[S]a\\"b[/S]" "[S]c\\\\"d[/S]"'),
+        (k.slCpp, b'x = "a\\\n"b', b'x = "[S]a\\|[/S]"b'),
+        (k.slCpp, b"c = '\"'; x", b"c = '\"[S]'; x"),
+        (k.slCpp, b"#include <stdio.h>", b"[K]#include[/K] &lt;stdio.h&gt;"),
+        (k.slCpp, b"# #define\tint", b"[K]#[/K] [K]#define\tint[/K]"),
+        (k.slCpp, b"/* a\nb */ c", b"[C]/* a|b */[/C] c"),
+        (k.slJava, b"#include $x 'a' \"b\"", b"#include [#]$x[/#] 'a' \"[S]b[/S]\""),
+        (k.slJava, b"asm { int }", b"asm { [K]int[/K] }"),
+        (k.slJavaScript, b"var s = 'a\"b' + \"it's\";",
+         b"[K]var[/K] s = '[S]a\"b[/S]' + \"[S]it's[/S]\";"),
+        (k.slJavaScript, b"'a\\'b' $x", b"'[S]a\\'b[/S]' [#]$x[/#]"),
+        (k.slAssembler, b"start:\tmov\tax, 0FFh ; init",
+         b"start:\t[K]mov[/K]\tax, [#]0FFh[/#] [C]; init[/C]"),
+        (k.slAssembler, b"db 'It''s'", b"db '[S]It[/S]''[S]s[/S]'"),
+        (k.slAssembler, b"db \"a;b//'c\" ; \"x", b"db \"[S]a;b//'c[/S]\" [C]; \"x[/C]"),
+        (k.slAssembler, b"loop: MOV FFh @@x:", b"[K]loop[/K]: [K]MOV[/K] FFh @@x:"),
+        (k.slAssembler, b"// c\nnop", b"[C]// c[/C]|[K]nop[/K]"),
+        (k.slAssembler, b"db 'a\nb'", b"db '[S]a|b[/S]'"),
+        (k.slVisualBasic, b"If x > 1 Then ' check",
+         b"[K]If[/K] x &gt; [#]1[/#] [K]Then[/K] [C]' check[/C]"),
+        (k.slVisualBasic, b"Rem hi dim\nREM\nRemark x", b"[C]Rem hi dim[/C]|[C]REM[/C]|Remark x"),
+        (k.slVisualBasic, b"\"Rem ' x\" 'rem", b"\"[S]Rem ' x[/S]\" [C]'rem[/C]"),
+        (k.slVisualBasic, b"x = &H1F", b"x = &amp;H1F"),
+        (k.slVisualBasic, b"\"a\nb\" dim", b"\"[S]a|b[/S]\" [K]dim[/K]"),
+        (k.slVBScript, b"Rem dim x", b"[K]Rem[/K] [K]dim[/K] x"),
+        (k.slVBScript, b"DIM Dim dim ' c", b"[K]DIM[/K] [K]Dim[/K] [K]dim[/K] [C]' c[/C]"),
+        (k.slText, b'Call (555) 123 "now"', b'Call [C](555)[/C] [#]123[/#] "[S]now[/S]"'),
+        (k.slText, b"(a (b) c)", b"[C](a (b)[/C] c)"),
+        (k.slText, b") \"(\" (\")", b") \"[S]([/S]\" [C](\")[/C]"),
+        (k.slText, b"1st 2nd x1 $5 don't", b"[#]1st[/#] [#]2nd[/#] x1 [#]$5[/#] don't"),
+        (k.slText, b"(a\nb) c", b"[C](a|b)[/C] c"),
+        (k.slText, b"a+b a|b a%b a\\b", b"a+b a|b a%b a\\b"),
+        (k.slText, b"&&", b"&amp;&amp;"),
+        (k.slText, b"\x80\xff<>", b"\x80\xff&lt;&gt;"),
+    ]
+
+    def test_cases(self):
+        for language, source, expected in self.CASES:
+            with self.subTest(language=language, source=source):
+                self.assertEqual(dump(language, source), expected)
+
+    def test_skip_count_survives_the_line_end(self):
+        # "&" at a line end leaves SkipCount at 1; the next line's first separator is copied.
+        self.assertEqual(dump(k.slText, b"a&\n b"), b"a&amp;| b")
+        # "*)" at the line end: the ")" is suppressed, nothing of the next line is lost.
+        self.assertEqual(dump(k.slPascal, b"(*x*)\n(y"), b"[C](*x*)[/C]|(y")
+
+    def test_empty_lines_and_empty_source(self):
+        self.assertEqual(k.scan(k.slCpp, b"").render(DUMP), b"")
+        self.assertEqual(k.scan(k.slCpp, b"\n\n").render(DUMP), b"\r\n\r\n")
+        self.assertEqual(dump(k.slAssembler, b";\n"), b"[C];[/C]")
+
+    def test_keyword_tables(self):
+        for language, size in k.KEYWORD_TABLE_SIZES.items():
+            self.assertEqual(len(k.KEYWORDS[language]), size, language)
+        self.assertTrue(k.is_keyword(k.slCpp, b"#"))
+        self.assertFalse(k.is_keyword(k.slJava, b"#include"))
+        self.assertTrue(k.is_keyword(k.slVBScript, b"endif"))
+        self.assertTrue(k.is_keyword(k.slVisualBasic, b"RANDOMIZE"))
+
+
+class LineReadingTest(unittest.TestCase):
+    CASES = [
+        (b"", []),
+        (b"\n", [b""]),
+        (b"a\nb", [b"a", b"b"]),
+        (b"a\r\nb\r\n", [b"a", b"b"]),
+        (b"a\rb\rc\r", [b"abc"]),
+        (b"a\r\r\n\rb", [b"a", b"b"]),
+        (b"a\n\x1ab\nc", [b"a"]),
+        (b"\x1a", []),
+        (b"a\n\r\x1ab", [b"a"]),
+        (b"x\x1a\ny\x1a", [b"x\x1a", b"y\x1a"]),
+        (b"\r", [b""]),
+    ]
+
+    def test_cases(self):
+        for data, lines in self.CASES:
+            with self.subTest(data=data):
+                self.assertEqual(k.read_lines(data), lines)
+
+
+class DetectionTest(unittest.TestCase):
+    CASES = [
+        (b"readme", k.slText), (b"notes.", k.slUnknown), (b"UNIT1.PAS", k.slPascal),
+        (b"x.Dpk", k.slPascal), (b"a.h", k.slCpp), (b"a.HPP", k.slCpp), (b"a.txt", k.slText),
+        (b"page.htm", k.slUnknown), (b"x.asm", k.slAssembler), (b"x.bas", k.slVisualBasic),
+        (b"x.vbs", k.slVBScript), (b"x.js", k.slJavaScript), (b"X.Java", k.slJava),
+        (b"x.dpr", k.slPascal), (b"x.pp", k.slUnknown), (b"x.inc", k.slUnknown),
+        (b"/tmp/dir.c/readme", k.slText), (b"dir.c\\readme", k.slText), (b"a.c:b", k.slText),
+        (b"a\\b.c", k.slCpp), (b"a.cpp;*.h", k.slCpp), (b"a.c;", k.slUnknown),
+        (b".c", k.slCpp), (b"x.", k.slUnknown), (b"x.tx", k.slUnknown),
+    ]
+
+    def test_cases(self):
+        for name, language in self.CASES:
+            with self.subTest(name=name):
+                self.assertEqual(k.detect_language(name), language)
+
+
+def style_of(**fields):
+    """Six categories at the style file defaults, category 0 given the fields."""
+    style = k.load_style(None)
+    for name, value in fields.items():
+        setattr(style[0], name, value)
+    return style
+
+
+RED = 0x0000FF
+
+
+class MarkupTest(unittest.TestCase):
+    def pair(self, method, xhtml=False, **fields):
+        return k.build_markup(style_of(**fields), method, xhtml).pairs[0]
+
+    def test_keyword_bold_red(self):
+        style = k.load_style(None)
+        style[k.hiKeyword].FontStyleB = True
+        style[k.hiKeyword].FontColor = RED
+        m = k.build_markup(style, k.hmHtmlTags)
+        self.assertEqual(m.pairs[1], (b'<b><font color="#FF0000">', b"</b></font>"))
+        m = k.build_markup(style, k.hmCssStyle)
+        self.assertEqual(m.pairs[1], (b'<SPAN style="color : #FF0000;font : bold;">', b"</SPAN>"))
+        m = k.build_markup(style, k.hmCssClass)
+        self.assertEqual(m.sheet, b".KlicoveSlovo {\r\n     color : #FF0000;\r\n     font : bold;}")
+        self.assertEqual(m.pairs[1], (b'<span class="KlicoveSlovo">', b"</span>"))
+        self.assertEqual(m.pairs[0], (b"", b""))
+        self.assertIn(b"</title>\r\n<style><!--\r\n.KlicoveSlovo {", m.prologue)
+        self.assertTrue(m.prologue.endswith(b"font : bold;}\r\n// -->\r\n</style>\r\n</head>\r\n"
+                                            b"<body><pre>"))
+
+    def test_category_pairs(self):
+        cases = [
+            # method, fields, expected pair of category 0
+            (k.hmHtmlTags, dict(BorderSize=b"1", BorderStyle=b"solid"),
+             (b'<font style="border : 1px solid;">', b"</font>")),
+            (k.hmCssStyle, dict(BorderSize=b"1", BorderStyle=b"solid"),
+             (b'<SPAN style="border : 1px solid;">', b"</SPAN>")),
+            (k.hmHtmlTags, dict(BorderStyle=b"solid"), (b'<font style="">', b"</font>")),
+            (k.hmCssStyle, dict(BorderStyle=b"solid"), (b"", b"")),
+            (k.hmCssClass, dict(BorderStyle=b"solid"), (b"", b"")),
+            (k.hmHtmlTags, {}, (b"<font>", b"</font>")),
+            (k.hmHtmlTags, dict(FontUseColor=False), (b"", b"")),
+            (k.hmHtmlTags, dict(FontUseColor=False, BackgroundBlock=True),
+             (b'<span style="display : block;">', b"</span>")),
+            (k.hmCssStyle, dict(BackgroundBlock=True), (b'<SPAN style="display : block;">', b"</SPAN>")),
+            (k.hmHtmlTags, dict(FontUseColor=False, FontColor=RED),
+             (b'<font color="#FF0000">', b"</font>")),
+            (k.hmCssStyle, dict(FontUseColor=False, FontColor=RED),
+             (b'<SPAN style="color : #FF0000;">', b"</SPAN>")),
+            (k.hmCssStyle, dict(BorderUseColor=True, BorderStyle=b"solid"),
+             (b'<SPAN style="border : solid #000000;">', b"</SPAN>")),
+            (k.hmHtmlTags, dict(FontStyleB=True, FontStyleI=True, FontColor=RED),
+             (b'<b><i><font color="#FF0000">', b"</b></i></font>")),
+            (k.hmHtmlTags, dict(FontStyleS=True, FontStyleU=True, FontUseColor=False),
+             (b'<u><span style="text-decoration : line-through;">', b"</u></span>")),
+            (k.hmCssStyle, dict(FontSize=b"2", FontStyleI=True, FontStyleU=True, FontStyleS=True,
+                                BackgroundUseColor=True, BackgroundColor=0x563412),
+             (b'<SPAN style="font : italic 2em;text-decoration : underline;'
+              b'text-decoration : line-through;background-color : #123456;">', b"</SPAN>")),
+            (k.hmHtmlTags, dict(FontName=b"a\"b&c<d>", FontSize=b"3\"", BorderSize=b"<1>"),
+             (b'<font face="a&quot;b&amp;c&lt;d&gt;" size="3&quot;" style="border : &lt;1&gt;px ;">',
+              b"</font>")),
+            (k.hmCssStyle, dict(FontName=b"x\"y"), (b'<SPAN style="font-family : x&quot;y;">', b"</SPAN>")),
+            (3, dict(FontStyleB=True), (b"", b"")),
+            (255, dict(FontStyleB=True), (b"", b"")),
+        ]
+        for method, fields, expected in cases:
+            with self.subTest(method=method, fields=fields):
+                self.assertEqual(self.pair(method, **fields), expected)
+
+    def test_xhtml_writes_lower_case_span_and_typed_style(self):
+        self.assertEqual(self.pair(k.hmCssStyle, True, FontStyleB=True),
+                         (b'<span style="font : bold;">', b"</span>"))
+        m = k.build_markup(style_of(FontStyleB=True), k.hmCssClass, True)
+        self.assertIn(b'<style type="text/css"><!--\r\n.NormalniText {\r\n     font : bold;}', m.prologue)
+        self.assertEqual(self.pair(k.hmHtmlTags, True, FontStyleB=True), (b"<b><font>", b"</b></font>"))
+
+    def test_class_sheet_is_written_unescaped_and_in_category_order(self):
+        style = k.load_style(None)
+        style[k.hiAssembler].FontName = b"a&b"
+        style[k.hiNormalText].FontSize = b"100%"
+        m = k.build_markup(style, k.hmCssClass)
+        self.assertEqual(m.sheet, b".NormalniText {\r\n     font : 100%em;}\r\n"
+                                  b".Assembler {\r\n     font-family : a&b;}")
+
+    def test_class_names_become_identifiers(self):
+        names = [n.encode("cp1250") for n in
+                 ["Normální text", "Klíčové slovo", "Řetězec", " a  b ", "x\ty", "NormalniText"]]
+        style = k.load_style(None)
+        for s in style:
+            s.FontStyleB = True
+        m = k.build_markup(style, k.hmCssClass, class_names=names)
+        self.assertEqual([p[0] for p in m.pairs],
+                         [b'<span class="%s">' % n for n in
+                          [b"NormalniText", b"KlicoveSlovo", b"Retezec", b"AB", b"x\ty", b"NormalniText"]])
+        self.assertEqual(k.name_to_identifier("ĽĹľĺ".encode("cp1250")), "ĽLlĺ".encode("cp1250"))
+
+    def test_prologues(self):
+        m = k.build_markup(k.load_style(None), k.hmCssClass, False, home_page=b"http://h/")
+        self.assertEqual(m.prologue,
+                         b'<html>\r\n<head>\r\n<meta http-equiv="Content-Type" content="text/html; '
+                         b'charset=windows-1250">\r\n<meta name="generator" content="Kavro 2.5 '
+                         b'(http://h/)">\r\n<title>%s</title>\r\n</head>\r\n<body><pre>')
+        self.assertEqual(m.epilogue, b"</pre></body></html>")
+        m = k.build_markup(k.load_style(None), k.hmCssClass, True, title=b"T", home_page=b"h")
+        self.assertEqual(m.prologue,
+                         b'<?xml version="1.0" encoding="windows-1250"?>\r\n<!DOCTYPE html PUBLIC '
+                         b'"-//W3C//DTD XHTML 1.0 Strict//EN" "http://www.w3.org/TR/xhtml1/DTD/'
+                         b'xhtml1-strict.dtd"><html xmlns="http://www.w3.org/1999/xhtml" '
+                         b'xml:lang="cs" lang="cs">\r\n<head>\r\n<meta http-equiv="Content-Type" '
+                         b'content="text/html; charset=windows-1250" />\r\n<meta name="generator" '
+                         b'content="T 2.5 (h)" />\r\n<title>%s</title>\r\n</head>\r\n<body><pre>')
+
+    def test_color_to_html(self):
+        self.assertEqual(k.color_to_html(0x563412), b"#123456")
+        self.assertEqual(k.color_to_html(-1), b"#FFFFFF")
+        self.assertEqual(k.color_to_html(k.text_to_color(b"clBtnFace")), b"#0F0000")
+
+
+class StyleFileTest(unittest.TestCase):
+    def load(self, text):
+        return k.load_style_data(k.IniFile(text))
+
+    def test_only_comment_italic(self):
+        style = self.load(b"[Komentar]\r\nFont.Style.I=ano\r\n")
+        expected = [k.THTMLStyle(FontUseColor=True) for _ in range(6)]
+        expected[k.hiComment].FontStyleI = True
+        self.assertEqual(style, expected)
+
+    def test_ini_reading_rules(self):
+        long_name = b"f" * 3000
+        style = self.load(
+            b"Font.Name=outside\n"
+            b"  [ normalni TEXT ]  \n"
+            b"\tFONT.name = \t\"  Courier New  \"\t\n"
+            b"font.NAME=second\n"
+            b"Font.Size\n"
+            b"Font.Size=\"\n"
+            b"; Font.Color=clRed\n"
+            b"[Klicove slovo]\r\n"
+            b"Font.Name=" + long_name + b"\r\n"
+            b"Font.Size=\"a\"b\"\r\n"
+            b"Border.Style=\"\"\r\n"
+            b"Font.Color=  x1F  \r\n")
+        self.assertEqual(style[0].FontName, b"  Courier New  ")
+        self.assertEqual(style[0].FontSize, b'"')
+        self.assertEqual(style[0].FontColor, 0)
+        self.assertEqual(style[1].FontName, long_name[:2047])
+        self.assertEqual(style[1].FontSize, b'a"b')
+        self.assertEqual(style[1].BorderStyle, b"")
+        self.assertEqual(style[1].FontColor, 0x1F)
+
+    def test_yes_no_texts(self):
+        for text in [b"Ano", b"yes", b"Ja", b"TRUE", b"1", b"aNo"]:
+            self.assertTrue(k.text_to_bool(text), text)
+        for text in [b"Ne", b"no", b"0", b"false", b"", b"yes!", b"2"]:
+            self.assertFalse(k.text_to_bool(text), text)
+
+    def test_colour_texts(self):
+        cases = [(b"CLRED", 255), (b"255", 255), (b"$FF", 255), (b"0xff", 255), (b"X0F", 15),
+                 (b"+7", 7), (b"-1", -1), (b"$FFFFFFFF", -1), (b"clNone", 0x1FFFFFFF),
+                 (b"clDefault", 0x20000000), (b"clScrollBar", -0x80000000),
+                 (b"2147483647", 0x7FFFFFFF), (b"-2147483648", -0x80000000)]
+        for text, value in cases:
+            self.assertEqual(k.text_to_color(text), value, text)
+        for text in [b"red", b"$", b"0x", b"12a", b"1 2", b"2147483648", b"$123456789", b"-$1"]:
+            with self.assertRaises(k.ConvertError, msg=text):
+                k.text_to_color(text)
+        self.assertEqual(k.color_to_text(0x563412), b"$00563412")
+        self.assertEqual(k.color_to_text(255), b"clRed")
+
+    def test_bad_colour_stops_loading(self):
+        with self.assertRaises(k.ConvertError):
+            self.load(b"[Cislice]\nBorder.Color=blue\n")
+
+
+class PageTest(unittest.TestCase):
+    def test_titles(self):
+        cases = [
+            (b"/d/a&b<c>.c", b"a&amp;b&lt;c&gt;.c"),
+            ("/d/λ.txt".encode(), b"&#955;.txt"),
+            ("/d/č.txt".encode(), "č.txt".encode("cp1250")),
+            (b"/d/\xe8.txt", b"\xe8.txt"),
+            (b"/d/100%s.txt", b"100%s.txt"),
+            (b"x\\y.c", b"x\\y.c"),
+            ("/€/€&.c".encode(), "€&amp;.c".encode("cp1250")),
+        ]
+        for path, title in cases:
+            self.assertEqual(k.page_title(path), title, path)
+
+    def test_page_layout(self):
+        style = k.load_style(None)
+        style[k.hiNormalText].FontSize = b"%s%d"
+        markup = k.build_markup(style, k.hmCssClass)
+        page = k.render_page(k.scan(k.slText, b""), markup, b"t%s")
+        head = markup.prologue.replace(b"%s", b"t%s", 1)
+        self.assertEqual(page, head + b'<span class="NormalniText">\r\n</span>\r\n'
+                               b"</pre></body></html>\r\n")
+        self.assertIn(b"font : %s%dem;}", page)
+
+    def test_convert_file(self):
+        with tempfile.TemporaryDirectory() as d:
+            d = os.fsencode(d)
+            src = os.path.join(d, b"a.pas")
+            with open(src, "wb") as f:
+                f.write(b"begin\nend.")
+            target = os.path.join(d, b"a.html")
+            self.assertTrue(k.convert_file(k.Settings(method=k.hmCssStyle), src, target, 0))
+            with open(target, "rb") as f:
+                page = f.read()
+            self.assertTrue(page.endswith(b"<title>a.pas</title>\r\n</head>\r\n<body><pre>\r\n"
+                                          b"begin\r\nend.\r\n\r\n</pre></body></html>\r\n"), page)
+            unknown = os.path.join(d, b"page.htm")
+            os.rename(src, unknown)
+            with open(target, "wb") as f:
+                f.write(b"keep")
+            self.assertFalse(k.convert_file(k.Settings(), unknown, target, 0))
+            with open(target, "rb") as f:
+                self.assertEqual(f.read(), b"keep")
+            self.assertTrue(k.convert_file(k.Settings(), unknown, target, k.slPascal))
+
+
+if __name__ == "__main__":
+    unittest.main()
