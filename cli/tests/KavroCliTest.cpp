@@ -357,6 +357,31 @@ TEST_F(KavroCliTest, TheTranslatedCaptionNamesTheProgram) {
     EXPECT_EQ(plain, PageOf({"-LANGUAGE:english"}, "prog.pas", Pascal));
 }
 
+TEST_F(KavroCliTest, FaultyLanguageFiles) {
+    Source("a.pas");
+    std::string lng = ReadFile(BuildDir + "/jazyky/english.lng");
+    // A language file without a line for a message: the Czech text, not an empty line.
+    const auto line = lng.find("\n324=");
+    ASSERT_NE(line, std::string::npos);
+    std::string partial = lng;
+    partial.erase(line + 1, partial.find('\n', line + 1) - line);
+    dir.Write("prog/jazyky/partial.lng", partial);
+    // A line whose number is no number stops the start-up with the translator's error.
+    dir.Write("prog/jazyky/broken.lng", lng + "12a=x\r\n");
+    before = Take(program);
+
+    const ChildResult r = Run({"-LANGUAGE:partial", "a.pas"});
+    EXPECT_EQ(r.Status, 0);
+    EXPECT_EQ(r.Out, "Soubor byl úspěšně zkonvertován.\n");
+    fs::remove(Work("a.html"));
+
+    const ChildResult broken = Run({"-LANGUAGE:broken", "a.pas"});
+    EXPECT_EQ(broken.Status, 1);
+    EXPECT_EQ(broken.Out, "");
+    EXPECT_EQ(broken.Err, "'12A' is not a valid integer value\n");
+    EXPECT_FALSE(Exists("a.html"));
+}
+
 TEST_F(KavroCliTest, PipeReadsStandardInputAndWritesThePage) {
     // The page of "-" is the page of a file named "stdin" with the same text.
     const struct {
