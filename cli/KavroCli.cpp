@@ -19,7 +19,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <iomanip>
-#include <iostream>
 #include <thread>
 #include <unistd.h>
 
