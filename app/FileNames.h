@@ -1,0 +1,34 @@
+// File-name helpers of the shell: name parts, extensions, and the program's own folder.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kavro {
+
+/// The name part of a path: everything after its last "/", "\" or ":".
+std::string ExtractFileName(std::string_view path);
+
+/// The path with its extension replaced by `extension` (which carries its dot, ".html"). The
+/// extension is the text from the last "." of the name part to the end; a name part without a
+/// dot gets `extension` appended.
+std::string ChangeFileExt(std::string_view path, std::string_view extension);
+
+/// The text with a "/" appended unless it already ends in one.
+std::string IncludeTrailingSlash(std::string_view path);
+
+/// The folder of the running executable (/proc/self/exe resolved), ending in "/".
+/// Throws EInOutError when it cannot be found.
+std::string ProgramDir();
+
+/// The language file that `name` (a file name under jazyky/, or an absolute path) stands for.
+std::string LanguageFilePath(const std::string& programDir, const std::string& name);
+
+/// A regular file exists at `path` (following symbolic links).
+bool RegularFileExists(const std::string& path);
+
+/// A directory exists at `path` (following symbolic links; a relative path is taken from the
+/// current directory).
+bool DirectoryExists(const std::string& path);
+
+} // namespace kavro

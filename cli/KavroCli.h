@@ -1,0 +1,47 @@
+// kavro-cli: the desktop program's conversions from a terminal, without windows. It reads the
+// same kavro.ini, styles/ and jazyky/ beside it and writes the same pages, but never a settings
+// or style file.
+#pragma once
+
+#include <atomic>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kavro::cli {
+
+/// The exit statuses.
+enum ExitStatus : int {
+    ExitConverted = 0,     ///< everything was converted (or help and version were shown)
+    ExitError = 1,         ///< a file could not be converted, or start-up failed
+    ExitUsage = 2,         ///< the command line is wrong
+    ExitNotRecognised = 3, ///< a single file's language was not recognised
+    ExitCancelled = 130,   ///< Ctrl+C
+};
+
+/// What kavro-cli takes from its process.
+struct Environment {
+    std::string ProgramDir;        ///< ends in "/"; kavro.ini, styles/ and jazyky/ are below it
+    std::string Codeset = "UTF-8"; ///< the encoding messages are written in
+    std::optional<std::string> LcAll, LcMessages, Lang; ///< the locale variables; unset: none
+    bool ProgressOnTerminal = false; ///< a batch shows its progress on the error stream
+    int InputFd = 0;                 ///< what "-" reads
+    int OutputFd = 1;                ///< where the page of "-" goes
+    unsigned HardwareThreads = 1;    ///< a batch's workers when -JOBS is not given
+    std::atomic<bool>* ConversionCancelled = nullptr; ///< the flag that cancels; may be null
+};
+
+/// This process's environment: the executable's folder, the locale's codeset (the locale's
+/// character type is set from the environment), the processors, standard error a terminal.
+Environment ProcessEnvironment();
+
+/// Runs kavro-cli with `arguments` (the program's name left out); messages go to `out` and `err`.
+/// Returns the exit status.
+int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
+        const Environment& env);
+
+/// run() in this process's environment, Ctrl+C setting the cancel flag while it runs.
+int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+
+} // namespace kavro::cli

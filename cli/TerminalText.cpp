@@ -1,0 +1,108 @@
+#include "TerminalText.h"
+
+#include "markup/Codepage.h"
+#include "markup/Text.h"
+
+#include <cerrno>
+#include <clocale>
+#include <cstdlib>
+#include <iconv.h>
+#include <langinfo.h>
+
+namespace kavro::cli {
+namespace {
+
+const auto NoIconv = reinterpret_cast<iconv_t>(-1);
+
+bool IsUtf8(const std::string& codeset) {
+    const std::string upper = UpperAscii(codeset);
+    return upper == "UTF-8" || upper == "UTF8";
+}
+
+} // namespace
+
+TerminalEncoding::TerminalEncoding(const std::string& codeset) : utf8_(IsUtf8(codeset)) {
+    if (utf8_) return;
+    iconv_t cd = iconv_open((codeset + "//TRANSLIT").c_str(), "WINDOWS-1250");
+    if (cd == NoIconv) cd = iconv_open(codeset.c_str(), "WINDOWS-1250");
+    if (cd != NoIconv) iconv_ = cd;
+}
+
+TerminalEncoding::~TerminalEncoding() {
+    if (iconv_ != nullptr) iconv_close(static_cast<iconv_t>(iconv_));
+}
+
+std::string TerminalEncoding::FromCp1250(std::string_view text) {
+    if (utf8_) return Cp1250ToUtf8(text);
+    std::string out;
+    if (iconv_ == nullptr) {
+        for (const char c : text)
+            out += static_cast<unsigned char>(c) < 0x80 ? c : '?';
+        return out;
+    }
+    const auto cd = static_cast<iconv_t>(iconv_);
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    std::string input(text);
+    char* in = input.data();
+    std::size_t inLeft = input.size();
+    char buffer[256];
+    while (inLeft > 0) {
+        char* o = buffer;
+        std::size_t oLeft = sizeof buffer;
+        const std::size_t r = iconv(cd, &in, &inLeft, &o, &oLeft);
+        out.append(buffer, static_cast<std::size_t>(o - buffer));
+        if (r == static_cast<std::size_t>(-1) && errno != E2BIG) {
+            // A character the terminal cannot show, or one the code page leaves undefined.
+            out += '?';
+            ++in;
+            --inLeft;
+        }
+    }
+    char* o = buffer;
+    std::size_t oLeft = sizeof buffer;
+    iconv(cd, nullptr, nullptr, &o, &oLeft);
+    out.append(buffer, static_cast<std::size_t>(o - buffer));
+    return out;
+}
+
+std::string LocaleCodeset() {
+    if (std::setlocale(LC_CTYPE, "") == nullptr) {
+        // The locale is not installed: its name still tells the terminal's encoding.
+        for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+            const char* name = std::getenv(variable);
+            if (name == nullptr || *name == '\0') continue;
+            std::string_view locale(name);
+            const auto dot = locale.find('.');
+            if (dot == std::string_view::npos) break;
+            locale.remove_prefix(dot + 1);
+            return std::string(locale.substr(0, locale.find('@')));
+        }
+    }
+    const char* codeset = nl_langinfo(CODESET);
+    return codeset != nullptr ? codeset : "ANSI_X3.4-1968";
+}
+
+std::string FormatMessageArg(std::string_view text, char directive, std::string_view value) {
+    std::string out;
+    out.reserve(text.size() + value.size());
+    bool used = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 1 < text.size()) {
+            if (text[i + 1] == '%') {
+                out += '%';
+                ++i;
+                continue;
+            }
+            if (text[i + 1] == directive && !used) {
+                out += value;
+                used = true;
+                ++i;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+} // namespace kavro::cli

@@ -1,0 +1,35 @@
+// Messages on a terminal: from the Windows-1250 of the language files into the terminal's
+// encoding, and the one argument of a message put in without printf.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kavro::cli {
+
+/// Converts Windows-1250 text into one terminal encoding (a codeset name as nl_langinfo gives it).
+class TerminalEncoding {
+public:
+    explicit TerminalEncoding(const std::string& codeset);
+    ~TerminalEncoding();
+    TerminalEncoding(const TerminalEncoding&) = delete;
+    TerminalEncoding& operator=(const TerminalEncoding&) = delete;
+
+    /// The text in the terminal's encoding; a character the encoding lacks becomes its nearest
+    /// spelling or "?". Not for use from several threads at once.
+    std::string FromCp1250(std::string_view text);
+
+private:
+    bool utf8_ = false;
+    void* iconv_ = nullptr; // iconv_t, or null: ASCII with "?" for every other byte
+};
+
+/// The codeset of the user's locale (LC_ALL, LC_CTYPE, LANG), as the C library reports it.
+std::string LocaleCodeset();
+
+/// The message text with its one argument put in place of the first `%` + directive ("%d" or
+/// "%s"). "%%" stands for "%"; every other "%" sequence, and a second directive, stay as written.
+/// Translated texts come from outside the program: they never reach printf.
+std::string FormatMessageArg(std::string_view text, char directive, std::string_view value);
+
+} // namespace kavro::cli

@@ -1,0 +1,24 @@
+// The texts that follow the interface language without windows: the application title and the
+// CSS class names, as the desktop program's refresh after a translation sets them.
+#pragma once
+
+#include "i18n/QorTranslator.h"
+#include "markup/Types.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace kavro::cli {
+
+/// The main window's caption as a translation run leaves it: the last non-empty translation of a
+/// component item whose path is MainForm.Caption (names without regard to ASCII case, blanks
+/// around the parts ignored), else its designed caption "Kavro".
+std::string TranslatedApplicationTitle(const TLanguageTemplate& items);
+
+/// Puts the first six parts of the split class-name list into `names`, in category order; entries
+/// without a part keep their values, parts after the sixth are not used.
+void ApplyClassNameList(const std::vector<std::string>& parts,
+                        std::array<std::string, HighlightItemCount>& names);
+
+} // namespace kavro::cli

@@ -1,0 +1,564 @@
+// kavro-cli as a user runs it: a program folder of its own (the executable, styles/ and jazyky/
+// copied from the build), a working folder with sources, and the exit status and both streams.
+#include "ChildProcess.h"
+#include "app/tests/TempDir.h"
+#include "cli/TerminalText.h"
+#include "i18n/Messages.h"
+#include "i18n/QorTranslator.h"
+#include "markup/Codepage.h"
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <map>
+#include <sys/stat.h>
+#include <thread>
+
+using namespace kavro;
+using kavro::testing::ChildProcess;
+using kavro::testing::ChildResult;
+using kavro::testing::ReadFile;
+using kavro::testing::TempDir;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string BuildDir = KAVRO_BINARY_DIR;
+
+// A message as kavro-cli shows it in a UTF-8 terminal with the given language file.
+std::string Say(Msg id, const std::string& languageFile = "english.lng") {
+    TQorTranslator translator;
+    translator.LoadTemplate(BuildDir + "/jazyky/kavro25.lnd");
+    translator.SetLanguageFile(BuildDir + "/jazyky/" + languageFile);
+    return Cp1250ToUtf8(translator.TranslateText(MessageText(id)));
+}
+std::string Say(Msg id, char directive, const std::string& value,
+                const std::string& languageFile = "english.lng") {
+    return cli::FormatMessageArg(Say(id, languageFile), directive, value);
+}
+
+// Every file below a folder with its bytes and its modification time.
+using Snapshot = std::map<std::string, std::pair<std::string, std::int64_t>>;
+Snapshot Take(const std::string& folder) {
+    Snapshot s;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (!entry.is_regular_file()) continue;
+        struct stat st {};
+        stat(entry.path().c_str(), &st);
+        s[entry.path().string()] = {ReadFile(entry.path().string()),
+                                    st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec};
+    }
+    return s;
+}
+
+// The pages below a folder by their path relative to it.
+std::map<std::string, std::string> Pages(const std::string& folder) {
+    std::map<std::string, std::string> pages;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            pages[fs::relative(entry.path(), folder).string()] = ReadFile(entry.path().string());
+    return pages;
+}
+
+class KavroCliTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        signal(SIGPIPE, SIG_IGN); // a child that does not read its input
+        fs::create_directories(program);
+        fs::copy_file(BuildDir + "/kavro-cli", program + "/kavro-cli");
+        fs::copy(BuildDir + "/styles", program + "/styles", fs::copy_options::recursive);
+        fs::copy(BuildDir + "/jazyky", program + "/jazyky", fs::copy_options::recursive);
+        fs::create_directories(work);
+        before = Take(program);
+    }
+    // kavro-cli never writes kavro.ini or a style file: the program folder is as it was.
+    void TearDown() override {
+        EXPECT_TRUE(Take(program) == before) << "the program folder changed";
+    }
+
+    // A settings file dated in the past, so that any rewrite would show in its time.
+    void WriteSettings(const std::string& content) {
+        dir.Write("prog/kavro.ini", content);
+        const timespec past[2] = {{1000000000, 0}, {1000000000, 0}};
+        utimensat(AT_FDCWD, (program + "/kavro.ini").c_str(), past, 0);
+        before = Take(program);
+    }
+    std::string Source(const std::string& name, const std::string& content = "begin end.\r\n") {
+        return dir.Write("work/" + name, content);
+    }
+    std::string Work(const std::string& name) const { return work + "/" + name; }
+    bool Exists(const std::string& name) const { return fs::exists(Work(name)); }
+
+    std::vector<std::string> Environment(std::vector<std::string> locale = {"LC_ALL=C.UTF-8"}) {
+        locale.push_back("PATH=/usr/bin:/bin");
+        return locale;
+    }
+    ChildResult Run(const std::vector<std::string>& args, const std::string& input = "",
+                    const std::vector<std::string>& locale = {"LC_ALL=C.UTF-8"}) {
+        return ChildProcess(program + "/kavro-cli", args, work, Environment(locale), input)
+            .Finish();
+    }
+    // The page of one conversion in a fresh folder, for comparing settings.
+    std::string PageOf(const std::vector<std::string>& options, const std::string& name,
+                       const std::string& content) {
+        const std::string folder = "cmp" + std::to_string(++pageRuns);
+        dir.Write("work/" + folder + "/" + name, content);
+        std::vector<std::string> args = options;
+        args.push_back(folder + "/" + name);
+        args.push_back(folder + "/page");
+        const ChildResult r = Run(args);
+        EXPECT_EQ(r.Status, 0) << r.Err;
+        return ReadFile(Work(folder + "/page"));
+    }
+
+    TempDir dir;
+    const std::string program = dir / "prog";
+    const std::string work = dir / "work";
+    Snapshot before;
+    int pageRuns = 0;
+};
+
+const std::string Pascal = "program P;\r\n{ comment }\r\nbegin\r\n  x := 'text' + 42;\r\nend.\r\n";
+
+} // namespace
+
+TEST_F(KavroCliTest, HelpAndVersion) {
+    for (const std::string arg : {"-HELP", "--help", "-h", "/help", "-help"}) {
+        const ChildResult r = Run({arg});
+        EXPECT_EQ(r.Status, 0) << arg;
+        EXPECT_TRUE(
+            r.Out.starts_with(Say(Msg::CliUsage) + "\n  " + Say(Msg::CliUsageSingle) + "\n"))
+            << arg << "\n"
+            << r.Out;
+        EXPECT_NE(r.Out.find("  -JOBS:...      " + Say(Msg::CliOptJobs) + "\n"), std::string::npos)
+            << r.Out;
+        EXPECT_EQ(r.Err, "") << arg;
+    }
+    // Option names stay; their descriptions follow the interface language.
+    WriteSettings("[Obecne]\r\nJazyk=czech.lng\r\n");
+    const ChildResult czech = Run({"-HELP"});
+    EXPECT_TRUE(czech.Out.starts_with("Použití:\n")) << czech.Out;
+    EXPECT_NE(czech.Out.find("  -READONLY      nezapisovat nastavení ani styly\n"),
+              std::string::npos)
+        << czech.Out;
+
+    for (const std::string arg : {"-VERSION", "--version", "/Version"}) {
+        const ChildResult r = Run({arg});
+        EXPECT_EQ(r.Status, 0) << arg;
+        EXPECT_EQ(r.Out, "Kavro 2.5\n") << arg;
+        EXPECT_EQ(r.Err, "") << arg;
+    }
+}
+
+TEST_F(KavroCliTest, UsageErrorsConvertNothing) {
+    Source("a.pas");
+    const struct {
+        std::vector<std::string> args;
+        Msg message;
+        std::string argument;
+    } cases[] = {
+        {{"-XYZ", "a.pas"}, Msg::CliUnknownOption, "-XYZ"},
+        {{"a.pas", "--verbose"}, Msg::CliUnknownOption, "--verbose"},
+        {{"-SYNTAX:cobol", "a.pas"}, Msg::CliBadValue, "-SYNTAX:cobol"},
+        {{"-SYNTAX:9", "a.pas"}, Msg::CliBadValue, "-SYNTAX:9"},
+        {{"-SYNTAX", "a.pas"}, Msg::CliBadValue, "-SYNTAX"},
+        {{"-FORMAT:pdf", "a.pas"}, Msg::CliBadValue, "-FORMAT:pdf"},
+        {{"-METHOD:bold", "a.pas"}, Msg::CliBadValue, "-METHOD:bold"},
+        {{"-JOBS:0", "-MOREFILES", "*.pas"}, Msg::CliBadValue, "-JOBS:0"},
+        {{"-JOBS:many", "-MOREFILES", "*.pas"}, Msg::CliBadValue, "-JOBS:many"},
+        {{"-JOBS:100000", "-MOREFILES", "*.pas"}, Msg::CliBadValue, "-JOBS:100000"},
+        // A target folder that is not there would put the pages beside their sources.
+        {{"-DIR:missing", "-MOREFILES", "*.pas"}, Msg::CliBadValue, "-DIR:missing"},
+        {{"-DIR:a.pas", "-MOREFILES", "*.pas"}, Msg::CliBadValue, "-DIR:a.pas"},
+        {{"a.pas", "-"}, Msg::CliBadValue, "-"},
+        {{"-", "page.html"}, Msg::CliBadValue, "-"},
+        {{"-MOREFILES", "-"}, Msg::CliBadValue, "-"},
+    };
+    for (const auto& c : cases) {
+        const ChildResult r = Run(c.args);
+        EXPECT_EQ(r.Status, 2) << c.argument;
+        EXPECT_EQ(r.Out, "") << c.argument;
+        EXPECT_EQ(r.Err, Say(c.message, 's', c.argument) + "\n" +
+                             Say(Msg::CliSeeHelp, 's', "-HELP") + "\n");
+        EXPECT_EQ(fs::directory_iterator(work)->path().filename(), "a.pas");
+        EXPECT_EQ(std::distance(fs::directory_iterator(work), fs::directory_iterator()), 1)
+            << c.argument;
+    }
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{}, {"-READONLY", "-MOREFILES"}, {"-STYLE:Dark"}}) {
+        const ChildResult r = Run(args);
+        EXPECT_EQ(r.Status, 2);
+        EXPECT_EQ(r.Out, "");
+        EXPECT_EQ(r.Err, Say(Msg::CliNoSource) + "\n" + Say(Msg::CliSeeHelp, 's', "-HELP") + "\n");
+    }
+}
+
+TEST_F(KavroCliTest, MessagesFollowTheInterfaceLanguageAndTheTerminal) {
+    Source("a.pas");
+    // The locale chooses the language while the settings say "Autodetekce".
+    EXPECT_EQ(Run({"a.pas"}).Out, Say(Msg::FileConverted) + "\n");
+    EXPECT_EQ(Run({"a.pas"}, "", {"LANG=cs_CZ.UTF-8"}).Out, "Soubor byl úspěšně zkonvertován.\n");
+    EXPECT_EQ(Run({"a.pas"}, "", {"LC_ALL=sk_SK.UTF-8", "LANG=en_US.UTF-8"}).Out,
+              "Soubor byl úspěšně zkonvertován.\n");
+
+    WriteSettings("[Obecne]\r\nJazyk=czech.lng\r\n");
+    EXPECT_EQ(Run({"a.pas"}).Out, "Soubor byl úspěšně zkonvertován.\n");
+    EXPECT_EQ(Run({"-XYZ"}).Err, "Neznámá volba: -XYZ\nNápovědu vypíše -HELP.\n");
+    EXPECT_EQ(Run({"-LANGUAGE:english", "a.pas"}).Out, Say(Msg::FileConverted) + "\n");
+    EXPECT_EQ(Run({"-LANGUAGE:nonexistent", "a.pas"}).Out, "Soubor byl úspěšně zkonvertován.\n");
+
+    // A terminal without these letters gets them spelt in what it has.
+    const ChildResult ascii = Run({"-XYZ"}, "", {"LC_ALL=C"});
+    EXPECT_EQ(ascii.Status, 2);
+    EXPECT_TRUE(ascii.Err.starts_with("Nezn")) << ascii.Err;
+    for (const char c : ascii.Err)
+        EXPECT_LT(static_cast<unsigned char>(c), 0x80) << ascii.Err;
+
+    // A language file that is missing falls back to czech.lng.
+    WriteSettings("[Obecne]\r\nJazyk=klingon.lng\r\n");
+    EXPECT_EQ(Run({"a.pas"}).Out, "Soubor byl úspěšně zkonvertován.\n");
+}
+
+TEST_F(KavroCliTest, SingleFileOutcomes) {
+    Source("a.pas");
+    Source("page.htm", "<p>\r\n");
+    dir.Write("work/sub/b.pas", "x\r\n");
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string out, err;
+        std::vector<std::string> made, notMade;
+    } cases[] = {
+        {{"a.pas"}, 0, Say(Msg::FileConverted) + "\n", "", {"a.html"}, {}},
+        {{"a.pas", "b.htm"}, 0, Say(Msg::FileConverted) + "\n", "", {"b.htm"}, {"a.html"}},
+        {{"a.pas", "x.htm", "c.htm"},
+         0,
+         Say(Msg::FileConverted) + "\n",
+         "",
+         {"c.htm"},
+         {"x.htm", "a.html"}},
+        {{Work("sub/b.pas")}, 0, Say(Msg::FileConverted) + "\n", "", {"sub/b.html"}, {}},
+        {{"/READONLY", "sub/b.pas"}, 0, Say(Msg::FileConverted) + "\n", "", {"sub/b.html"}, {}},
+        {{"page.htm"}, 3, "", Say(Msg::LanguageNotRecognised) + "\n", {}, {"page.html"}},
+        {{"-SYNTAX:pascal", "page.htm"}, 0, Say(Msg::FileConverted) + "\n", "", {"page.html"}, {}},
+        {{"a.pas", "a.pas"}, 1, "", "", {}, {"a.html"}}, // the source is never its own target
+        {{"a.pas", "nofolder/a.html"}, 1, "", "", {}, {"nofolder"}},
+    };
+    for (const auto& c : cases) {
+        for (const auto& name : {"a.html", "b.htm", "c.htm", "sub/b.html", "page.html"})
+            fs::remove(Work(name));
+        const ChildResult r = Run(c.args);
+        const std::string shown = c.args.back();
+        EXPECT_EQ(r.Status, c.status) << shown << "\n" << r.Err;
+        EXPECT_EQ(r.Out, c.out) << shown;
+        if (c.status == 1) {
+            // The error's own text, the source in brackets, then the summary.
+            const std::string source = c.args[c.args.size() - 2];
+            EXPECT_NE(r.Err.find(" (" + source + ")\n" + Say(Msg::ConversionErrors) + "\n"),
+                      std::string::npos)
+                << shown << "\n"
+                << r.Err;
+        } else {
+            EXPECT_EQ(r.Err, c.err) << shown;
+        }
+        for (const auto& name : c.made)
+            EXPECT_TRUE(Exists(name)) << shown << ": " << name;
+        for (const auto& name : c.notMade)
+            EXPECT_FALSE(Exists(name)) << shown << ": " << name;
+    }
+    EXPECT_EQ(ReadFile(Work("a.pas")), "begin end.\r\n");
+    EXPECT_EQ(Run({"missing.pas"}).Status, 1);
+}
+
+TEST_F(KavroCliTest, SyntaxFormatAndMethodOverrideTheSettings) {
+    const std::string pascal = PageOf({}, "prog.pas", Pascal);
+    EXPECT_EQ(PageOf({"-SYNTAX:pascal"}, "prog.pas", Pascal), pascal);
+    EXPECT_EQ(PageOf({"-SYNTAX:5"}, "prog.pas", Pascal), pascal);
+    EXPECT_EQ(PageOf({"-SYNTAX:auto"}, "prog.pas", Pascal), pascal);
+    const std::string text = PageOf({"-SYNTAX:text"}, "prog.pas", Pascal);
+    EXPECT_NE(text, pascal);
+    EXPECT_EQ(PageOf({"-syntax=8"}, "prog.pas", Pascal), text);
+    EXPECT_EQ(PageOf({"/SYNTAX:TEXT"}, "prog.pas", Pascal), text);
+    EXPECT_NE(PageOf({"-SYNTAX:cpp"}, "prog.pas", Pascal), pascal);
+
+    // The defaults: an HTML page, CSS classes.
+    EXPECT_TRUE(pascal.starts_with("<html>")) << pascal;
+    EXPECT_NE(pascal.find("class=\""), std::string::npos);
+    const std::string xhtml = PageOf({"-FORMAT:xhtml"}, "prog.pas", Pascal);
+    EXPECT_TRUE(xhtml.starts_with("<?xml")) << xhtml;
+    EXPECT_EQ(PageOf({"-FORMAT:HTML"}, "prog.pas", Pascal), pascal);
+    const std::string tags = PageOf({"-METHOD:tags"}, "prog.pas", Pascal);
+    EXPECT_EQ(tags.find("class=\""), std::string::npos) << tags;
+    EXPECT_EQ(tags.find("<style"), std::string::npos) << tags;
+    const std::string inlineCss = PageOf({"-METHOD:style"}, "prog.pas", Pascal);
+    EXPECT_NE(inlineCss.find("style=\""), std::string::npos) << inlineCss;
+    EXPECT_EQ(PageOf({"-METHOD:class"}, "prog.pas", Pascal), pascal);
+
+    // The same choices stored in the settings give the same pages.
+    WriteSettings("[Obecne]\r\nProgramovaci jazyk=8\r\n[Konverze]\r\nXHTML=Ne\r\n");
+    EXPECT_EQ(PageOf({}, "prog.pas", Pascal), text);
+    EXPECT_EQ(PageOf({"-SYNTAX:0"}, "prog.pas", Pascal), pascal);
+    WriteSettings("[Obecne]\r\nProgramovaci jazyk=12\r\n"); // out of range: detection
+    EXPECT_EQ(PageOf({}, "prog.pas", Pascal), pascal);
+    WriteSettings("[Konverze]\r\nXHTML=Ano\r\nMetoda zvyrazneni=0\r\n");
+    const std::string storedXhtmlTags = PageOf({}, "prog.pas", Pascal);
+    EXPECT_TRUE(storedXhtmlTags.starts_with("<?xml"));
+    EXPECT_EQ(storedXhtmlTags.find("class=\""), std::string::npos);
+    EXPECT_EQ(PageOf({"-FORMAT:html", "-METHOD:class"}, "prog.pas", Pascal), pascal);
+}
+
+TEST_F(KavroCliTest, StyleExtensionAndLanguageComeFromSettingsAndOverrides) {
+    const std::string normal = PageOf({}, "prog.pas", Pascal);
+    const std::string dark = PageOf({"-STYLE:Dark"}, "prog.pas", Pascal);
+    EXPECT_NE(dark, normal);
+    EXPECT_EQ(PageOf({"/style=Dark"}, "prog.pas", Pascal), dark);
+    EXPECT_EQ(PageOf({"-STYLE:Missing"}, "prog.pas", Pascal), normal);
+    EXPECT_EQ(PageOf({"-STYLE:dark"}, "prog.pas", Pascal), normal); // values keep their case
+    // A style outside the style list is not taken, whatever file it names.
+    EXPECT_EQ(PageOf({"-STYLE:../styles/Dark"}, "prog.pas", Pascal), normal);
+
+    WriteSettings("[Obecne]\r\nStyl zvyrazneni=Dark\r\nHTML koncovka=htm\r\n");
+    Source("a.pas");
+    EXPECT_EQ(Run({"-MOREFILES", "a.pas"}).Status, 0);
+    EXPECT_TRUE(Exists("a.htm"));
+    fs::remove(Work("a.htm"));
+    EXPECT_EQ(Run({"a.pas"}).Status, 0);
+    EXPECT_TRUE(Exists("a.htm"));
+    EXPECT_FALSE(Exists("a.html"));
+    EXPECT_EQ(PageOf({}, "prog.pas", Pascal), dark);
+    EXPECT_EQ(PageOf({"-STYLE:Normal"}, "prog.pas", Pascal), normal);
+
+    // The class names and the generator follow the interface language.
+    WriteSettings("[Obecne]\r\nJazyk=czech.lng\r\n");
+    const std::string czech = PageOf({}, "prog.pas", Pascal);
+    EXPECT_NE(czech.find(".KlicoveSlovo {"), std::string::npos) << czech;
+    const std::string english = PageOf({"-LANGUAGE:english.lng"}, "prog.pas", Pascal);
+    EXPECT_EQ(english.find("KlicoveSlovo"), std::string::npos) << english;
+    EXPECT_NE(english, czech);
+    EXPECT_NE(czech.find("content=\"Kavro 2.5"), std::string::npos) << czech;
+}
+
+TEST_F(KavroCliTest, TheTranslatedCaptionNamesTheProgram) {
+    // A language file of the user's that renames the program and its class names.
+    std::string lng = ReadFile(BuildDir + "/jazyky/english.lng");
+    const auto caption = lng.find("\n1=Kavro\r\n");
+    ASSERT_NE(caption, std::string::npos);
+    lng.replace(caption, 10, "\n1=Kavro Test\r\n");
+    const std::string custom = dir.Write("own/custom.lng", lng);
+
+    const ChildResult version = Run({"-LANGUAGE:" + custom, "-VERSION"});
+    EXPECT_EQ(version.Out, "Kavro Test 2.5\n");
+    const std::string page = PageOf({"-LANGUAGE:" + custom}, "prog.pas", Pascal);
+    EXPECT_NE(page.find("content=\"Kavro Test 2.5"), std::string::npos) << page;
+    std::string plain = page;
+    plain.replace(plain.find("Kavro Test 2.5"), 14, "Kavro 2.5");
+    EXPECT_EQ(plain, PageOf({"-LANGUAGE:english"}, "prog.pas", Pascal));
+}
+
+TEST_F(KavroCliTest, FaultyLanguageFiles) {
+    Source("a.pas");
+    std::string lng = ReadFile(BuildDir + "/jazyky/english.lng");
+    // A language file without a line for a message: the Czech text, not an empty line.
+    const auto line = lng.find("\n324=");
+    ASSERT_NE(line, std::string::npos);
+    std::string partial = lng;
+    partial.erase(line + 1, partial.find('\n', line + 1) - line);
+    dir.Write("prog/jazyky/partial.lng", partial);
+    // A line whose number is no number stops the start-up with the translator's error.
+    dir.Write("prog/jazyky/broken.lng", lng + "12a=x\r\n");
+    before = Take(program);
+
+    const ChildResult r = Run({"-LANGUAGE:partial", "a.pas"});
+    EXPECT_EQ(r.Status, 0);
+    EXPECT_EQ(r.Out, "Soubor byl úspěšně zkonvertován.\n");
+    fs::remove(Work("a.html"));
+
+    const ChildResult broken = Run({"-LANGUAGE:broken", "a.pas"});
+    EXPECT_EQ(broken.Status, 1);
+    EXPECT_EQ(broken.Out, "");
+    EXPECT_EQ(broken.Err, "'12A' is not a valid integer value\n");
+    EXPECT_FALSE(Exists("a.html"));
+}
+
+TEST_F(KavroCliTest, PipeReadsStandardInputAndWritesThePage) {
+    // The page of "-" is the page of a file named "stdin" with the same text.
+    const struct {
+        std::vector<std::string> options;
+    } cases[] = {{{}}, {{"-SYNTAX:pascal"}}, {{"-METHOD:tags", "-FORMAT:xhtml"}}};
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.options;
+        args.push_back("-");
+        const ChildResult r = Run(args, Pascal);
+        EXPECT_EQ(r.Status, 0) << r.Err;
+        EXPECT_EQ(r.Err, Say(Msg::FileConverted) + "\n");
+        EXPECT_EQ(r.Out, PageOf(c.options, "stdin", Pascal));
+        EXPECT_NE(r.Out.find("<title>stdin</title>"), std::string::npos) << r.Out;
+    }
+    EXPECT_EQ(Run({"-", "-"}, Pascal).Out, PageOf({}, "stdin", Pascal));
+    // Bytes pass unchanged, whatever the terminal's encoding.
+    const std::string bytes = "x := '\xE8\x9A\xF8';\r\n";
+    EXPECT_EQ(Run({"-"}, bytes, {"LC_ALL=C"}).Out, PageOf({}, "stdin", bytes));
+}
+
+TEST_F(KavroCliTest, BatchExpandsPatternsIntoTheTargetFolder) {
+    for (const char* name : {"src/a.pas", "src/b.pas", "src/.hidden.pas", "src/c.js",
+                             "src/page.htm", "src/notes.txt", "rel.txt"})
+        Source(name, std::string("// ") + name + "\r\n");
+    fs::create_directories(Work("src/sub.pas"));
+    fs::create_directories(Work("out"));
+
+    const ChildResult r = Run({"-MOREFILES", "src/*.pas", "src/missing.pas", "rel.txt", "src/*.htm",
+                               "-DIR:out", Work("src") + "/?.js"});
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(r.Out, Say(Msg::FilesConverted, 'd', "5") + "\n");
+    EXPECT_EQ(r.Err, "");
+    std::vector<std::string> made;
+    for (const auto& [name, page] : Pages(Work("out")))
+        made.push_back(name);
+    EXPECT_EQ(made,
+              (std::vector<std::string>{".hidden.html", "a.html", "b.html", "c.html", "rel.html"}));
+    EXPECT_NE(ReadFile(Work("out/a.html")).find("<title>a.pas</title>"), std::string::npos);
+    EXPECT_FALSE(Exists("src/a.html"));
+
+    // Without a target folder the pages go beside their sources; Czech counts the same way.
+    WriteSettings("[Obecne]\r\nJazyk=czech.lng\r\n");
+    const ChildResult beside = Run({"/MOREFILES", "src/*", "rel.txt"});
+    EXPECT_EQ(beside.Status, 0) << beside.Err;
+    EXPECT_EQ(beside.Out, "Zkonvertováno 6 souborů.\n");
+    for (const char* name :
+         {"src/a.html", "src/.hidden.html", "src/c.html", "src/notes.html", "rel.html"})
+        EXPECT_TRUE(Exists(name)) << name;
+    EXPECT_FALSE(Exists("src/page.html")); // not recognised: not kept, not counted
+
+    // A batch that names nothing converts nothing.
+    const ChildResult none = Run({"-MOREFILES", "nothing/*.pas", "missing.pas"});
+    EXPECT_EQ(none.Status, 0);
+    EXPECT_EQ(none.Out, "Zkonvertováno 0 souborů.\n");
+}
+
+TEST_F(KavroCliTest, BatchShowsProgressOnlyOnATerminal) {
+    for (const char* name : {"a.pas", "b.pas", "c.pas"})
+        Source(name);
+    ChildResult r;
+    try {
+        ChildProcess child(program + "/kavro-cli", {"-JOBS:1", "-MOREFILES", "*.pas"}, work,
+                           Environment(), "", true);
+        r = child.Finish();
+    } catch (const std::runtime_error& e) {
+        GTEST_SKIP() << e.what();
+    }
+    EXPECT_EQ(r.Status, 0);
+    EXPECT_EQ(r.Out, Say(Msg::FilesConverted, 'd', "3") + "\n");
+    EXPECT_NE(r.Err.find("[1/3] a.pas"), std::string::npos) << r.Err;
+    EXPECT_TRUE(r.Err.ends_with("\r\x1b[K")) << r.Err; // the line is cleared at the end
+    // Elsewhere (a pipe, a file) nothing but messages.
+    EXPECT_EQ(Run({"-MOREFILES", "*.pas"}).Err, "");
+}
+
+TEST_F(KavroCliTest, BatchReportsEachFailureAndGoesOn) {
+    for (const char* name : {"src/a.pas", "src/b.pas", "src/c.pas"})
+        Source(name);
+    fs::create_directories(Work("src/b.html")); // b's page cannot be written
+    const std::string root = fs::canonical(work).string();
+    for (const std::string jobs : {"-JOBS:1", "-JOBS:4"}) {
+        const ChildResult r = Run({jobs, "-MOREFILES", "src/*.pas"});
+        EXPECT_EQ(r.Status, 1) << jobs;
+        EXPECT_EQ(r.Out, "") << jobs;
+        const std::string tail = " (" + root + "/src/b.pas)\n" + Say(Msg::ConversionErrors) + "\n";
+        EXPECT_TRUE(r.Err.ends_with(tail)) << r.Err;
+        EXPECT_EQ(std::count(r.Err.begin(), r.Err.end(), '\n'), 2) << r.Err;
+        EXPECT_TRUE(Exists("src/a.html"));
+        EXPECT_TRUE(Exists("src/c.html"));
+        fs::remove(Work("src/a.html"));
+        fs::remove(Work("src/c.html"));
+    }
+}
+
+TEST_F(KavroCliTest, ParallelBatchGivesTheMessagesAndPagesOfOneJob) {
+    // Four folders with the same names, so pages in the one target folder replace each other in
+    // job order; several languages, unrecognised files, and pages that cannot be written.
+    const char* names[] = {"unit.pas", "main.cpp", "app.js",  "Code.java", "notes.txt",
+                           "page.htm", "boot.asm", "mod.bas", "run.vbs",   "readme"};
+    std::vector<std::string> lines = {"-MOREFILES"};
+    for (const std::string d : {"0", "1", "2", "3"}) {
+        for (int i = 0; i < 10; ++i) {
+            std::string text;
+            for (int line = 0; line < 20 + 7 * i + (d[0] - '0'); ++line) {
+                text.append("x").append(d).append(" := 'y' + ").append(std::to_string(line));
+                text.append("; { c }\r\n");
+            }
+            const std::string folder = std::string("d").append(d).append("/");
+            Source(folder + names[i], text);
+            Source(std::string(folder).append("f").append(std::to_string(i)).append(".pas"), text);
+        }
+        lines.push_back(std::string("d").append(d).append("/*"));
+    }
+    lines.push_back("d1/unit.pas"); // once more, by its relative name
+    const auto batch = [&](const std::string& jobs) {
+        const std::string out = "out";
+        fs::remove_all(Work(out));
+        fs::create_directories(Work(out + "/f3.html")); // four jobs fail
+        std::vector<std::string> args = lines;
+        args.push_back("-JOBS:" + jobs);
+        args.push_back("-DIR:" + out);
+        ChildResult r = Run(args);
+        return std::make_pair(std::move(r), Pages(Work(out)));
+    };
+    const auto [one, onePages] = batch("1");
+    EXPECT_EQ(one.Status, 1);
+    EXPECT_EQ(std::count(one.Err.begin(), one.Err.end(), '\n'), 5) << one.Err;
+    EXPECT_EQ(onePages.size(), 18u); // 19 names; f3 failed, page.htm is not recognised
+    for (const std::string jobs : {"3", "8", "64"}) {
+        const auto [r, pages] = batch(jobs);
+        EXPECT_EQ(r.Status, one.Status) << jobs;
+        EXPECT_EQ(r.Out, one.Out) << jobs;
+        EXPECT_EQ(r.Err, one.Err) << jobs;
+        EXPECT_TRUE(pages == onePages) << jobs;
+    }
+}
+
+TEST_F(KavroCliTest, ReadOnlyAndOverridesLeaveTheSettingsFileAlone) {
+    // The settings file and every style file are compared, bytes and times, after each test;
+    // here with every option that changes a setting for the run.
+    WriteSettings("[Obecne]\r\nJazyk=Autodetekce\r\nStyl zvyrazneni=Normal\r\n");
+    Source("a.pas");
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"-READONLY", "a.pas"},
+          {"-LANGUAGE:czech", "-STYLE:Dark", "-SYNTAX:pascal", "a.pas"},
+          {"-FORMAT:xhtml", "-METHOD:tags", "-MOREFILES", "*.pas"},
+          {"-XYZ"}})
+        Run(args);
+    EXPECT_EQ(ReadFile(program + "/kavro.ini"),
+              "[Obecne]\r\nJazyk=Autodetekce\r\nStyl zvyrazneni=Normal\r\n");
+}
+
+TEST_F(KavroCliTest, CtrlCRemovesThePartialPage) {
+    // The source is a fifo the test writes: the conversion is surely in the middle of the file
+    // when Ctrl+C comes, and it goes on only when more lines arrive.
+    ASSERT_EQ(mkfifo(Work("big.pas").c_str(), 0644), 0);
+    ChildProcess child(program + "/kavro-cli", {"big.pas"}, work, Environment());
+    const int fifo = open(Work("big.pas").c_str(), O_WRONLY); // waits for the reader
+    ASSERT_GE(fifo, 0);
+    const std::string lines = [] {
+        std::string s;
+        for (int i = 0; i < 1000; ++i)
+            s += "x := x + " + std::to_string(i) + ";\r\n";
+        return s;
+    }();
+    ASSERT_EQ(write(fifo, lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
+    for (int i = 0; i < 6000 && !Exists("big.html"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(Exists("big.html"));
+    ASSERT_EQ(kill(child.Pid(), SIGINT), 0);
+    // More lines until the reader has gone (the write then fails), or 64 MiB at most.
+    for (std::size_t sent = 0; sent < (64u << 20); sent += lines.size())
+        if (write(fifo, lines.data(), lines.size()) < 0) break;
+    close(fifo);
+    const ChildResult r = child.Finish();
+    EXPECT_EQ(r.Status, 130) << r.Err;
+    EXPECT_EQ(r.Out, "");
+    EXPECT_EQ(r.Err, Say(Msg::ConversionCancelled) + "\n");
+    EXPECT_FALSE(Exists("big.html"));
+}

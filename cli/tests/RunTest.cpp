@@ -1,0 +1,47 @@
+// kavro-cli's run() in this process, with an environment the test makes.
+#include "app/tests/TempDir.h"
+#include "cli/KavroCli.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sstream>
+
+using namespace kavro;
+using kavro::testing::CurrentDir;
+using kavro::testing::ReadFile;
+using kavro::testing::TempDir;
+namespace fs = std::filesystem;
+
+TEST(Run, ACancelBeforeTheWorkTouchesNoFile) {
+    TempDir dir;
+    fs::create_directories(dir / "prog");
+    fs::copy(KAVRO_BINARY_DIR "/styles", dir / "prog/styles", fs::copy_options::recursive);
+    fs::copy(KAVRO_BINARY_DIR "/jazyky", dir / "prog/jazyky", fs::copy_options::recursive);
+    dir.Write("prog/kavro.ini", "[Obecne]\r\nJazyk=czech.lng\r\n");
+    dir.Write("work/a.pas", "begin end.\r\n");
+    dir.Write("work/b.pas", "begin end.\r\n");
+    dir.Write("work/a.html", "an old page");
+    const CurrentDir cwd(dir / "work");
+
+    std::atomic<bool> cancelled{true};
+    cli::Environment env;
+    env.ProgramDir = dir / "prog/";
+    env.HardwareThreads = 4;
+    env.ConversionCancelled = &cancelled;
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"a.pas"}, {"-MOREFILES", "*.pas"}}) {
+        std::ostringstream out, err;
+        EXPECT_EQ(cli::run(args, out, err, env), cli::ExitCancelled);
+        EXPECT_EQ(out.str(), "");
+        EXPECT_EQ(err.str(), "Konverze přerušena.\n");
+        EXPECT_EQ(ReadFile(dir / "work/a.html"), "an old page");
+        EXPECT_FALSE(fs::exists(dir / "work/b.html"));
+    }
+
+    cancelled = false;
+    std::ostringstream out, err;
+    EXPECT_EQ(cli::run({"-MOREFILES", "*.pas"}, out, err, env), cli::ExitConverted);
+    EXPECT_EQ(out.str(), "Zkonvertováno 2 souborů.\n");
+    EXPECT_EQ(err.str(), "");
+    EXPECT_NE(ReadFile(dir / "work/a.html"), "an old page");
+}
