@@ -35,8 +35,8 @@ public:
 
     WordMarks WordBegin(std::string_view word) {
         if (IsNumberStart(word)) return Marked(hiNumber);
-        if (AssemblerKeywordSet.Contains(word)) return Marked(hiKeyword);
-        return {};
+        if (AssemblerKeywordSet.ContainsPadded(word)) return Marked(hiKeyword);
+        return Plain();
     }
     void WordEnd(std::string_view) {}
 

@@ -34,12 +34,12 @@ public:
 
     WordMarks WordBegin(std::string_view word) {
         if (IsNumberStart(word)) return Marked(hiNumber);
-        if (EqualsUpper(word, "REM")) {
+        if (EqualsUpperPadded(word, "REM")) {
             Mode = smComment;
-            return {M.Open[hiComment], {}};
+            return {M.Open[hiComment], M.None};
         }
-        if (VisualBasicKeywordSet.Contains(word)) return Marked(hiKeyword);
-        return {};
+        if (VisualBasicKeywordSet.ContainsPadded(word)) return Marked(hiKeyword);
+        return Plain();
     }
 };
 
@@ -49,8 +49,8 @@ public:
 
     WordMarks WordBegin(std::string_view word) {
         if (IsNumberStart(word)) return Marked(hiNumber);
-        if (VBScriptKeywordSet.Contains(word)) return Marked(hiKeyword);
-        return {};
+        if (VBScriptKeywordSet.ContainsPadded(word)) return Marked(hiKeyword);
+        return Plain();
     }
 };
 

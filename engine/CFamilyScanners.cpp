@@ -64,7 +64,7 @@ public:
             if (Mode == smNormal && InAsm) {
                 if (AsmDepth == 0) {
                     Out.Put('{');
-                    Out.Put(M.Open[hiAssembler]);
+                    Out.PutPadded(M.Open[hiAssembler]);
                     SkipCount = 1;
                 }
                 ++AsmDepth;
@@ -73,7 +73,7 @@ public:
         case '}':
             if (Mode == smNormal && InAsm) {
                 if (AsmDepth <= 1) {
-                    Out.Put(M.Close[hiAssembler]);
+                    Out.PutPadded(M.Close[hiAssembler]);
                     InAsm = false;
                     AsmDepth = 0;
                 } else {
@@ -87,13 +87,13 @@ public:
 
     WordMarks WordBegin(std::string_view word) {
         if (IsNumberStart(word)) return Marked(hiNumber);
-        if (!InAsm && (word.front() == '#' || CppKeywordSet.Contains(word)))
+        if (!InAsm && (word.front() == '#' || CppKeywordSet.ContainsPadded(word)))
             return Marked(hiKeyword);
-        return {};
+        return Plain();
     }
 
     void WordEnd(std::string_view word) {
-        if (EqualsUpper(word, "ASM")) {
+        if (EqualsUpperPadded(word, "ASM")) {
             InAsm = true;
             AsmDepth = 0;
         }
@@ -117,8 +117,8 @@ public:
 
     WordMarks WordBegin(std::string_view word) {
         if (IsNumberStart(word)) return Marked(hiNumber);
-        if (JavaKeywordSet.Contains(word)) return Marked(hiKeyword);
-        return {};
+        if (JavaKeywordSet.ContainsPadded(word)) return Marked(hiKeyword);
+        return Plain();
     }
     void WordEnd(std::string_view) {}
 };
@@ -143,8 +143,8 @@ public:
 
     WordMarks WordBegin(std::string_view word) {
         if (IsNumberStart(word)) return Marked(hiNumber);
-        if (JavaScriptKeywordSet.Contains(word)) return Marked(hiKeyword);
-        return {};
+        if (JavaScriptKeywordSet.ContainsPadded(word)) return Marked(hiKeyword);
+        return Plain();
     }
     void WordEnd(std::string_view) {}
 

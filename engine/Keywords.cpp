@@ -261,7 +261,7 @@ constexpr std::array<KeywordSet::Slot, Capacity> BuildSlots(const std::string_vi
         for (std::size_t i = 0; i < word.size(); ++i)
             slot.Upper[i] = UpperAsciiChar(word[i]);
         slot.Length = static_cast<std::uint8_t>(word.size());
-        std::size_t i = KeywordSet::Hash(slot.Upper.data(), word.size()) & (Capacity - 1);
+        std::size_t i = KeywordSet::Hash(word.front(), word.back(), word.size()) & (Capacity - 1);
         while (slots[i].Length != 0)
             i = (i + 1) & (Capacity - 1);
         slots[i] = slot;

@@ -34,16 +34,48 @@ constexpr char UpperAsciiChar(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-/// A word equals an upper-case ASCII text, ignoring the case of the word's ASCII letters.
-inline bool EqualsUpper(std::string_view word, std::string_view upper) {
+/// Eight bytes from p.
+inline std::uint64_t Load8(const char* p) {
+    std::uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+}
+
+/// The ASCII letters of eight bytes upper-cased at once; bytes from 0x80 on stay.
+inline std::uint64_t UpperAscii8(std::uint64_t x) {
+    constexpr std::uint64_t ones = 0x0101010101010101U;
+    const std::uint64_t low7 = x & (0x7F * ones);
+    const std::uint64_t atLeastA = low7 + (0x80 - 'a') * ones; // top bit: low7 >= 'a'
+    const std::uint64_t aboveZ = low7 + (0x7F - 'z') * ones;   // top bit: low7 > 'z'
+    const std::uint64_t lower = atLeastA & ~aboveZ & ~x & (0x80 * ones);
+    return x - (lower >> 2);
+}
+
+/// Little-endian mask of the first k bytes, 0 <= k <= 8 (a table: no branch on k).
+inline std::uint64_t FirstBytes(std::size_t k) {
+    static constexpr std::uint64_t masks[9] = {0,
+                                               0xFF,
+                                               0xFFFF,
+                                               0xFFFFFF,
+                                               0xFFFFFFFF,
+                                               0xFFFFFFFFFFU,
+                                               0xFFFFFFFFFFFFU,
+                                               0xFFFFFFFFFFFFFFU,
+                                               0xFFFFFFFFFFFFFFFFU};
+    return masks[k];
+}
+
+/// A word of up to eight characters, followed by readable bytes up to eight from its start,
+/// equals an upper-case ASCII text, ignoring the case of the word's ASCII letters.
+inline bool EqualsUpperPadded(std::string_view word, std::string_view upper) {
     if (word.size() != upper.size()) return false;
-    for (std::size_t i = 0; i < word.size(); ++i)
-        if (UpperAsciiChar(word[i]) != upper[i]) return false;
-    return true;
+    char text[8]{};
+    std::memcpy(text, upper.data(), upper.size());
+    return ((UpperAscii8(Load8(word.data())) ^ Load8(text)) & FirstBytes(word.size())) == 0;
 }
 
 /// One keyword table as an open-addressing hash set of upper-cased entries. Looking a word up
-/// allocates nothing: the word is upper-cased into a small array on the stack while it is hashed.
+/// allocates nothing and copies nothing.
 class KeywordSet {
 public:
     struct Slot {
@@ -54,30 +86,44 @@ public:
     constexpr KeywordSet(const Slot* slots, std::uint32_t capacity, std::uint32_t lengths)
         : slots_(slots), mask_(capacity - 1), lengths_(lengths) {}
 
+    /// Any word, wherever it is stored.
     bool Contains(std::string_view word) const {
+        if (word.size() > MaxKeywordLength) return false;
+        char padded[MaxKeywordLength]{};
+        std::memcpy(padded, word.data(), word.size());
+        return ContainsPadded(std::string_view(padded, word.size()));
+    }
+
+    /// A word followed by readable bytes up to MaxKeywordLength bytes from its start, as the
+    /// scanners' words are: the comparison reads whole 8-byte blocks and masks off the rest.
+    bool ContainsPadded(std::string_view word) const {
         const std::size_t n = word.size();
         if (n > MaxKeywordLength || ((lengths_ >> n) & 1U) == 0) return false;
-        char upper[MaxKeywordLength];
-        for (std::size_t i = 0; i < n; ++i)
-            upper[i] = UpperAsciiChar(word[i]);
-        for (std::uint32_t i = Hash(upper, n) & mask_;; i = (i + 1) & mask_) {
+        for (std::uint32_t i = Hash(word.front(), word.back(), n) & mask_;; i = (i + 1) & mask_) {
             const Slot& slot = slots_[i];
             if (slot.Length == 0) return false;
-            if (slot.Length == n && std::memcmp(slot.Upper.data(), upper, n) == 0) return true;
+            if (slot.Length == n && SameUpper(word.data(), n, slot)) return true;
         }
     }
 
-    /// FNV-1a over the upper-cased bytes; the same at compile time and at run time.
-    static constexpr std::uint32_t Hash(const char* upper, std::size_t n) {
-        std::uint32_t h = 2166136261U;
-        for (std::size_t i = 0; i < n; ++i) {
-            h ^= static_cast<unsigned char>(upper[i]);
-            h *= 16777619U;
-        }
-        return h ^ (h >> 15);
+    /// From the length and the first and last characters with bit 5 set, which folds the case of
+    /// letters (other characters may share a hash; the comparison tells them apart): cheap, and
+    /// the same at compile time and at run time.
+    static constexpr std::uint32_t Hash(char first, char last, std::size_t n) {
+        const std::uint32_t key = (static_cast<std::uint32_t>(n) << 16) |
+                                  ((static_cast<unsigned char>(first) | 0x20U) << 8) |
+                                  (static_cast<unsigned char>(last) | 0x20U);
+        const std::uint32_t h = key * 0x9E3779B1U;
+        return h ^ (h >> 13);
     }
 
 private:
+    static bool SameUpper(const char* word, std::size_t n, const Slot& slot) {
+        const std::uint64_t lo = UpperAscii8(Load8(word)) ^ Load8(slot.Upper.data());
+        const std::uint64_t hi = UpperAscii8(Load8(word + 8)) ^ Load8(slot.Upper.data() + 8);
+        return ((lo & FirstBytes(n < 8 ? n : 8)) | (hi & FirstBytes(n > 8 ? n - 8 : 0))) == 0;
+    }
+
     const Slot* slots_;
     std::uint32_t mask_;
     std::uint32_t lengths_; ///< bit n set: some entry has n characters

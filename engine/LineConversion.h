@@ -12,12 +12,17 @@
 
 #include <cstring>
 #include <string_view>
+#include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace kavro {
 
 enum TScanMode : std::uint8_t { smNormal, smString, smComment };
 
-/// What a word rule writes around the word.
+/// What a word rule writes around the word: views into MarkupViews, which pads them.
 struct WordMarks {
     std::string_view Before;
     std::string_view After;
@@ -33,30 +38,31 @@ public:
 
 protected:
     void CommentStart() {
-        Out.Put(M.Open[hiComment]);
+        Out.PutPadded(M.Open[hiComment]);
         Mode = smComment;
     }
     void CommentEnd(std::string_view delimiter) {
         Out.Put(delimiter);
-        Out.Put(M.Close[hiComment]);
+        Out.PutPadded(M.Close[hiComment]);
         Mode = smNormal;
         SkipCount = static_cast<int>(delimiter.size());
     }
     void CommentEndAtLineEnd() {
-        Out.Put(M.Close[hiComment]);
+        Out.PutPadded(M.Close[hiComment]);
         Mode = smNormal;
     }
     void StringStart(char quote) {
         Out.Put(quote);
-        Out.Put(M.Open[hiString]);
+        Out.PutPadded(M.Open[hiString]);
         Mode = smString;
         SkipCount = 1;
     }
     void StringEnd() {
-        Out.Put(M.Close[hiString]);
+        Out.PutPadded(M.Close[hiString]);
         Mode = smNormal;
     }
     WordMarks Marked(THighlightItem item) const { return {M.Open[item], M.Close[item]}; }
+    WordMarks Plain() const { return {M.None, M.None}; }
 
     TargetWriter& Out;
     const MarkupViews& M;
@@ -64,17 +70,126 @@ protected:
 
 namespace detail {
 
+/// The three entities, each padded for TargetWriter::PutPadded.
+struct PaddedEntities {
+    char Amp[2 * TargetWriter::FixedMove] = "&amp;";
+    char Lt[2 * TargetWriter::FixedMove] = "&lt;";
+    char Gt[2 * TargetWriter::FixedMove] = "&gt;";
+};
+inline constexpr PaddedEntities Entities{};
+
 inline std::string_view Entity(char c) {
     switch (c) {
-    case '&': return "&amp;";
-    case '<': return "&lt;";
-    default: return "&gt;";
+    case '&': return {Entities.Amp, 5};
+    case '<': return {Entities.Lt, 4};
+    default: return {Entities.Gt, 4};
     }
 }
 
 template <class Scanner>
 inline CharClass ClassOf(const char* p) {
     return Scanner::Classes[static_cast<unsigned char>(*p)];
+}
+
+static_assert(ccWord == 0 && ccSeparator == 1, "runs test `<= ccSeparator`");
+
+/// Where a word ends: any byte that is not a word character (a separator or the LF).
+struct WordEnd {
+    constexpr bool operator()(CharClass c) const { return c != ccWord; }
+};
+/// Where a run copied as it stands inside a string or comment ends: an escape, a rule, the LF.
+struct VerbatimEnd {
+    constexpr bool operator()(CharClass c) const { return c > ccSeparator; }
+};
+/// Where a run of separators without rules ends.
+struct SeparatorRunEnd {
+    constexpr bool operator()(CharClass c) const { return c != ccSeparator; }
+};
+
+/// A range of byte values, Lo to Hi.
+struct ByteRange {
+    unsigned char Lo;
+    unsigned char Hi;
+};
+
+/// The number of ranges of consecutive bytes whose class `in` accepts.
+template <class In>
+constexpr std::size_t CountRanges(const CharClassTable& table, In in) {
+    std::size_t count = 0;
+    for (std::size_t b = 0; b < 256; ++b)
+        if (in(table[b]) && (b == 0 || !in(table[b - 1]))) ++count;
+    return count;
+}
+
+template <std::size_t N, class In>
+constexpr std::array<ByteRange, N> MakeRanges(const CharClassTable& table, In in) {
+    std::array<ByteRange, N> ranges{};
+    std::size_t n = 0;
+    for (std::size_t b = 0; b < 256; ++b) {
+        if (!in(table[b])) continue;
+        if (b == 0 || !in(table[b - 1])) ranges[n++].Lo = static_cast<unsigned char>(b);
+        ranges[n - 1].Hi = static_cast<unsigned char>(b);
+    }
+    for (const ByteRange& r : ranges)
+        if (r.Hi - r.Lo >= 0xFF) throw "a range of all 256 bytes"; // InRanges cannot test it
+    return ranges;
+}
+
+/// The bytes that stop a search as ranges, or, when they make fewer ranges, the bytes that let it
+/// go on (Inverted).
+template <class Scanner, class Stop>
+struct StopSet {
+    struct GoOn {
+        constexpr bool operator()(CharClass c) const { return !Stop{}(c); }
+    };
+    static constexpr bool Inverted =
+        CountRanges(Scanner::Classes, GoOn{}) < CountRanges(Scanner::Classes, Stop{});
+    static constexpr std::size_t Count =
+        Inverted ? CountRanges(Scanner::Classes, GoOn{}) : CountRanges(Scanner::Classes, Stop{});
+    static constexpr std::array<ByteRange, Count> Ranges = [] {
+        if constexpr (Inverted)
+            return MakeRanges<Count>(Scanner::Classes, GoOn{});
+        else
+            return MakeRanges<Count>(Scanner::Classes, Stop{});
+    }();
+};
+
+#if defined(__SSE2__)
+/// 0xFF in every lane of x that lies in one of the ranges.
+template <std::size_t N, std::size_t... I>
+inline __m128i InRanges(__m128i x, const std::array<ByteRange, N>& ranges,
+                        std::index_sequence<I...>) {
+    const auto one = [x](const ByteRange& r) {
+        if (r.Lo == r.Hi) return _mm_cmpeq_epi8(x, _mm_set1_epi8(static_cast<char>(r.Lo)));
+        // x - Lo, taken unsigned, is at most Hi - Lo: shifted by 0x80, one signed comparison.
+        const __m128i d = _mm_sub_epi8(x, _mm_set1_epi8(static_cast<char>(r.Lo + 0x80)));
+        return _mm_cmplt_epi8(d, _mm_set1_epi8(static_cast<char>(r.Hi - r.Lo - 0x7F)));
+    };
+    __m128i any = _mm_setzero_si128();
+    ((any = _mm_or_si128(any, one(ranges[I]))), ...);
+    return any;
+}
+#endif
+
+/// The first byte from `q` on that `Stop` accepts, 16 bytes at a time: no branch per byte, so a
+/// run's end costs no misprediction. The reader's LF mark at End() stops every search, and its
+/// buffer is padded so that reading 16 bytes from any position up to End() stays inside it.
+template <class Scanner, class Stop>
+inline const char* FindStop(const char* q) {
+#if defined(__SSE2__)
+    using Set = StopSet<Scanner, Stop>;
+    for (;; q += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+        auto bits = static_cast<unsigned>(
+            _mm_movemask_epi8(InRanges(x, Set::Ranges, std::make_index_sequence<Set::Count>{})));
+        if constexpr (Set::Inverted) bits = ~bits & 0xFFFFU;
+        if (bits != 0) return q + __builtin_ctz(bits);
+    }
+#else
+    while (!Stop{}(ClassOf<Scanner>(q)))
+        ++q;
+    return q;
+#endif
 }
 
 /// A word in smNormal that runs past the buffer and is longer than any keyword. Its first
@@ -91,9 +206,7 @@ void StreamLongWord(Scanner& s, SourceReader& in, TargetWriter& out, const char*
     out.Put(p, std::size_t(q - p));
     p = q;
     while (p == in.End() && in.Refill(p)) {
-        q = p;
-        while (ClassOf<Scanner>(q) == ccWord)
-            ++q;
+        q = FindStop<Scanner, WordEnd>(p);
         out.Put(p, std::size_t(q - p));
         p = q;
     }
@@ -101,31 +214,61 @@ void StreamLongWord(Scanner& s, SourceReader& in, TargetWriter& out, const char*
     s.WordEnd(headWord);
 }
 
+/// A word from `p` on; in smNormal it goes through the scanner's word rules.
+template <class Scanner>
+inline void ConvertWord(Scanner& s, SourceReader& in, TargetWriter& out, const char*& p) {
+    const char* q = FindStop<Scanner, WordEnd>(p + 1);
+    while (q == in.End() && !in.Exhausted()) {
+        // The word may go on in the next chunk.
+        if (s.Mode != smNormal) break; // written plain: the rest follows as it comes
+        if (std::size_t(q - p) > MaxKeywordLength) {
+            StreamLongWord(s, in, out, p, q);
+            return;
+        }
+        const auto length = q - p;
+        in.Refill(p);
+        q = FindStop<Scanner, WordEnd>(p + length);
+    }
+    const std::string_view word(p, std::size_t(q - p));
+    p = q;
+    if (s.Mode == smNormal) {
+        const WordMarks marks = s.WordBegin(word);
+        out.PutMarked(marks.Before, word.data(), word.size(), marks.After);
+        s.WordEnd(word);
+    } else {
+        out.PutPadded(word.data(), word.size());
+    }
+}
+
 /// Converts one line, from `p` to its LF (consumed) or to the end of the source.
 template <class Scanner>
 void ConvertLine(Scanner& s, SourceReader& in, TargetWriter& out, const char*& p) {
     for (;;) {
-        switch (ClassOf<Scanner>(p)) {
-        case ccSeparator: {
+        const CharClass kind = ClassOf<Scanner>(p);
+        if (s.Mode != smNormal && s.SkipCount == 0 && kind <= ccSeparator) {
+            // Inside a string or comment, words and rule-free separators are copied as they
+            // stand while nothing is to be skipped: copy the whole run up to the next byte that
+            // a rule, an escape or the line end concerns.
+            const char* q = FindStop<Scanner, VerbatimEnd>(p + 1);
+            out.PutPadded(p, std::size_t(q - p));
+            p = q;
+        } else if (kind == ccWord) {
+            ConvertWord(s, in, out, p);
+        } else if (kind == ccSeparator) {
             if (s.SkipCount > 0) {
                 if (--s.SkipCount == 0) out.Put(*p);
                 ++p;
-                break;
+            } else {
+                const char* q = FindStop<Scanner, SeparatorRunEnd>(p + 1);
+                out.PutPadded(p, std::size_t(q - p));
+                p = q;
             }
-            const char* q = p + 1;
-            while (ClassOf<Scanner>(q) == ccSeparator)
-                ++q;
-            out.Put(p, std::size_t(q - p));
-            p = q;
-            break;
-        }
-        case ccEscape:
+        } else if (kind == ccEscape) {
             // The escape sets SkipCount to 1 whatever it was, so the raw character is not copied.
-            out.Put(Entity(*p));
+            out.PutPadded(Entity(*p));
             s.SkipCount = 1;
             ++p;
-            break;
-        case ccRule: {
+        } else if (kind == ccRule) {
             if (s.SkipCount > 0) --s.SkipCount;
             if (p + 1 == in.End()) in.Refill(p);
             // p[1] is the next character of the line, or an LF where the line ends; p[-1] is the
@@ -134,49 +277,12 @@ void ConvertLine(Scanner& s, SourceReader& in, TargetWriter& out, const char*& p
             s.Separator(c, p[1], p[-1]);
             if (s.SkipCount == 0) out.Put(c);
             ++p;
-            break;
-        }
-        case ccWord: {
-            const char* q = p + 1;
-            for (;;) {
-                while (ClassOf<Scanner>(q) == ccWord)
-                    ++q;
-                if (q != in.End() || in.Exhausted()) break;
-                if (s.Mode != smNormal) break; // written plain: the rest follows as it comes
-                if (std::size_t(q - p) > MaxKeywordLength) {
-                    StreamLongWord(s, in, out, p, q);
-                    goto next;
-                }
-                const auto length = q - p;
-                in.Refill(p);
-                q = p + length;
-            }
-            {
-                const std::string_view word(p, std::size_t(q - p));
-                if (s.Mode == smNormal) {
-                    const WordMarks marks = s.WordBegin(word);
-                    out.Put(marks.Before);
-                    out.Put(word);
-                    out.Put(marks.After);
-                    s.WordEnd(word);
-                } else {
-                    out.Put(word);
-                }
-            }
-            p = q;
-        next:
-            break;
-        }
-        case ccLineEnd:
-            if (p != in.End()) {
-                ++p;
-                return;
-            }
-            if (!in.Refill(p)) {
-                in.LastLineEnded();
-                return;
-            }
-            break;
+        } else if (p != in.End()) { // the LF
+            ++p;
+            return;
+        } else if (!in.Refill(p)) { // the end of the source
+            in.LastLineEnded();
+            return;
         }
     }
 }

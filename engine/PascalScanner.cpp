@@ -50,19 +50,19 @@ public:
     }
 
     WordMarks WordBegin(std::string_view word) {
-        if (InAsm && EqualsUpper(word, "END")) {
-            Out.Put(M.Close[hiAssembler]);
+        if (InAsm && EqualsUpperPadded(word, "END")) {
+            Out.PutPadded(M.Close[hiAssembler]);
             InAsm = false;
         }
         if (word.front() == '#') return Marked(hiString);
         if (IsNumberStart(word)) return Marked(hiNumber);
-        if (!InAsm && PascalKeywordSet.Contains(word)) return Marked(hiKeyword);
-        return {};
+        if (!InAsm && PascalKeywordSet.ContainsPadded(word)) return Marked(hiKeyword);
+        return Plain();
     }
 
     void WordEnd(std::string_view word) {
-        if (EqualsUpper(word, "ASM")) {
-            Out.Put(M.Open[hiAssembler]);
+        if (EqualsUpperPadded(word, "ASM")) {
+            Out.PutPadded(M.Open[hiAssembler]);
             InAsm = true;
         }
     }

@@ -4,28 +4,69 @@
 #include "markup/Markup.h"
 #include "markup/Types.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <functional>
 #include <string_view>
+#include <vector>
 
 namespace kavro {
 
 class SourceReader;
 class TargetWriter;
 
-/// The category markup as the scanners write it: views into a PageMarkup that outlives the scan.
-struct MarkupViews {
+/// The category markup as the scanners write it: views into copies of its own, each followed by
+/// Padding readable bytes, so that TargetWriter::PutPadded may copy it in fixed-size moves.
+class MarkupViews {
+public:
+    static constexpr std::size_t Padding = 32;
+
     std::array<std::string_view, HighlightItemCount> Open{};
     std::array<std::string_view, HighlightItemCount> Close{};
+    std::string_view None; ///< empty, and padded like the rest
 
-    MarkupViews() = default;
+    MarkupViews() { Assign({}, {}); }
     explicit MarkupViews(const std::array<TMarkupPair, HighlightItemCount>& markup) {
+        std::array<std::string_view, HighlightItemCount> open, close;
         for (std::size_t i = 0; i < markup.size(); ++i) {
-            Open[i] = markup[i].OpenTag;
-            Close[i] = markup[i].CloseTag;
+            open[i] = markup[i].OpenTag;
+            close[i] = markup[i].CloseTag;
         }
+        Assign(open, close);
     }
+    MarkupViews(const MarkupViews& other) { Assign(other.Open, other.Close); }
+    MarkupViews& operator=(const MarkupViews& other) {
+        if (this != &other) Assign(other.Open, other.Close);
+        return *this;
+    }
+    // A moved vector keeps its storage, so the views stay valid.
+    MarkupViews(MarkupViews&&) = default;
+    MarkupViews& operator=(MarkupViews&&) = default;
+
+private:
+    void Assign(const std::array<std::string_view, HighlightItemCount>& open,
+                const std::array<std::string_view, HighlightItemCount>& close) {
+        std::size_t size = 0;
+        for (std::size_t i = 0; i < open.size(); ++i)
+            size += open[i].size() + close[i].size() + 2 * Padding;
+        std::vector<char> storage(size + 2 * Padding);
+        char* at = storage.data();
+        const auto place = [&at](std::string_view text) {
+            std::copy(text.begin(), text.end(), at);
+            const std::string_view placed(at, text.size());
+            at += text.size() + Padding;
+            return placed;
+        };
+        for (std::size_t i = 0; i < open.size(); ++i) {
+            Open[i] = place(open[i]);
+            Close[i] = place(close[i]);
+        }
+        None = place({});
+        storage_ = std::move(storage);
+    }
+
+    std::vector<char> storage_;
 };
 
 /// What a scanner needs besides its two files.

@@ -28,7 +28,7 @@ std::size_t DropCarriageReturns(char* data, std::size_t n) {
 
 SourceReader::SourceReader(ReadFunction read, std::size_t chunkSize)
     : read_(std::move(read)), chunkSize_(std::max<std::size_t>(chunkSize, 64)),
-      buffer_(chunkSize_ + 2) {
+      buffer_(chunkSize_ + 2 + ReadAhead) {
     buffer_[0] = '\n';
     end_ = buffer_.data() + 1;
     *end_ = '\n';

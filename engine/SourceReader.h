@@ -15,12 +15,16 @@ public:
     using ReadFunction = std::function<std::size_t(char* into, std::size_t size)>;
 
     static constexpr std::size_t DefaultChunkSize = 256 * 1024;
+    /// Bytes after the LF mark that may be read (never used): room for the 16-byte loads of the
+    /// scanners and the fixed-size moves of TargetWriter::PutPadded.
+    static constexpr std::size_t ReadAhead = 32;
 
     explicit SourceReader(ReadFunction read, std::size_t chunkSize = DefaultChunkSize);
 
-    /// The first byte not yet consumed. Between Begin() and End() lie the bytes read so far, CRs
-    /// removed; End() points at an LF mark, and the byte before Begin() is always readable (the LF
-    /// that ended the previous line, or an LF mark before the first line).
+    /// Where a scan starts; nothing is read yet, so Begin() == End(). A scan keeps its own position
+    /// p, Begin() <= p <= End(): the bytes up to End() are the source read so far, CRs removed,
+    /// End() points at an LF mark, and the byte before p is always readable (the previous
+    /// character, the LF that ended the previous line, or an LF mark before the first line).
     const char* Begin() const { return buffer_.data() + 1; }
     const char* End() const { return end_; }
 
@@ -43,7 +47,7 @@ public:
 private:
     ReadFunction read_;
     std::size_t chunkSize_;
-    std::vector<char> buffer_; ///< [0] the byte before Begin(), then the data, then the mark
+    std::vector<char> buffer_; ///< [0] the byte before Begin(), the data, the mark, ReadAhead
     char* end_;
     bool exhausted_ = false;
     bool bytesAfterLastLf_ = false; ///< raw bytes (CRs included) were read after the last LF

@@ -5,8 +5,8 @@
 namespace kavro {
 
 TargetWriter::TargetWriter(WriteFunction write, std::size_t bufferSize)
-    : write_(std::move(write)), buffer_(std::max<std::size_t>(bufferSize, 1)), pos_(buffer_.data()),
-      limit_(buffer_.data() + buffer_.size()) {}
+    : write_(std::move(write)), buffer_(std::max<std::size_t>(bufferSize, 1) + 2 * FixedMove),
+      pos_(buffer_.data()), limit_(buffer_.data() + buffer_.size() - 2 * FixedMove) {}
 
 void TargetWriter::Flush() {
     const auto size = std::size_t(pos_ - buffer_.data());
@@ -16,7 +16,7 @@ void TargetWriter::Flush() {
 
 void TargetWriter::PutLarge(const char* data, std::size_t size) {
     Flush();
-    if (size >= buffer_.size()) {
+    if (size >= std::size_t(limit_ - buffer_.data())) {
         write_(data, size);
     } else {
         std::memcpy(pos_, data, size);

@@ -31,7 +31,7 @@ public:
 
     WordMarks WordBegin(std::string_view word) {
         if (IsNumberStart(word)) return Marked(hiNumber);
-        return {};
+        return Plain();
     }
     void WordEnd(std::string_view) {}
 

@@ -241,6 +241,12 @@ TEST_F(ConvertFileTest, InputOutputErrorsCarryAMessage) {
     const fs::path source = Source("a.txt", "x");
     EXPECT_THROW(ConvertFile(ctx, source, dir / "nowhere" / "a.html", slAutodetect), EInOutError);
 
+    // A style that does not read: raised before any file is opened.
+    WriteAll(dir / "styles" / "Test.ini", "[Klicove slovo]\nFont.Color=nonsense\n");
+    EXPECT_THROW(ConvertFile(ctx, source, dir / "s.html", slAutodetect), EConvertError);
+    EXPECT_FALSE(fs::exists(dir / "s.html"));
+    fs::remove(dir / "styles" / "Test.ini");
+
     // A full device: the write fails.
     if (fs::exists("/dev/full")) {
         ConversionContext full = ctx;

@@ -46,8 +46,12 @@ TEST(Keywords, EveryEntryMatchesInAnyCaseAndNothingNearItDoes) {
 
 TEST(Keywords, CaseFoldingIsAsciiOnly) {
     EXPECT_TRUE(IsKeyword(slPascal, "BeGiN"));
-    EXPECT_FALSE(IsKeyword(slPascal, "beg\xEDn")); // an accented i
-    EXPECT_FALSE(IsKeyword(slPascal, "BEG\xCDN"));
+    // Bytes from 0x80 on never fold, even where their low seven bits are a letter of the entry.
+    for (std::string_view word : {"beg\xEDn", "BEG\xCDN", "begi\xEE",
+                                  "\xE2"
+                                  "egin",
+                                  "BEGI\xCE"})
+        EXPECT_FALSE(IsKeyword(slPascal, word)) << word;
     EXPECT_FALSE(IsKeyword(slPascal, "\tbegin"));
     EXPECT_FALSE(IsKeyword(slPascal, std::string_view("begin\0", 6)));
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <span>
 
 namespace kavro::test {
@@ -86,6 +87,54 @@ TEST(SharedLineConversion, LongWordsStreamWithTheCategoryOfTheirFirstCharacter) 
         {"reinterpret_cast reinterpret_casts", "[K]reinterpret_cast[/K] reinterpret_casts\n"},
     };
     ExpectScans(slCpp, cppCases);
+}
+
+TEST(SharedLineConversion, PiecesOfEveryLengthAreWrittenWhole) {
+    // Words, separator runs, strings and comments of 1 to 70 characters, against markup shorter
+    // and longer than the pieces copied in one move.
+    const std::string longOpen(45, 'o');
+    const std::string longClose(38, 'c');
+    const std::array<TMarkupPair, HighlightItemCount> longMarkup{{
+        {"", ""},
+        {longOpen + "K", longClose + "K"},
+        {longOpen + "C", longClose + "C"},
+        {longOpen + "S", longClose + "S"},
+        {longOpen + "#", longClose + "#"},
+        {longOpen + "A", longClose + "A"},
+    }};
+    ScanEnvironment env;
+    env.Markup = MarkupViews(longMarkup);
+    for (std::size_t n = 1; n <= 70; ++n) {
+        const std::string word(n, 'w'), digits(n, '7'), spaces(n, ' ');
+        const std::string source = word + spaces + digits + " \"" + word + "\" (* " + word +
+                                   " *) " + "begin" + spaces + "!";
+        const std::string page = CrLf(word + spaces + "[#]" + digits + "[/#] \"" + word +
+                                      "\" [C](* " + word + " *)[/C] [K]begin[/K]" + spaces + "!\n");
+        for (const Feed& feed : Feeds) {
+            SCOPED_TRACE(testing::Message() << "length " << n << ", read size " << feed.ReadSize);
+            EXPECT_EQ(Scan(slPascal, source, feed), page);
+            std::string withLongMarkup = page;
+            for (const auto& [from, to] :
+                 {std::pair{"[#]", longOpen + "#"}, std::pair{"[/#]", longClose + "#"},
+                  std::pair{"[C]", longOpen + "C"}, std::pair{"[/C]", longClose + "C"},
+                  std::pair{"[K]", longOpen + "K"}, std::pair{"[/K]", longClose + "K"}})
+                for (auto at = withLongMarkup.find(from); at != std::string::npos;
+                     at = withLongMarkup.find(from, at + to.size()))
+                    withLongMarkup.replace(at, std::string_view(from).size(), to);
+            EXPECT_EQ(Scan(slPascal, source, feed, env), withLongMarkup);
+        }
+    }
+}
+
+TEST(SharedLineConversion, MarkupViewsKeepTheirTextWhenCopied) {
+    std::optional<MarkupViews> original{MarkupViews(DumpMarkup)};
+    const MarkupViews copy = *original;
+    MarkupViews assigned;
+    assigned = *original;
+    original.reset();
+    EXPECT_EQ(copy.Open[hiKeyword], "[K]");
+    EXPECT_EQ(assigned.Close[hiAssembler], "[/A]");
+    EXPECT_EQ(copy.None, "");
 }
 
 TEST(PascalScanner, Rules) {

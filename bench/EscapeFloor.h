@@ -1,0 +1,49 @@
+// The floor that the engine's speed is measured against: a copy of a file that escapes "&", "<"
+// and ">" with a plain byte loop through 64 KiB buffers, and does nothing else.
+#pragma once
+
+#include <cstddef>
+#include <cstring>
+#include <unistd.h>
+
+namespace kavro::bench {
+
+/// Copies everything from `in` to `out`, escaping the three characters. False on a failure.
+inline bool CopyEscaped(int in, int out) {
+    constexpr std::size_t Size = 64 * 1024;
+    static char input[Size];
+    static char output[Size + 8];
+    std::size_t used = 0;
+    const auto flush = [&] {
+        const bool ok = ::write(out, output, used) == static_cast<ssize_t>(used);
+        used = 0;
+        return ok;
+    };
+    for (;;) {
+        const ssize_t got = ::read(in, input, Size);
+        if (got < 0) return false;
+        if (got == 0) break;
+        for (ssize_t i = 0; i < got; ++i) {
+            const char c = input[i];
+            switch (c) {
+            case '&':
+                std::memcpy(output + used, "&amp;", 5);
+                used += 5;
+                break;
+            case '<':
+                std::memcpy(output + used, "&lt;", 4);
+                used += 4;
+                break;
+            case '>':
+                std::memcpy(output + used, "&gt;", 4);
+                used += 4;
+                break;
+            default: output[used++] = c; break;
+            }
+            if (used >= Size && !flush()) return false;
+        }
+    }
+    return used == 0 || flush();
+}
+
+} // namespace kavro::bench
