@@ -10,6 +10,8 @@ public:
     using ScannerBase::ScannerBase;
 
     static constexpr CharClassTable Classes = MakeCharClasses(AsmSeparatorChars, ";/\"'");
+    static constexpr std::string_view CommentRuleChars = "";
+    static constexpr std::string_view StringRuleChars = "\"'";
     static_assert(Classes['\t'] == ccSeparator && Classes[';'] == ccRule);
     static_assert(Classes['%'] == ccWord && Classes['#'] == ccWord && Classes['@'] == ccSeparator);
 

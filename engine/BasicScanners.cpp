@@ -10,6 +10,8 @@ public:
     using ScannerBase::ScannerBase;
 
     static constexpr CharClassTable Classes = MakeCharClasses(SeparatorChars, "'\"");
+    static constexpr std::string_view CommentRuleChars = "";
+    static constexpr std::string_view StringRuleChars = "\"";
     static_assert(Classes['&'] == ccEscape && Classes['%'] == ccWord && Classes['#'] == ccWord);
 
     void Separator(char c, char /*next*/, char /*prev*/) {

@@ -54,6 +54,8 @@ public:
     using CFamilyBase::CFamilyBase;
 
     static constexpr CharClassTable Classes = MakeCharClasses(SeparatorChars, "/*\"{}");
+    static constexpr std::string_view CommentRuleChars = "*";
+    static constexpr std::string_view StringRuleChars = "\"";
     static_assert(Classes['"'] == ccRule && Classes['\''] == ccSeparator && Classes['#'] == ccWord);
 
     void Separator(char c, char next, char prev) {
@@ -109,6 +111,8 @@ public:
     using CFamilyBase::CFamilyBase;
 
     static constexpr CharClassTable Classes = MakeCharClasses(SeparatorChars, "/*\"");
+    static constexpr std::string_view CommentRuleChars = "*";
+    static constexpr std::string_view StringRuleChars = "\"";
     static_assert(Classes['{'] == ccSeparator && Classes['\''] == ccSeparator);
 
     void Separator(char c, char next, char prev) {
@@ -128,6 +132,8 @@ public:
     using CFamilyBase::CFamilyBase;
 
     static constexpr CharClassTable Classes = MakeCharClasses(SeparatorChars, "/*\"'");
+    static constexpr std::string_view CommentRuleChars = "*";
+    static constexpr std::string_view StringRuleChars = "\"'";
     static_assert(Classes['\''] == ccRule && Classes['{'] == ccSeparator);
 
     void Separator(char c, char next, char prev) {

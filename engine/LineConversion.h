@@ -28,7 +28,10 @@ struct WordMarks {
     std::string_view After;
 };
 
-/// State and rule shapes common to all scanners.
+/// State and rule shapes common to all scanners. A scanner adds its character classes
+/// (`Classes`), the rule characters that can act inside a comment and inside a string
+/// (`CommentRuleChars`, `StringRuleChars`: a run there is copied as it stands up to the next of
+/// them), `Separator`, `WordBegin`, `WordEnd` and `EndOfLine`.
 class ScannerBase {
 public:
     ScannerBase(TargetWriter& out, const MarkupViews& markup) : Out(out), M(markup) {}
@@ -104,6 +107,16 @@ struct VerbatimEnd {
 /// Where a run of separators without rules ends.
 struct SeparatorRunEnd {
     constexpr bool operator()(CharClass c) const { return c != ccSeparator; }
+};
+
+/// The classes that end a run copied as it stands inside a comment or a string of Scanner.
+template <class Scanner>
+struct InComment {
+    static constexpr CharClassTable Classes = MakeCharClasses("", Scanner::CommentRuleChars);
+};
+template <class Scanner>
+struct InString {
+    static constexpr CharClassTable Classes = MakeCharClasses("", Scanner::StringRuleChars);
 };
 
 /// A range of byte values, Lo to Hi.
@@ -246,10 +259,11 @@ void ConvertLine(Scanner& s, SourceReader& in, TargetWriter& out, const char*& p
     for (;;) {
         const CharClass kind = ClassOf<Scanner>(p);
         if (s.Mode != smNormal && s.SkipCount == 0 && kind <= ccSeparator) {
-            // Inside a string or comment, words and rule-free separators are copied as they
-            // stand while nothing is to be skipped: copy the whole run up to the next byte that
-            // a rule, an escape or the line end concerns.
-            const char* q = FindStop<Scanner, VerbatimEnd>(p + 1);
+            // Inside a string or comment, words and separators without a rule in this mode are
+            // copied as they stand while nothing is to be skipped: copy the whole run up to the
+            // next byte that a rule of the mode, an escape or the line end concerns.
+            const char* q = s.Mode == smComment ? FindStop<InComment<Scanner>, VerbatimEnd>(p + 1)
+                                                : FindStop<InString<Scanner>, VerbatimEnd>(p + 1);
             out.PutPadded(p, std::size_t(q - p));
             p = q;
         } else if (kind == ccWord) {
@@ -259,7 +273,10 @@ void ConvertLine(Scanner& s, SourceReader& in, TargetWriter& out, const char*& p
                 if (--s.SkipCount == 0) out.Put(*p);
                 ++p;
             } else {
-                const char* q = FindStop<Scanner, SeparatorRunEnd>(p + 1);
+                // Most runs are one space: look further only when the next byte separates too.
+                const char* q = p + 1;
+                if (ClassOf<Scanner>(q) == ccSeparator)
+                    q = FindStop<Scanner, SeparatorRunEnd>(q + 1);
                 out.PutPadded(p, std::size_t(q - p));
                 p = q;
             }
