@@ -253,6 +253,26 @@ struct Conversion {
     std::string HtmlExtension;
 };
 
+// The one final message of a single conversion, the first that holds; success goes to `success`,
+// everything else to the error stream. Returns the exit status.
+int FinalMessage(const ConversionContext& ctx, bool failed, Messages& messages,
+                 std::ostream& success, std::ostream& err) {
+    if (failed) {
+        err << messages.Text(Msg::ConversionErrors) << '\n';
+        return ExitError;
+    }
+    if (ctx.LanguageNotDetected) {
+        err << messages.Text(Msg::LanguageNotRecognised) << '\n';
+        return ExitNotRecognised;
+    }
+    if (ctx.Cancelled()) {
+        err << messages.Text(Msg::ConversionCancelled) << '\n';
+        return ExitCancelled;
+    }
+    success << messages.Text(Msg::FileConverted) << '\n';
+    return ExitConverted;
+}
+
 int ConvertSingle(const CommandLine& cmd, Conversion& conversion, Messages& messages,
                   std::ostream& out, std::ostream& err) {
     ConversionContext& ctx = conversion.Context;
@@ -267,20 +287,7 @@ int ConvertSingle(const CommandLine& cmd, Conversion& conversion, Messages& mess
         err << e.what() << " (" << source << ")\n";
         failed = true;
     }
-    if (failed) {
-        err << messages.Text(Msg::ConversionErrors) << '\n';
-        return ExitError;
-    }
-    if (ctx.LanguageNotDetected) {
-        err << messages.Text(Msg::LanguageNotRecognised) << '\n';
-        return ExitNotRecognised;
-    }
-    if (ctx.Cancelled()) {
-        err << messages.Text(Msg::ConversionCancelled) << '\n';
-        return ExitCancelled;
-    }
-    out << messages.Text(Msg::FileConverted) << '\n';
-    return ExitConverted;
+    return FinalMessage(ctx, failed, messages, out, err);
 }
 
 // Standard input to standard output. The page holds the output stream, so every message goes to
@@ -291,22 +298,14 @@ int ConvertPipe(Conversion& conversion, const Environment& env, Messages& messag
     const TSourceLanguage language =
         conversion.Language == slAutodetect ? slText : conversion.Language;
     out.flush();
+    bool failed = false;
     try {
         ConvertDescriptors(ctx, env.InputFd, env.OutputFd, "stdin", language);
     } catch (const std::exception& e) {
-        err << e.what() << " (-)\n" << messages.Text(Msg::ConversionErrors) << '\n';
-        return ExitError;
+        err << e.what() << " (-)\n";
+        failed = true;
     }
-    if (ctx.LanguageNotDetected) {
-        err << messages.Text(Msg::LanguageNotRecognised) << '\n';
-        return ExitNotRecognised;
-    }
-    if (ctx.Cancelled()) {
-        err << messages.Text(Msg::ConversionCancelled) << '\n';
-        return ExitCancelled;
-    }
-    err << messages.Text(Msg::FileConverted) << '\n';
-    return ExitConverted;
+    return FinalMessage(ctx, failed, messages, err, err);
 }
 
 int ConvertBatch(const CommandLine& cmd, const Conversion& conversion, unsigned workers,
