@@ -92,5 +92,31 @@ TEST(LineLoop, CancelStopsBeforeTheNextLine) {
     }
 }
 
+TEST(LineLoop, EmptyMarkupWritesTheTextAlone) {
+    // Every tag empty: the page is the escaped source, whatever the writer's room at each piece.
+    ScanEnvironment env;
+    env.Markup = MarkupViews(std::array<TMarkupPair, HighlightItemCount>{});
+    const std::string_view source = "asm mov end; x := $1F + 'a<b' {c} (*d*) // e & f\n#9";
+    const std::string page = "asm mov end; x := $1F + 'a&lt;b' {c} (*d*) // e &amp; f\r\n#9\r\n";
+    for (const Feed& feed : Feeds) {
+        SCOPED_TRACE(testing::Message() << "write buffer " << feed.WriteBuffer);
+        EXPECT_EQ(Scan(slPascal, source, feed, env), page);
+        EXPECT_EQ(Scan(slCpp, source, feed, env), page);
+    }
+
+    // Empty pieces, with a null or a padded pointer, into a writer that is full or has room.
+    std::string written;
+    TargetWriter out([&](const char* data, std::size_t size) { written.append(data, size); }, 1);
+    for (int i = 0; i < 3; ++i) {
+        out.Put(std::string_view());
+        out.Put(nullptr, 0);
+        out.PutPadded(env.Markup.None);
+        out.PutMarked(env.Markup.None, env.Markup.None.data(), 0, env.Markup.None);
+        out.Put('x');
+    }
+    out.Flush();
+    EXPECT_EQ(written, "xxx");
+}
+
 } // namespace
 } // namespace kavro::test
