@@ -168,13 +168,18 @@ void ConvertFile(ConversionContext& ctx, const std::string& SourceFile,
     FileDescriptor target(::open(TargetFile.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
     if (target.Get() < 0)
         throw EInOutError("Unable to create " + TargetFile + ": " + Reason(errno));
-    if (::fstat(target.Get(), &targetStat) == 0 && SameFile(targetStat, sourceStat))
-        RefuseSourceAsTarget(TargetFile);
-    if (::ftruncate(target.Get(), 0) != 0)
+    if (::fstat(target.Get(), &targetStat) != 0)
+        throw EInOutError("Unable to create " + TargetFile + ": " + Reason(errno));
+    if (SameFile(targetStat, sourceStat)) RefuseSourceAsTarget(TargetFile);
+    // A new file is empty already; truncating it anyway would make the file system write it out
+    // at close, as it does for every truncated file.
+    if (targetStat.st_size != 0 && ::ftruncate(target.Get(), 0) != 0)
         throw EInOutError("Unable to create " + TargetFile + ": " + Reason(errno));
 
-    TargetWriter out(WriteTo(target.Get(), TargetFile));
-    SourceReader in(ReadFrom(source.Get(), SourceFile));
+    TargetWriter out(WriteTo(target.Get(), TargetFile), TargetWriter::DefaultBufferSize,
+                     &ctx.WriteBuffer);
+    SourceReader in(ReadFrom(source.Get(), SourceFile), SourceReader::DefaultChunkSize,
+                    &ctx.ReadBuffer);
     WriteHead(out, ctx.Markup, PageTitle(SourceFile));
     scanner(in, out, EnvironmentOf(ctx));
 
@@ -198,8 +203,10 @@ void ConvertDescriptors(ConversionContext& ctx, int inFd, int outFd, std::string
         ctx.LanguageNotDetected = true;
         return;
     }
-    TargetWriter out(WriteTo(outFd, "the standard output"));
-    SourceReader in(ReadFrom(inFd, "the standard input"));
+    TargetWriter out(WriteTo(outFd, "the standard output"), TargetWriter::DefaultBufferSize,
+                     &ctx.WriteBuffer);
+    SourceReader in(ReadFrom(inFd, "the standard input"), SourceReader::DefaultChunkSize,
+                    &ctx.ReadBuffer);
     WriteHead(out, ctx.Markup, PageTitle(title));
     scanner(in, out, EnvironmentOf(ctx));
     // A page cut short by a cancellation cannot be taken back from a pipe; it just stops.

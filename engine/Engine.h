@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kavro {
 
@@ -23,6 +24,7 @@ struct ConversionContext {
     std::atomic<bool>* ConversionCancelled = nullptr; ///< may be shared; null: never cancelled
     bool LanguageNotDetected = false; ///< set by ConvertFile; the caller clears it
     std::function<void()> UserInterfaceHook; ///< called before lines 1, 51, 101, ...; may be empty
+    std::vector<char> ReadBuffer, WriteBuffer; ///< scratch, reused from one file to the next
 
     bool Cancelled() const {
         return ConversionCancelled != nullptr && ConversionCancelled->load(std::memory_order_relaxed);

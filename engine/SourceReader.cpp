@@ -26,9 +26,10 @@ std::size_t DropCarriageReturns(char* data, std::size_t n) {
 
 } // namespace
 
-SourceReader::SourceReader(ReadFunction read, std::size_t chunkSize)
+SourceReader::SourceReader(ReadFunction read, std::size_t chunkSize, std::vector<char>* storage)
     : read_(std::move(read)), chunkSize_(std::max<std::size_t>(chunkSize, 64)),
-      buffer_(chunkSize_ + 2 + ReadAhead) {
+      buffer_(storage != nullptr ? *storage : own_) {
+    if (buffer_.size() < chunkSize_ + 2 + ReadAhead) buffer_.resize(chunkSize_ + 2 + ReadAhead);
     buffer_[0] = '\n';
     end_ = buffer_.data() + 1;
     *end_ = '\n';

@@ -19,7 +19,10 @@ public:
     /// scanners and the fixed-size moves of TargetWriter::PutPadded.
     static constexpr std::size_t ReadAhead = 32;
 
-    explicit SourceReader(ReadFunction read, std::size_t chunkSize = DefaultChunkSize);
+    /// `storage`, when given, is a buffer kept by the caller and reused from one file to the next,
+    /// so a batch does not allocate and clear a fresh buffer for every file.
+    explicit SourceReader(ReadFunction read, std::size_t chunkSize = DefaultChunkSize,
+                          std::vector<char>* storage = nullptr);
 
     /// Where a scan starts; nothing is read yet, so Begin() == End(). A scan keeps its own position
     /// p, Begin() <= p <= End(): the bytes up to End() are the source read so far, CRs removed,
@@ -47,7 +50,8 @@ public:
 private:
     ReadFunction read_;
     std::size_t chunkSize_;
-    std::vector<char> buffer_; ///< [0] the byte before Begin(), the data, the mark, ReadAhead
+    std::vector<char> own_;
+    std::vector<char>& buffer_; ///< [0] the byte before Begin(), the data, the mark, ReadAhead
     char* end_;
     bool exhausted_ = false;
     bool bytesAfterLastLf_ = false; ///< raw bytes (CRs included) were read after the last LF

@@ -4,9 +4,13 @@
 
 namespace kavro {
 
-TargetWriter::TargetWriter(WriteFunction write, std::size_t bufferSize)
-    : write_(std::move(write)), buffer_(std::max<std::size_t>(bufferSize, 1) + 2 * FixedMove),
-      pos_(buffer_.data()), limit_(buffer_.data() + buffer_.size() - 2 * FixedMove) {}
+TargetWriter::TargetWriter(WriteFunction write, std::size_t bufferSize, std::vector<char>* storage)
+    : write_(std::move(write)), buffer_(storage != nullptr ? *storage : own_) {
+    bufferSize = std::max<std::size_t>(bufferSize, 1);
+    if (buffer_.size() < bufferSize + 2 * FixedMove) buffer_.resize(bufferSize + 2 * FixedMove);
+    pos_ = buffer_.data();
+    limit_ = buffer_.data() + bufferSize;
+}
 
 void TargetWriter::Flush() {
     const auto size = std::size_t(pos_ - buffer_.data());

@@ -17,7 +17,9 @@ public:
 
     static constexpr std::size_t DefaultBufferSize = 256 * 1024;
 
-    explicit TargetWriter(WriteFunction write, std::size_t bufferSize = DefaultBufferSize);
+    /// `storage`, when given, is a buffer kept by the caller and reused from one file to the next.
+    explicit TargetWriter(WriteFunction write, std::size_t bufferSize = DefaultBufferSize,
+                          std::vector<char>* storage = nullptr);
 
     void Put(char c) {
         if (pos_ == limit_) Flush();
@@ -110,7 +112,8 @@ private:
     void PutLarge(const char* data, std::size_t size);
 
     WriteFunction write_;
-    std::vector<char> buffer_;
+    std::vector<char> own_;
+    std::vector<char>& buffer_;
     char* pos_;
     char* limit_;
 };
