@@ -16,18 +16,19 @@ namespace kavro {
 /// The state of one conversion. A batch running on several threads gives every worker its own
 /// context; only the cancel flag is shared.
 struct ConversionContext {
-    std::string ProgramDir;        ///< ends in "/"; styles/ is found below it
-    std::string StyleName;         ///< the style loaded for every file
-    MarkupOptions Options;         ///< method, format, class names, title, home page
-    THTMLStyles CurrentStyle{};    ///< reloaded for every file
-    PageMarkup Markup;             ///< rebuilt for every file
+    std::string ProgramDir;     ///< ends in "/"; styles/ is found below it
+    std::string StyleName;      ///< the style loaded for every file
+    MarkupOptions Options;      ///< method, format, class names, title, home page
+    THTMLStyles CurrentStyle{}; ///< reloaded for every file
+    PageMarkup Markup;          ///< rebuilt for every file
     std::atomic<bool>* ConversionCancelled = nullptr; ///< may be shared; null: never cancelled
-    bool LanguageNotDetected = false; ///< set by ConvertFile; the caller clears it
+    bool LanguageNotDetected = false;                 ///< set by ConvertFile; the caller clears it
     std::function<void()> UserInterfaceHook; ///< called before lines 1, 51, 101, ...; may be empty
     std::vector<char> ReadBuffer, WriteBuffer; ///< scratch, reused from one file to the next
 
     bool Cancelled() const {
-        return ConversionCancelled != nullptr && ConversionCancelled->load(std::memory_order_relaxed);
+        return ConversionCancelled != nullptr &&
+               ConversionCancelled->load(std::memory_order_relaxed);
     }
 };
 

@@ -21,14 +21,16 @@ constexpr std::array<std::string_view, static_cast<int>(Msg::Count)> Utf8Texts{
     "Konverze přerušena.",
     "Soubor byl úspěšně zkonvertován.",
     "Zkonvertováno %d souborů.",
-    "Autodetekce;Assembler;C++;Java;JavaScript;Pascal a Delphi;VBScript;Visual Basic;Textové soubory",
+    "Autodetekce;Assembler;C++;Java;JavaScript;Pascal a Delphi;VBScript;Visual Basic;Textové "
+    "soubory",
     "Normální text; Klíčové slovo; Komentář; Řetězec; Číslice; Assembler",
     "NormalniText; KlicoveSlovo; Komentar; Retezec; Cislice; Assembler",
     "Include soubory",
     "Záložní soubory",
     "Všechny známé soubory",
     "Všechny soubory",
-    "K provedení této operace musíte mít nainstalovaný program Vosket. Více informací v dokumentaci.",
+    "K provedení této operace musíte mít nainstalovaný program Vosket. Více informací v "
+    "dokumentaci.",
     "Použití:",
     "kavro-cli [volby] zdroj [cíl]",
     "kavro-cli [volby] -MOREFILES soubor nebo vzor ...",

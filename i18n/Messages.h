@@ -32,11 +32,11 @@ enum class Msg : int {
     // Language editor.
     EditorMissing,
     // kavro-cli.
-    CliUsage,        ///< "Použití:" heading
-    CliUsageSingle,  ///< the single-file form
-    CliUsageBatch,   ///< the batch form
-    CliUsagePipe,    ///< the pipe form
-    CliOptions,      ///< "Volby:" heading
+    CliUsage,       ///< "Použití:" heading
+    CliUsageSingle, ///< the single-file form
+    CliUsageBatch,  ///< the batch form
+    CliUsagePipe,   ///< the pipe form
+    CliOptions,     ///< "Volby:" heading
     CliOptReadOnly,
     CliOptMoreFiles,
     CliOptDir,
@@ -51,7 +51,7 @@ enum class Msg : int {
     CliUnknownOption, ///< one %s: the argument
     CliBadValue,      ///< one %s: the argument
     CliNoSource,
-    CliSeeHelp,       ///< one %s: the help option
+    CliSeeHelp, ///< one %s: the help option
     Count
 };
 

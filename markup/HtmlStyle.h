@@ -21,17 +21,18 @@ struct THTMLStyle {
     bool BorderUseColor = false;     ///< the border colour is to be used
     std::string FontSize;            ///< as typed, no unit; empty = not set
     TColor FontColor = 0;
-    std::string FontName;            ///< font face; empty = not set
+    std::string FontName; ///< font face; empty = not set
     TColor BackgroundColor = 0;
-    std::string BorderSize;          ///< pixels as typed, no unit; empty = not set
+    std::string BorderSize; ///< pixels as typed, no unit; empty = not set
     TColor BorderColor = 0;
-    std::string BorderStyle;         ///< CSS border style word; empty = not set
-    bool BackgroundBlock = false;    ///< show the category as a block
+    std::string BorderStyle;      ///< CSS border style word; empty = not set
+    bool BackgroundBlock = false; ///< show the category as a block
 
     bool operator==(const THTMLStyle&) const = default;
 };
 
-/// A whole style: one THTMLStyle per category, indexed by THighlightItem (the type of CurrentStyle).
+/// A whole style: one THTMLStyle per category, indexed by THighlightItem (the type of
+/// CurrentStyle).
 using THTMLStyles = std::array<THTMLStyle, HighlightItemCount>;
 
 /// Section of each category in a style file.

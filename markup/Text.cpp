@@ -23,16 +23,20 @@ bool SameTextAscii(std::string_view a, std::string_view b) {
 }
 
 std::string_view TrimLeftBlanks(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.front()))
+        text.remove_prefix(1);
     return text;
 }
 
 std::string_view TrimRightBlanks(std::string_view text) {
-    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+    while (!text.empty() && IsBlank(text.back()))
+        text.remove_suffix(1);
     return text;
 }
 
-std::string_view TrimBlanks(std::string_view text) { return TrimRightBlanks(TrimLeftBlanks(text)); }
+std::string_view TrimBlanks(std::string_view text) {
+    return TrimRightBlanks(TrimLeftBlanks(text));
+}
 
 std::optional<std::int32_t> ParseInteger(std::string_view text) {
     std::string_view digits = text;
@@ -49,10 +53,14 @@ std::optional<std::int32_t> ParseInteger(std::string_view text) {
         std::uint32_t value = 0;
         for (const char c : digits) {
             unsigned d = 0;
-            if (c >= '0' && c <= '9') d = static_cast<unsigned>(c - '0');
-            else if (c >= 'a' && c <= 'f') d = static_cast<unsigned>(c - 'a' + 10);
-            else if (c >= 'A' && c <= 'F') d = static_cast<unsigned>(c - 'A' + 10);
-            else return std::nullopt;
+            if (c >= '0' && c <= '9')
+                d = static_cast<unsigned>(c - '0');
+            else if (c >= 'a' && c <= 'f')
+                d = static_cast<unsigned>(c - 'a' + 10);
+            else if (c >= 'A' && c <= 'F')
+                d = static_cast<unsigned>(c - 'A' + 10);
+            else
+                return std::nullopt;
             value = value << 4 | d;
         }
         return static_cast<std::int32_t>(value);

@@ -11,9 +11,9 @@ struct TSettings {
     std::string UiLanguageFile = "Autodetekce"; ///< file name in jazyky/, or "Autodetekce"
     std::int32_t DefaultSourceLanguage = 0;     ///< TSourceLanguage index of the chooser
     std::string StyleName = "Normal";
-    std::string HtmlExtension = "html";         ///< without the dot
+    std::string HtmlExtension = "html"; ///< without the dot
     bool UseXhtml = false;
-    std::uint8_t HighlightMethod = 2;           ///< THighlightMethod, low 8 bits of the number read
+    std::uint8_t HighlightMethod = 2; ///< THighlightMethod, low 8 bits of the number read
 };
 
 /// ProgramDir + "kavro.ini".

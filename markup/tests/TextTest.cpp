@@ -1,5 +1,5 @@
-#include "markup/Errors.h"
 #include "markup/Text.h"
+#include "markup/Errors.h"
 
 #include <gtest/gtest.h>
 
@@ -10,16 +10,32 @@ TEST(Text, ParseInteger) {
         const char* text;
         std::optional<std::int32_t> value;
     } cases[] = {
-        {"0", 0},          {"42", 42},          {"-3", -3},     {"+7", 7},
-        {"$FF", 255},      {"0x1", 1},          {"0X1f", 31},   {"x10", 16},
-        {"X10", 16},       {"$80000005", static_cast<std::int32_t>(0x80000005u)},
-        {"2147483647", 2147483647},             {"-2147483648", INT32_MIN},
-        {"2147483648", std::nullopt},           {"$123456789", std::nullopt},
-        {"", std::nullopt}, {"abc", std::nullopt}, {"1 ", std::nullopt}, {" 1", std::nullopt},
-        {"12a", std::nullopt}, {"$", std::nullopt}, {"0x", std::nullopt}, {"-", std::nullopt},
+        {"0", 0},
+        {"42", 42},
+        {"-3", -3},
+        {"+7", 7},
+        {"$FF", 255},
+        {"0x1", 1},
+        {"0X1f", 31},
+        {"x10", 16},
+        {"X10", 16},
+        {"$80000005", static_cast<std::int32_t>(0x80000005u)},
+        {"2147483647", 2147483647},
+        {"-2147483648", INT32_MIN},
+        {"2147483648", std::nullopt},
+        {"$123456789", std::nullopt},
+        {"", std::nullopt},
+        {"abc", std::nullopt},
+        {"1 ", std::nullopt},
+        {" 1", std::nullopt},
+        {"12a", std::nullopt},
+        {"$", std::nullopt},
+        {"0x", std::nullopt},
+        {"-", std::nullopt},
         {"-$1", std::nullopt},
     };
-    for (const auto& c : cases) EXPECT_EQ(ParseInteger(c.text), c.value) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(ParseInteger(c.text), c.value) << c.text;
 }
 
 TEST(Text, StrToIntRaisesTheConversionError) {
