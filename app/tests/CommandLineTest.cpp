@@ -1,6 +1,6 @@
 #include "app/CommandLine.h"
 
-#include "TempDir.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 

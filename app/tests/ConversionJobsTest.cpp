@@ -1,6 +1,6 @@
 #include "app/ConversionJobs.h"
 
-#include "TempDir.h"
+#include "tests/support/TestFiles.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 // kavro-cli as a user runs it: a program folder of its own (the executable, styles/ and jazyky/
 // copied from the build), a working folder with sources, and the exit status and both streams.
 #include "ChildProcess.h"
-#include "app/tests/TempDir.h"
 #include "cli/TerminalText.h"
 #include "i18n/Messages.h"
 #include "i18n/QorTranslator.h"
 #include "markup/Codepage.h"
+#include "tests/support/TestFiles.h"
 
 #include <chrono>
 #include <csignal>

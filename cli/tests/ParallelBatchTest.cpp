@@ -1,6 +1,6 @@
 #include "cli/ParallelBatch.h"
 
-#include "app/tests/TempDir.h"
+#include "tests/support/TestFiles.h"
 
 #include <chrono>
 #include <condition_variable>

@@ -1,6 +1,6 @@
 // kavro-cli's run() in this process, with an environment the test makes.
-#include "app/tests/TempDir.h"
 #include "cli/KavroCli.h"
+#include "tests/support/TestFiles.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

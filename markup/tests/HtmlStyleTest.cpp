@@ -2,7 +2,7 @@
 #include "markup/Codepage.h"
 #include "markup/Errors.h"
 #include "markup/Markup.h"
-#include "markup/tests/TestFiles.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +10,10 @@
 #include <set>
 
 using namespace kavro;
-using kavro::test::ListFolder;
-using kavro::test::ReadFile;
-using kavro::test::TempDir;
-using kavro::test::WriteFile;
+using kavro::testing::ListFolder;
+using kavro::testing::ReadFile;
+using kavro::testing::TempDir;
+using kavro::testing::WriteFile;
 
 namespace {
 
@@ -187,14 +187,14 @@ protected:
 TEST_F(StyleFiles, LoadTakesDefaultsForWhatIsMissing) {
     Style("Only.ini", "[Komentar]\r\nFont.Style.I=ano\r\n");
     THTMLStyles style = EveryFieldSet(); // nothing of the earlier style survives a load
-    LoadStyle(dir.Path(), "Only", style);
+    LoadStyle(dir.Dir(), "Only", style);
     for (const THighlightItem item : AllHighlightItems) {
         THTMLStyle expected = LoadedDefault();
         expected.FontStyleI = item == hiComment;
         EXPECT_EQ(style[item], expected) << item;
     }
     style = EveryFieldSet();
-    LoadStyle(dir.Path(), "Missing", style);
+    LoadStyle(dir.Dir(), "Missing", style);
     for (const THTMLStyle& s : style)
         EXPECT_EQ(s, LoadedDefault());
 }
@@ -207,7 +207,7 @@ TEST_F(StyleFiles, LoadReadsEveryKey) {
                      "Background.Block=ano\nBorder.Size= 3 \nBorder.Color=255\n"
                      "Border.UseColor=ANO\nBorder.Style=dashed\n");
     THTMLStyles style;
-    LoadStyle(dir.Path(), "All", style);
+    LoadStyle(dir.Dir(), "All", style);
     THTMLStyle expected;
     expected.FontStyleB = expected.FontStyleI = expected.FontStyleU = expected.FontStyleS = true;
     expected.FontSize = "2";
@@ -229,7 +229,7 @@ TEST_F(StyleFiles, ABadColourStopsTheLoadAfterTheCategoriesBeforeIt) {
     THTMLStyles style = EveryFieldSet();
     const THTMLStyles old = style;
     try {
-        LoadStyle(dir.Path(), "Bad", style);
+        LoadStyle(dir.Dir(), "Bad", style);
         FAIL() << "loaded a bad colour";
     } catch (const EConvertError& e) {
         EXPECT_STREQ(e.what(), "'purple' is not a valid integer value");
@@ -244,9 +244,9 @@ TEST_F(StyleFiles, ABadColourStopsTheLoadAfterTheCategoriesBeforeIt) {
 
 TEST_F(StyleFiles, SaveWritesAllKeysAndLoadsBack) {
     const THTMLStyles style = EveryFieldSet();
-    SaveStyle(dir.Path(), "Mine", style, false);
+    SaveStyle(dir.Dir(), "Mine", style, false);
     THTMLStyles loaded;
-    LoadStyle(dir.Path(), "Mine", loaded);
+    LoadStyle(dir.Dir(), "Mine", loaded);
     EXPECT_EQ(loaded, style);
 
     const std::string text = ReadFile(dir / "styles/Mine.ini");
@@ -281,7 +281,7 @@ TEST_F(StyleFiles, SaveWritesAllKeysAndLoadsBack) {
     EXPECT_TRUE(text.ends_with("Border.Style=dotted\r\n"));
 
     // Empty strings are written as keys with empty values.
-    SaveStyle(dir.Path(), "Plain", THTMLStyles{}, false);
+    SaveStyle(dir.Dir(), "Plain", THTMLStyles{}, false);
     const std::string plain = ReadFile(dir / "styles/Plain.ini");
     EXPECT_NE(plain.find("Font.Size=\r\nFont.Color=clBlack\r\nFont.UseColor=Ne\r\nFont.Name=\r\n"),
               std::string::npos);
@@ -290,23 +290,23 @@ TEST_F(StyleFiles, SaveWritesAllKeysAndLoadsBack) {
 TEST_F(StyleFiles, SaveKeepsWhatElseTheFileHolds) {
     Style("Kept.ini", "; my style\n[Komentar]\nFont.Style.I=Ano\nNote=mine\n\n[Other]\nx=1\n");
     THTMLStyles style;
-    LoadStyle(dir.Path(), "Kept", style);
+    LoadStyle(dir.Dir(), "Kept", style);
     style[hiComment].FontStyleB = true;
-    SaveStyle(dir.Path(), "Kept", style, false);
+    SaveStyle(dir.Dir(), "Kept", style, false);
     const std::string text = ReadFile(dir / "styles/Kept.ini");
     EXPECT_TRUE(text.starts_with("; my style\r\n[Komentar]\r\nFont.Style.I=Ano\r\nNote=mine\r\n"
                                  "Font.Style.B=Ano\r\n"));
     EXPECT_NE(text.find("\r\n[Other]\r\nx=1\r\n"), std::string::npos);
     THTMLStyles loaded;
-    LoadStyle(dir.Path(), "Kept", loaded);
+    LoadStyle(dir.Dir(), "Kept", loaded);
     EXPECT_EQ(loaded, style);
 }
 
 TEST_F(StyleFiles, SaveDoesNothingReadOnlyOrWithoutAName) {
     Style("Old.ini", "[Komentar]\nFont.Style.I=Ano\n");
-    SaveStyle(dir.Path(), "Old", EveryFieldSet(), true);
-    SaveStyle(dir.Path(), "New", EveryFieldSet(), true);
-    SaveStyle(dir.Path(), "", EveryFieldSet(), false);
+    SaveStyle(dir.Dir(), "Old", EveryFieldSet(), true);
+    SaveStyle(dir.Dir(), "New", EveryFieldSet(), true);
+    SaveStyle(dir.Dir(), "", EveryFieldSet(), false);
     EXPECT_EQ(ListFolder(dir / "styles"), "Old.ini\n");
     EXPECT_EQ(ReadFile(dir / "styles/Old.ini"), "[Komentar]\nFont.Style.I=Ano\n");
 }
@@ -318,11 +318,11 @@ TEST_F(StyleFiles, SaveFailuresNameTheFileAndKeepTheOld) {
         std::string programDir;
         std::string name;
     } cases[] = {
-        {noStyles, "Normal"},    // no styles folder
-        {dir.Path(), "sub/Old"}, // a folder separator cannot be part of a name
-        {dir.Path(), "../Old"},
-        {dir.Path(), std::string("Old\0x", 5)}, // nor can a NUL byte
-        {dir.Path(), std::string(300, 'n')},    // longer than a file name can be
+        {noStyles, "Normal"},   // no styles folder
+        {dir.Dir(), "sub/Old"}, // a folder separator cannot be part of a name
+        {dir.Dir(), "../Old"},
+        {dir.Dir(), std::string("Old\0x", 5)}, // nor can a NUL byte
+        {dir.Dir(), std::string(300, 'n')},    // longer than a file name can be
     };
     for (const auto& c : cases) {
         try {
@@ -334,7 +334,7 @@ TEST_F(StyleFiles, SaveFailuresNameTheFileAndKeepTheOld) {
                          ("Unable to write to " + StyleFilePath(c.programDir, c.name)).c_str());
         }
     }
-    EXPECT_EQ(ListFolder(dir.Path()), "styles\n");
+    EXPECT_EQ(ListFolder(dir.Dir()), "styles\n");
     EXPECT_EQ(ListFolder(dir / "styles"), "Old.ini\n");
     EXPECT_EQ(ReadFile(dir / "styles/Old.ini"), "[Komentar]\nFont.Style.I=Ano\n");
 }
@@ -344,7 +344,7 @@ TEST_F(StyleFiles, ANameThatNoFileCanHaveLoadsTheDefaults) {
     Style("Old.ini", "[Komentar]\nFont.Style.I=Ano\n");
     for (const std::string& name : {std::string("../Outside"), std::string("Old\0x", 5)}) {
         THTMLStyles style = EveryFieldSet();
-        LoadStyle(dir.Path(), name, style);
+        LoadStyle(dir.Dir(), name, style);
         for (const THTMLStyle& s : style)
             EXPECT_EQ(s, LoadedDefault()) << name;
     }
@@ -365,18 +365,18 @@ TEST_F(StyleFiles, ListTakesPlainIniFilesSortedWithoutRegardToCase) {
     } cases[] = {{"NORMAL", 5}, {"Normal", 5}, {"abc", 1},  {"ABC", 0},
                  {"aBc", 0},    {"Dark", 2},   {"none", 0}, {"", 0}};
     for (const auto& c : cases) {
-        const StyleList list = ListStyles(dir.Path(), c.current);
+        const StyleList list = ListStyles(dir.Dir(), c.current);
         EXPECT_EQ(list.Names, names);
         EXPECT_EQ(list.Selected, c.selected) << c.current;
     }
     // The listed name "my" reads my.ini, which does not exist.
     THTMLStyles style = EveryFieldSet();
-    LoadStyle(dir.Path(), "my", style);
+    LoadStyle(dir.Dir(), "my", style);
     EXPECT_EQ(style[hiNormalText], LoadedDefault());
 }
 
 TEST_F(StyleFiles, ListOfAMissingFolderIsEmpty) {
-    const StyleList list = ListStyles(dir.Path(), "Normal");
+    const StyleList list = ListStyles(dir.Dir(), "Normal");
     EXPECT_TRUE(list.Names.empty());
     EXPECT_EQ(list.Selected, -1);
 }

@@ -1,6 +1,6 @@
 #include "markup/IniFile.h"
 #include "markup/Errors.h"
-#include "markup/tests/TestFiles.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +10,10 @@
 #include <sys/stat.h>
 
 using namespace kavro;
-using kavro::test::ListFolder;
-using kavro::test::ReadFile;
-using kavro::test::TempDir;
-using kavro::test::WriteFile;
+using kavro::testing::ListFolder;
+using kavro::testing::ReadFile;
+using kavro::testing::TempDir;
+using kavro::testing::WriteFile;
 
 namespace {
 
@@ -196,7 +196,7 @@ TEST_F(IniUpdate, ReplacesTheFileAndLeavesNothingElse) {
     struct stat st {};
     ASSERT_EQ(::stat((dir / "test.ini").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
-    EXPECT_EQ(ListFolder(dir.Path()), "test.ini\n");
+    EXPECT_EQ(ListFolder(dir.Dir()), "test.ini\n");
 }
 
 TEST_F(IniUpdate, CreatesAMissingFile) {
@@ -204,7 +204,7 @@ TEST_F(IniUpdate, CreatesAMissingFile) {
     ini.WriteString("A", "k", "v");
     ini.UpdateFile();
     EXPECT_EQ(ReadFile(dir / "new.ini"), "[A]\r\nk=v\r\n");
-    EXPECT_EQ(ListFolder(dir.Path()), "new.ini\n");
+    EXPECT_EQ(ListFolder(dir.Dir()), "new.ini\n");
 }
 
 TEST_F(IniUpdate, ReplacesTheTargetOfASymbolicLink) {
@@ -223,7 +223,7 @@ TEST_F(IniUpdate, FailuresNameTheFileAndLeaveNoTrace) {
     WriteFile(dir / "plain", "not a folder");
     std::filesystem::create_directory(dir / "folder.ini");
     WriteFile(dir / "folder.ini/inside", "x");
-    const std::string before = ListFolder(dir.Path());
+    const std::string before = ListFolder(dir.Dir());
     const std::string cases[] = {
         dir / "plain/kavro.ini",                // a file where a folder should be
         dir / "missing/kavro.ini",              // a missing folder
@@ -247,7 +247,7 @@ TEST_F(IniUpdate, FailuresNameTheFileAndLeaveNoTrace) {
             EXPECT_STREQ(e.what(), ("Unable to write to " + path).c_str());
         }
     }
-    EXPECT_EQ(ListFolder(dir.Path()), before);
+    EXPECT_EQ(ListFolder(dir.Dir()), before);
     EXPECT_EQ(ReadFile(dir / "plain"), "not a folder");
     EXPECT_EQ(ListFolder(dir / "folder.ini"), "inside\n");
 }
@@ -277,5 +277,5 @@ TEST_F(IniUpdate, AFailedWriteKeepsTheOldFile) {
 
     EXPECT_TRUE(raised);
     EXPECT_EQ(ReadFile(dir / "test.ini"), old);
-    EXPECT_EQ(ListFolder(dir.Path()), "test.ini\n");
+    EXPECT_EQ(ListFolder(dir.Dir()), "test.ini\n");
 }

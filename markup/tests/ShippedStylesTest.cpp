@@ -3,16 +3,16 @@
 #include "markup/HtmlStyle.h"
 #include "markup/IniFile.h"
 #include "markup/Markup.h"
-#include "markup/tests/TestFiles.h"
 #include "markup/tests/XhtmlCheck.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 using namespace kavro;
-using kavro::test::ReadFile;
-using kavro::test::TempDir;
+using kavro::testing::ReadFile;
+using kavro::testing::TempDir;
 
 namespace {
 
@@ -54,8 +54,8 @@ TEST(ShippedStyles, SetEveryKeyAsSaveStyleWritesIt) {
         LoadStyle(DataDir, name, style);
         const TempDir dir;
         std::filesystem::create_directory(dir / "styles");
-        SaveStyle(dir.Path(), name, style, false);
-        EXPECT_EQ(ReadFile(StyleFilePath(dir.Path(), name)), text) << name;
+        SaveStyle(dir.Dir(), name, style, false);
+        EXPECT_EQ(ReadFile(StyleFilePath(dir.Dir(), name)), text) << name;
     }
 }
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "markup/Markup.h"
-#include "markup/tests/TestFiles.h"
+#include "tests/support/TestFiles.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -41,9 +41,9 @@ inline std::string SamplePage(const PageMarkup& m, const std::string& title) {
 inline std::string XhtmlErrors(const std::string& page) {
     if (!std::filesystem::exists(XhtmlCatalog))
         return std::string("missing ") + XhtmlCatalog + " (package w3c-sgml-lib)";
-    const TempDir dir;
+    const testing::TempDir dir;
     const std::string file = dir / "page.html";
-    WriteFile(file, page);
+    testing::WriteFile(file, page);
     const std::string command = std::string("XML_CATALOG_FILES=") + XhtmlCatalog +
                                 " xmllint --valid --nonet --noout '" + file + "' 2>&1";
     FILE* pipe = ::popen(command.c_str(), "r");

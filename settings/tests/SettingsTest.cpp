@@ -1,14 +1,14 @@
 #include "settings/Settings.h"
 #include "markup/Errors.h"
-#include "markup/tests/TestFiles.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
 using namespace kavro;
-using kavro::test::ListFolder;
-using kavro::test::ReadFile;
-using kavro::test::TempDir;
-using kavro::test::WriteFile;
+using kavro::testing::ListFolder;
+using kavro::testing::ReadFile;
+using kavro::testing::TempDir;
+using kavro::testing::WriteFile;
 
 TEST(Locale, CzechOrSlovakFromTheFirstVariableSet) {
     const struct {
@@ -49,7 +49,7 @@ protected:
 
 TEST_F(SettingsFile, WithoutAFileEverySettingTakesItsDefault) {
     for (const bool czech : {true, false}) {
-        const TSettings s = LoadSettings(dir.Path(), czech);
+        const TSettings s = LoadSettings(dir.Dir(), czech);
         EXPECT_EQ(s.UiLanguageFile, czech ? "czech.lng" : "english.lng");
         EXPECT_EQ(s.DefaultSourceLanguage, 0);
         EXPECT_EQ(s.StyleName, "Normal");
@@ -57,7 +57,7 @@ TEST_F(SettingsFile, WithoutAFileEverySettingTakesItsDefault) {
         EXPECT_FALSE(s.UseXhtml);
         EXPECT_EQ(s.HighlightMethod, 2);
     }
-    EXPECT_EQ(ListFolder(dir.Path()), "");
+    EXPECT_EQ(ListFolder(dir.Dir()), "");
 }
 
 TEST_F(SettingsFile, ValuesAsTheyAreRead) {
@@ -92,21 +92,21 @@ TEST_F(SettingsFile, ValuesAsTheyAreRead) {
     };
     for (const auto& c : cases) {
         WriteFile(Ini(), c.text);
-        const TSettings s = LoadSettings(dir.Path(), false);
+        const TSettings s = LoadSettings(dir.Dir(), false);
         EXPECT_EQ(s.UiLanguageFile, c.language) << c.text;
         EXPECT_EQ(s.DefaultSourceLanguage, c.source) << c.text;
         EXPECT_EQ(s.UseXhtml, c.xhtml) << c.text;
         EXPECT_EQ(s.HighlightMethod, c.method) << c.text;
     }
     WriteFile(Ini(), "[obecne]\r\nStyl zvyrazneni=Dark\r\nHTML koncovka=htm\r\n");
-    const TSettings s = LoadSettings(dir.Path(), true);
+    const TSettings s = LoadSettings(dir.Dir(), true);
     EXPECT_EQ(s.StyleName, "Dark");
     EXPECT_EQ(s.HtmlExtension, "htm");
     EXPECT_EQ(s.UiLanguageFile, "czech.lng");
 }
 
 TEST_F(SettingsFile, SaveWritesTheSixSettings) {
-    SaveSettings(dir.Path(), LoadSettings(dir.Path(), true), false);
+    SaveSettings(dir.Dir(), LoadSettings(dir.Dir(), true), false);
     EXPECT_EQ(ReadFile(Ini()), "[Obecne]\r\n"
                                "Jazyk=czech.lng\r\n"
                                "Programovaci jazyk=0\r\n"
@@ -124,8 +124,8 @@ TEST_F(SettingsFile, SaveWritesTheSixSettings) {
     changed.HtmlExtension = "htm";
     changed.UseXhtml = true;
     changed.HighlightMethod = 255;
-    SaveSettings(dir.Path(), changed, false);
-    const TSettings back = LoadSettings(dir.Path(), true);
+    SaveSettings(dir.Dir(), changed, false);
+    const TSettings back = LoadSettings(dir.Dir(), true);
     EXPECT_EQ(back.UiLanguageFile, "english.lng");
     EXPECT_EQ(back.DefaultSourceLanguage, 5);
     EXPECT_EQ(back.StyleName, "Dark");
@@ -137,9 +137,9 @@ TEST_F(SettingsFile, SaveWritesTheSixSettings) {
 
 TEST_F(SettingsFile, SaveKeepsOtherKeysAndSections) {
     WriteFile(Ini(), "; Kavro\n[Obecne]\nJazyk=Autodetekce\nOkno=1\n[Vlastni]\nx=y\n");
-    TSettings s = LoadSettings(dir.Path(), false);
+    TSettings s = LoadSettings(dir.Dir(), false);
     s.StyleName = "Print";
-    SaveSettings(dir.Path(), s, false);
+    SaveSettings(dir.Dir(), s, false);
     EXPECT_EQ(ReadFile(Ini()), "; Kavro\r\n"
                                "[Obecne]\r\n"
                                "Jazyk=english.lng\r\n" // the choice by locale, never Autodetekce
@@ -158,10 +158,10 @@ TEST_F(SettingsFile, SaveKeepsOtherKeysAndSections) {
 TEST_F(SettingsFile, ReadOnlyModeWritesNothing) {
     TSettings s;
     s.StyleName = "Dark";
-    SaveSettings(dir.Path(), s, true);
-    EXPECT_EQ(ListFolder(dir.Path()), "");
+    SaveSettings(dir.Dir(), s, true);
+    EXPECT_EQ(ListFolder(dir.Dir()), "");
     WriteFile(Ini(), "[Obecne]\nStyl zvyrazneni=Normal\n");
-    SaveSettings(dir.Path(), s, true);
+    SaveSettings(dir.Dir(), s, true);
     EXPECT_EQ(ReadFile(Ini()), "[Obecne]\nStyl zvyrazneni=Normal\n");
 }
 
@@ -179,7 +179,7 @@ TEST_F(SettingsFile, FailedSavesNameTheFileAndKeepTheOld) {
     WriteFile(Ini(), "[Obecne]\nStyl zvyrazneni=Normal\n");
     TSettings s;
     s.StyleName = "Dark\r\n[Konverze]\r\nXHTML=Ano";
-    EXPECT_THROW(SaveSettings(dir.Path(), s, false), EInOutError);
+    EXPECT_THROW(SaveSettings(dir.Dir(), s, false), EInOutError);
     EXPECT_EQ(ReadFile(Ini()), "[Obecne]\nStyl zvyrazneni=Normal\n");
-    EXPECT_EQ(ListFolder(dir.Path()), "kavro.ini\nplain\n");
+    EXPECT_EQ(ListFolder(dir.Dir()), "kavro.ini\nplain\n");
 }
