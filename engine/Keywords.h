@@ -74,17 +74,23 @@ inline bool EqualsUpperPadded(std::string_view word, std::string_view upper) {
     return ((UpperAscii8(Load8(word.data())) ^ Load8(text)) & FirstBytes(word.size())) == 0;
 }
 
-/// One keyword table as an open-addressing hash set of upper-cased entries. Looking a word up
-/// allocates nothing and copies nothing.
+/// One keyword table as a collision-free hash set of upper-cased entries ("hash and displace"):
+/// the word's hash picks a bucket, the bucket's displacement moves the hash to the one slot the
+/// word can be in, and one comparison of whole 8-byte blocks decides. There is no probe loop and
+/// no branch on the table's contents. Looking a word up allocates nothing and copies nothing.
 class KeywordSet {
 public:
-    struct Slot {
-        std::array<char, MaxKeywordLength> Upper{};
-        std::uint8_t Length = 0; ///< 0: empty slot
+    /// A word's characters, upper-cased and zero past its end, as two 8-byte blocks.
+    struct Key {
+        std::uint64_t Lo = 0;
+        std::uint64_t Hi = 0;
+        std::uint64_t Length = 0; ///< 0 in an empty slot, which no word matches
     };
 
-    constexpr KeywordSet(const Slot* slots, std::uint32_t capacity, std::uint32_t lengths)
-        : slots_(slots), mask_(capacity - 1), lengths_(lengths) {}
+    constexpr KeywordSet(const Key* slots, const std::uint16_t* displacements, std::uint64_t seed,
+                         unsigned slotBits, unsigned bucketBits)
+        : slots_(slots), displacements_(displacements), seed_(seed),
+          slotMask_((std::uint32_t{1} << slotBits) - 1), bucketShift_(64 - bucketBits) {}
 
     /// Any word, wherever it is stored.
     bool Contains(std::string_view word) const {
@@ -95,38 +101,38 @@ public:
     }
 
     /// A word followed by readable bytes up to MaxKeywordLength bytes from its start, as the
-    /// scanners' words are: the comparison reads whole 8-byte blocks and masks off the rest.
+    /// scanners' words are: the key reads whole 8-byte blocks and masks off the rest.
     bool ContainsPadded(std::string_view word) const {
         const std::size_t n = word.size();
-        if (n > MaxKeywordLength || ((lengths_ >> n) & 1U) == 0) return false;
-        for (std::uint32_t i = Hash(word.front(), word.back(), n) & mask_;; i = (i + 1) & mask_) {
-            const Slot& slot = slots_[i];
-            if (slot.Length == 0) return false;
-            if (slot.Length == n && SameUpper(word.data(), n, slot)) return true;
-        }
+        if (n > MaxKeywordLength) return false;
+        const Key key{UpperAscii8(Load8(word.data())) & FirstBytes(n < 8 ? n : 8),
+                      UpperAscii8(Load8(word.data() + 8)) & FirstBytes(n > 8 ? n - 8 : 0), n};
+        const Key& slot = slots_[SlotOf(Mix(key, seed_), displacements_, bucketShift_, slotMask_)];
+        return ((slot.Lo ^ key.Lo) | (slot.Hi ^ key.Hi) | (slot.Length ^ key.Length)) == 0;
     }
 
-    /// From the length and the first and last characters with bit 5 set, which folds the case of
-    /// letters (other characters may share a hash; the comparison tells them apart): cheap, and
-    /// the same at compile time and at run time.
-    static constexpr std::uint32_t Hash(char first, char last, std::size_t n) {
-        const std::uint32_t key = (static_cast<std::uint32_t>(n) << 16) |
-                                  ((static_cast<unsigned char>(first) | 0x20U) << 8) |
-                                  (static_cast<unsigned char>(last) | 0x20U);
-        const std::uint32_t h = key * 0x9E3779B1U;
-        return h ^ (h >> 13);
+    /// The hash of a key under a seed; the same at compile time and at run time.
+    static constexpr std::uint64_t Mix(const Key& key, std::uint64_t seed) {
+        std::uint64_t h = (key.Lo ^ key.Length ^ (key.Hi * 0x9E3779B97F4A7C15U)) * seed;
+        return h ^ (h >> 32);
+    }
+    /// The bucket of a hash: its top bits.
+    static constexpr std::uint32_t BucketOf(std::uint64_t hash, unsigned bucketShift) {
+        return static_cast<std::uint32_t>(hash >> bucketShift);
+    }
+    /// The slot of a hash: its low bits, displaced by its bucket's displacement.
+    static constexpr std::uint32_t SlotOf(std::uint64_t hash, const std::uint16_t* displacements,
+                                          unsigned bucketShift, std::uint32_t slotMask) {
+        return (static_cast<std::uint32_t>(hash) ^ displacements[BucketOf(hash, bucketShift)]) &
+               slotMask;
     }
 
 private:
-    static bool SameUpper(const char* word, std::size_t n, const Slot& slot) {
-        const std::uint64_t lo = UpperAscii8(Load8(word)) ^ Load8(slot.Upper.data());
-        const std::uint64_t hi = UpperAscii8(Load8(word + 8)) ^ Load8(slot.Upper.data() + 8);
-        return ((lo & FirstBytes(n < 8 ? n : 8)) | (hi & FirstBytes(n > 8 ? n - 8 : 0))) == 0;
-    }
-
-    const Slot* slots_;
-    std::uint32_t mask_;
-    std::uint32_t lengths_; ///< bit n set: some entry has n characters
+    const Key* slots_;
+    const std::uint16_t* displacements_;
+    std::uint64_t seed_;
+    std::uint32_t slotMask_;
+    unsigned bucketShift_;
 };
 
 extern const KeywordSet AssemblerKeywordSet;
