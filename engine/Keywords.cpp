@@ -255,15 +255,32 @@ static_assert(AllUsable(AssemblerKeywords) && AllUsable(CppKeywords) && AllUsabl
               AllUsable(JavaScriptKeywords) && AllUsable(PascalKeywords) &&
               AllUsable(VBScriptKeywords) && AllUsable(VisualBasicKeywords));
 
-/// The key of an entry, as KeywordSet::ContainsPadded makes it from a word (little-endian blocks).
-constexpr KeywordSet::Key KeyOf(std::string_view word) {
+/// Little-endian blocks of an entry's bytes, each byte passed through `f`.
+template <class F>
+constexpr KeywordSet::Key Blocks(std::string_view word, F f) {
     KeywordSet::Key key{};
     for (std::size_t i = 0; i < word.size(); ++i) {
-        const std::uint64_t c = static_cast<unsigned char>(UpperAsciiChar(word[i]));
+        const std::uint64_t c = static_cast<unsigned char>(f(word[i]));
         (i < 8 ? key.Lo : key.Hi) |= c << (8 * (i % 8));
     }
     key.Length = word.size();
     return key;
+}
+
+constexpr bool IsAsciiLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+/// The key KeywordSet::ContainsPadded hashes for an entry and for every word that matches it.
+constexpr KeywordSet::Key HashKeyOf(std::string_view word) {
+    return Blocks(word, [](char c) { return static_cast<char>(c | 0x20); });
+}
+
+constexpr KeywordSet::Slot SlotOf(std::string_view word) {
+    const KeywordSet::Key fold =
+        Blocks(word, [](char c) { return static_cast<char>(IsAsciiLetter(c) ? 0x20 : 0); });
+    return {Blocks(word, [](char c) { return IsAsciiLetter(c) ? static_cast<char>(c | 0x20) : c; }),
+            fold.Lo, fold.Hi};
 }
 
 /// The least b with 2^b >= n.
@@ -286,7 +303,7 @@ struct PerfectTable {
     static constexpr std::size_t Buckets = std::size_t{1} << BucketBits;
     static_assert(Slots <= 0x10000, "displacements are 16 bits");
 
-    std::array<KeywordSet::Key, Slots> Slot{};
+    std::array<KeywordSet::Slot, Slots> Slot{};
     std::array<std::uint16_t, Buckets> Displacement{};
     std::uint64_t Seed = 0;
 
@@ -295,10 +312,10 @@ struct PerfectTable {
         constexpr std::uint32_t mask = Slots - 1;
         std::array<KeywordSet::Key, N> keys{};
         for (std::size_t i = 0; i < N; ++i)
-            keys[i] = KeyOf(words[i]);
+            keys[i] = HashKeyOf(words[i]);
         std::uint64_t seed = 0x9E3779B97F4A7C15U;
         for (int tries = 0; tries < 1000; ++tries, seed += 0x632BE59BD9B4E01AU) {
-            if (TryPlace(keys, seed, shift, mask)) {
+            if (TryPlace(words, keys, seed, shift, mask)) {
                 Seed = seed;
                 return;
             }
@@ -307,7 +324,8 @@ struct PerfectTable {
     }
 
 private:
-    constexpr bool TryPlace(const std::array<KeywordSet::Key, N>& keys, std::uint64_t seed,
+    constexpr bool TryPlace(const std::string_view (&words)[N],
+                            const std::array<KeywordSet::Key, N>& keys, std::uint64_t seed,
                             unsigned shift, std::uint32_t mask) {
         // The entries' hashes grouped by bucket: bucket b's are hash[first[b]] to
         // hash[first[b + 1] - 1].
@@ -338,7 +356,7 @@ private:
                 if (!placed) return false;
                 for (std::size_t i = first[b]; i < first[b + 1]; ++i)
                     Slot[KeywordSet::SlotOf(hash[i], Displacement.data(), shift, mask)] =
-                        keys[member[i]];
+                        SlotOf(words[member[i]]);
             }
         }
         return true;
@@ -350,7 +368,7 @@ private:
                         unsigned shift, std::uint32_t mask) const {
         for (std::size_t i = from; i < to; ++i) {
             const std::uint32_t s = KeywordSet::SlotOf(hash[i], Displacement.data(), shift, mask);
-            if (Slot[s].Length != 0) return false;
+            if (Slot[s].Entry.Length != 0) return false;
             for (std::size_t j = from; j < i; ++j)
                 if (KeywordSet::SlotOf(hash[j], Displacement.data(), shift, mask) == s)
                     return false;

@@ -80,14 +80,24 @@ inline bool EqualsUpperPadded(std::string_view word, std::string_view upper) {
 /// no branch on the table's contents. Looking a word up allocates nothing and copies nothing.
 class KeywordSet {
 public:
-    /// A word's characters, upper-cased and zero past its end, as two 8-byte blocks.
+    /// An entry's characters, or a word's for the hash, as two 8-byte blocks, zero past the end:
+    /// in an entry, bit 5 set in each letter (lower case); for the hash, bit 5 set in every byte,
+    /// which folds the case of letters (and merges other bytes, which the comparison tells apart).
     struct Key {
         std::uint64_t Lo = 0;
         std::uint64_t Hi = 0;
         std::uint64_t Length = 0; ///< 0 in an empty slot, which no word matches
     };
+    /// A slot: the entry, and bit 5 in each of its letters. A word byte with bit 5 set is one of
+    /// the entry's letters only if it is that letter in either case, so comparing the word with
+    /// those bits set is comparing it ignoring the case of ASCII letters, without upper-casing it.
+    struct Slot {
+        Key Entry;
+        std::uint64_t FoldLo = 0;
+        std::uint64_t FoldHi = 0;
+    };
 
-    constexpr KeywordSet(const Key* slots, const std::uint16_t* displacements, std::uint64_t seed,
+    constexpr KeywordSet(const Slot* slots, const std::uint16_t* displacements, std::uint64_t seed,
                          unsigned slotBits, unsigned bucketBits)
         : slots_(slots), displacements_(displacements), seed_(seed),
           slotMask_((std::uint32_t{1} << slotBits) - 1), bucketShift_(64 - bucketBits) {}
@@ -105,10 +115,15 @@ public:
     bool ContainsPadded(std::string_view word) const {
         const std::size_t n = word.size();
         if (n > MaxKeywordLength) return false;
-        const Key key{UpperAscii8(Load8(word.data())) & FirstBytes(n < 8 ? n : 8),
-                      UpperAscii8(Load8(word.data() + 8)) & FirstBytes(n > 8 ? n - 8 : 0), n};
-        const Key& slot = slots_[SlotOf(Mix(key, seed_), displacements_, bucketShift_, slotMask_)];
-        return ((slot.Lo ^ key.Lo) | (slot.Hi ^ key.Hi) | (slot.Length ^ key.Length)) == 0;
+        const std::uint64_t lo = Load8(word.data());
+        const std::uint64_t hi = Load8(word.data() + 8);
+        const std::uint64_t loMask = FirstBytes(n < 8 ? n : 8);
+        const std::uint64_t hiMask = FirstBytes(n > 8 ? n - 8 : 0);
+        constexpr std::uint64_t fold = 0x2020202020202020U;
+        const Key key{(lo | fold) & loMask, (hi | fold) & hiMask, n};
+        const Slot& slot = slots_[SlotOf(Mix(key, seed_), displacements_, bucketShift_, slotMask_)];
+        return ((((lo | slot.FoldLo) & loMask) ^ slot.Entry.Lo) |
+                (((hi | slot.FoldHi) & hiMask) ^ slot.Entry.Hi) | (n ^ slot.Entry.Length)) == 0;
     }
 
     /// The hash of a key under a seed; the same at compile time and at run time.
@@ -128,7 +143,7 @@ public:
     }
 
 private:
-    const Key* slots_;
+    const Slot* slots_;
     const std::uint16_t* displacements_;
     std::uint64_t seed_;
     std::uint32_t slotMask_;
