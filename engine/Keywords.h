@@ -65,13 +65,22 @@ inline std::uint64_t FirstBytes(std::size_t k) {
     return masks[k];
 }
 
-/// A word of up to eight characters, followed by readable bytes up to eight from its start,
-/// equals an upper-case ASCII text, ignoring the case of the word's ASCII letters.
+/// A word followed by readable bytes up to eight from its start equals an upper-case ASCII text of
+/// up to eight characters, ignoring the case of the word's ASCII letters. The word's bytes get
+/// bit 5 set where the text has a letter, as KeywordSet compares them; the text is a literal, so
+/// its blocks fold to constants, and a scanner asking this of every word pays a few instructions
+/// and no branch on the length.
 inline bool EqualsUpperPadded(std::string_view word, std::string_view upper) {
-    if (word.size() != upper.size()) return false;
-    char text[8]{};
-    std::memcpy(text, upper.data(), upper.size());
-    return ((UpperAscii8(Load8(word.data())) ^ Load8(text)) & FirstBytes(word.size())) == 0;
+    std::uint64_t text = 0;
+    std::uint64_t fold = 0;
+    for (std::size_t i = 0; i < upper.size(); ++i) {
+        const auto c = static_cast<unsigned char>(upper[i]);
+        const std::uint64_t letterBit = c >= 'A' && c <= 'Z' ? 0x20 : 0;
+        text |= (c | letterBit) << (8 * i);
+        fold |= letterBit << (8 * i);
+    }
+    const bool same = ((Load8(word.data()) | fold) & FirstBytes(upper.size())) == text;
+    return same & (word.size() == upper.size());
 }
 
 /// One keyword table as a collision-free hash set of upper-cased entries ("hash and displace"):
