@@ -244,39 +244,6 @@ constexpr std::string_view VisualBasicKeywords[] = {
     "timevalue", "filedatetime", "isnumeric", "strconv",  "timeserial", "appactivate",
     "attribute", "ismissing",    "property"};
 
-// The slots of a table: a power of two at least twice the number of entries.
-template <std::size_t N>
-constexpr std::size_t CapacityFor() {
-    std::size_t capacity = 1;
-    while (capacity < 2 * N)
-        capacity *= 2;
-    return capacity;
-}
-
-template <std::size_t Capacity, std::size_t N>
-constexpr std::array<KeywordSet::Slot, Capacity> BuildSlots(const std::string_view (&words)[N]) {
-    std::array<KeywordSet::Slot, Capacity> slots{};
-    for (std::string_view word : words) {
-        KeywordSet::Slot slot{};
-        for (std::size_t i = 0; i < word.size(); ++i)
-            slot.Upper[i] = UpperAsciiChar(word[i]);
-        slot.Length = static_cast<std::uint8_t>(word.size());
-        std::size_t i = KeywordSet::Hash(word.front(), word.back(), word.size()) & (Capacity - 1);
-        while (slots[i].Length != 0)
-            i = (i + 1) & (Capacity - 1);
-        slots[i] = slot;
-    }
-    return slots;
-}
-
-template <std::size_t N>
-constexpr std::uint32_t LengthsOf(const std::string_view (&words)[N]) {
-    std::uint32_t lengths = 0;
-    for (std::string_view word : words)
-        lengths |= std::uint32_t{1} << word.size();
-    return lengths;
-}
-
 template <std::size_t N>
 constexpr bool AllUsable(const std::string_view (&words)[N]) {
     for (std::string_view word : words)
@@ -288,35 +255,154 @@ static_assert(AllUsable(AssemblerKeywords) && AllUsable(CppKeywords) && AllUsabl
               AllUsable(JavaScriptKeywords) && AllUsable(PascalKeywords) &&
               AllUsable(VBScriptKeywords) && AllUsable(VisualBasicKeywords));
 
-#define KAVRO_KEYWORD_SLOTS(table)                                                                 \
-    constexpr auto table##Slots = BuildSlots<CapacityFor<std::size(table)>()>(table)
+/// Little-endian blocks of an entry's bytes, each byte passed through `f`.
+template <class F>
+constexpr KeywordSet::Key Blocks(std::string_view word, F f) {
+    KeywordSet::Key key{};
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        const std::uint64_t c = static_cast<unsigned char>(f(word[i]));
+        (i < 8 ? key.Lo : key.Hi) |= c << (8 * (i % 8));
+    }
+    key.Length = word.size();
+    return key;
+}
 
-KAVRO_KEYWORD_SLOTS(AssemblerKeywords);
-KAVRO_KEYWORD_SLOTS(CppKeywords);
-KAVRO_KEYWORD_SLOTS(JavaKeywords);
-KAVRO_KEYWORD_SLOTS(JavaScriptKeywords);
-KAVRO_KEYWORD_SLOTS(PascalKeywords);
-KAVRO_KEYWORD_SLOTS(VBScriptKeywords);
-KAVRO_KEYWORD_SLOTS(VisualBasicKeywords);
-#undef KAVRO_KEYWORD_SLOTS
+constexpr bool IsAsciiLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
 
-template <std::size_t Capacity, std::size_t N>
-constexpr KeywordSet MakeSet(const std::array<KeywordSet::Slot, Capacity>& slots,
-                             const std::string_view (&words)[N]) {
-    return KeywordSet(slots.data(), static_cast<std::uint32_t>(Capacity), LengthsOf(words));
+/// The key KeywordSet::ContainsPadded hashes for an entry and for every word that matches it.
+constexpr KeywordSet::Key HashKeyOf(std::string_view word) {
+    return Blocks(word, [](char c) { return static_cast<char>(c | 0x20); });
+}
+
+constexpr KeywordSet::Slot SlotOf(std::string_view word) {
+    const KeywordSet::Key fold =
+        Blocks(word, [](char c) { return static_cast<char>(IsAsciiLetter(c) ? 0x20 : 0); });
+    return {Blocks(word, [](char c) { return IsAsciiLetter(c) ? static_cast<char>(c | 0x20) : c; }),
+            fold.Lo, fold.Hi};
+}
+
+/// The least b with 2^b >= n.
+constexpr unsigned BitsFor(std::size_t n) {
+    unsigned bits = 0;
+    while ((std::size_t{1} << bits) < n)
+        ++bits;
+    return bits;
+}
+
+/// The hash set of a table, built at compile time: at least twice as many slots as entries, a
+/// bucket for about every two entries. Buckets are placed largest first, each with the least
+/// displacement that puts all its entries into free slots; a seed for which some bucket finds
+/// none (two of its entries share their slot bits) is dropped for the next.
+template <std::size_t N>
+struct PerfectTable {
+    static constexpr unsigned SlotBits = BitsFor(2 * N);
+    static constexpr unsigned BucketBits = BitsFor(N / 2) > 0 ? BitsFor(N / 2) : 1;
+    static constexpr std::size_t Slots = std::size_t{1} << SlotBits;
+    static constexpr std::size_t Buckets = std::size_t{1} << BucketBits;
+    static_assert(Slots <= 0x10000, "displacements are 16 bits");
+
+    std::array<KeywordSet::Slot, Slots> Slot{};
+    std::array<std::uint16_t, Buckets> Displacement{};
+    std::uint64_t Seed = 0;
+
+    constexpr explicit PerfectTable(const std::string_view (&words)[N]) {
+        constexpr unsigned shift = 64 - BucketBits;
+        constexpr std::uint32_t mask = Slots - 1;
+        std::array<KeywordSet::Key, N> keys{};
+        for (std::size_t i = 0; i < N; ++i)
+            keys[i] = HashKeyOf(words[i]);
+        std::uint64_t seed = 0x9E3779B97F4A7C15U;
+        for (int tries = 0; tries < 1000; ++tries, seed += 0x632BE59BD9B4E01AU) {
+            if (TryPlace(words, keys, seed, shift, mask)) {
+                Seed = seed;
+                return;
+            }
+        }
+        throw "no seed places the table (an entry listed twice?)";
+    }
+
+private:
+    constexpr bool TryPlace(const std::string_view (&words)[N],
+                            const std::array<KeywordSet::Key, N>& keys, std::uint64_t seed,
+                            unsigned shift, std::uint32_t mask) {
+        // The entries' hashes grouped by bucket: bucket b's are hash[first[b]] to
+        // hash[first[b + 1] - 1].
+        std::array<std::size_t, Buckets + 1> first{};
+        for (const KeywordSet::Key& key : keys)
+            ++first[KeywordSet::BucketOf(KeywordSet::Mix(key, seed), shift) + 1];
+        for (std::size_t b = 0; b < Buckets; ++b)
+            first[b + 1] += first[b];
+        std::array<std::uint64_t, N> hash{};
+        std::array<std::size_t, N> member{};
+        std::array<std::size_t, Buckets> filled{};
+        for (std::size_t i = 0; i < N; ++i) {
+            const std::uint64_t h = KeywordSet::Mix(keys[i], seed);
+            const std::uint32_t b = KeywordSet::BucketOf(h, shift);
+            hash[first[b] + filled[b]] = h;
+            member[first[b] + filled[b]++] = i;
+        }
+        Slot = {};
+        Displacement = {};
+        for (std::size_t size = N; size > 0; --size) {
+            for (std::size_t b = 0; b < Buckets; ++b) {
+                if (first[b + 1] - first[b] != size) continue;
+                bool placed = false;
+                for (std::uint32_t d = 0; d < Slots && !placed; ++d) {
+                    Displacement[b] = static_cast<std::uint16_t>(d);
+                    placed = Fits(hash, first[b], first[b + 1], shift, mask);
+                }
+                if (!placed) return false;
+                for (std::size_t i = first[b]; i < first[b + 1]; ++i)
+                    Slot[KeywordSet::SlotOf(hash[i], Displacement.data(), shift, mask)] =
+                        SlotOf(words[member[i]]);
+            }
+        }
+        return true;
+    }
+
+    /// The hashes from `from` to `to` (one bucket's, with its displacement) land in free slots, no
+    /// two in one.
+    constexpr bool Fits(const std::array<std::uint64_t, N>& hash, std::size_t from, std::size_t to,
+                        unsigned shift, std::uint32_t mask) const {
+        for (std::size_t i = from; i < to; ++i) {
+            const std::uint32_t s = KeywordSet::SlotOf(hash[i], Displacement.data(), shift, mask);
+            if (Slot[s].Entry.Length != 0) return false;
+            for (std::size_t j = from; j < i; ++j)
+                if (KeywordSet::SlotOf(hash[j], Displacement.data(), shift, mask) == s)
+                    return false;
+        }
+        return true;
+    }
+};
+
+#define KAVRO_KEYWORD_TABLE(table) constexpr PerfectTable<std::size(table)> table##Perfect(table)
+
+KAVRO_KEYWORD_TABLE(AssemblerKeywords);
+KAVRO_KEYWORD_TABLE(CppKeywords);
+KAVRO_KEYWORD_TABLE(JavaKeywords);
+KAVRO_KEYWORD_TABLE(JavaScriptKeywords);
+KAVRO_KEYWORD_TABLE(PascalKeywords);
+KAVRO_KEYWORD_TABLE(VBScriptKeywords);
+KAVRO_KEYWORD_TABLE(VisualBasicKeywords);
+#undef KAVRO_KEYWORD_TABLE
+
+template <std::size_t N>
+constexpr KeywordSet MakeSet(const PerfectTable<N>& table) {
+    return KeywordSet(table.Slot.data(), table.Displacement.data(), table.Seed,
+                      PerfectTable<N>::SlotBits, PerfectTable<N>::BucketBits);
 }
 
 } // namespace
 
-constinit const KeywordSet AssemblerKeywordSet = MakeSet(AssemblerKeywordsSlots, AssemblerKeywords);
-constinit const KeywordSet CppKeywordSet = MakeSet(CppKeywordsSlots, CppKeywords);
-constinit const KeywordSet JavaKeywordSet = MakeSet(JavaKeywordsSlots, JavaKeywords);
-constinit const KeywordSet JavaScriptKeywordSet =
-    MakeSet(JavaScriptKeywordsSlots, JavaScriptKeywords);
-constinit const KeywordSet PascalKeywordSet = MakeSet(PascalKeywordsSlots, PascalKeywords);
-constinit const KeywordSet VBScriptKeywordSet = MakeSet(VBScriptKeywordsSlots, VBScriptKeywords);
-constinit const KeywordSet VisualBasicKeywordSet =
-    MakeSet(VisualBasicKeywordsSlots, VisualBasicKeywords);
+constinit const KeywordSet AssemblerKeywordSet = MakeSet(AssemblerKeywordsPerfect);
+constinit const KeywordSet CppKeywordSet = MakeSet(CppKeywordsPerfect);
+constinit const KeywordSet JavaKeywordSet = MakeSet(JavaKeywordsPerfect);
+constinit const KeywordSet JavaScriptKeywordSet = MakeSet(JavaScriptKeywordsPerfect);
+constinit const KeywordSet PascalKeywordSet = MakeSet(PascalKeywordsPerfect);
+constinit const KeywordSet VBScriptKeywordSet = MakeSet(VBScriptKeywordsPerfect);
+constinit const KeywordSet VisualBasicKeywordSet = MakeSet(VisualBasicKeywordsPerfect);
 
 std::span<const std::string_view> KeywordTable(TSourceLanguage Language) {
     switch (Language) {

@@ -65,26 +65,51 @@ inline std::uint64_t FirstBytes(std::size_t k) {
     return masks[k];
 }
 
-/// A word of up to eight characters, followed by readable bytes up to eight from its start,
-/// equals an upper-case ASCII text, ignoring the case of the word's ASCII letters.
+/// A word followed by readable bytes up to eight from its start equals an upper-case ASCII text of
+/// up to eight characters, ignoring the case of the word's ASCII letters. The word's bytes get
+/// bit 5 set where the text has a letter, as KeywordSet compares them; the text is a literal, so
+/// its blocks fold to constants, and a scanner asking this of every word pays a few instructions
+/// and no branch on the length.
 inline bool EqualsUpperPadded(std::string_view word, std::string_view upper) {
-    if (word.size() != upper.size()) return false;
-    char text[8]{};
-    std::memcpy(text, upper.data(), upper.size());
-    return ((UpperAscii8(Load8(word.data())) ^ Load8(text)) & FirstBytes(word.size())) == 0;
+    std::uint64_t text = 0;
+    std::uint64_t fold = 0;
+    for (std::size_t i = 0; i < upper.size(); ++i) {
+        const auto c = static_cast<unsigned char>(upper[i]);
+        const std::uint64_t letterBit = c >= 'A' && c <= 'Z' ? 0x20 : 0;
+        text |= (c | letterBit) << (8 * i);
+        fold |= letterBit << (8 * i);
+    }
+    const bool same = ((Load8(word.data()) | fold) & FirstBytes(upper.size())) == text;
+    return same & (word.size() == upper.size());
 }
 
-/// One keyword table as an open-addressing hash set of upper-cased entries. Looking a word up
-/// allocates nothing and copies nothing.
+/// One keyword table as a collision-free hash set of upper-cased entries ("hash and displace"):
+/// the word's hash picks a bucket, the bucket's displacement moves the hash to the one slot the
+/// word can be in, and one comparison of whole 8-byte blocks decides. There is no probe loop and
+/// no branch on the table's contents. Looking a word up allocates nothing and copies nothing.
 class KeywordSet {
 public:
+    /// An entry's characters, or a word's for the hash, as two 8-byte blocks, zero past the end:
+    /// in an entry, bit 5 set in each letter (lower case); for the hash, bit 5 set in every byte,
+    /// which folds the case of letters (and merges other bytes, which the comparison tells apart).
+    struct Key {
+        std::uint64_t Lo = 0;
+        std::uint64_t Hi = 0;
+        std::uint64_t Length = 0; ///< 0 in an empty slot, which no word matches
+    };
+    /// A slot: the entry, and bit 5 in each of its letters. A word byte with bit 5 set is one of
+    /// the entry's letters only if it is that letter in either case, so comparing the word with
+    /// those bits set is comparing it ignoring the case of ASCII letters, without upper-casing it.
     struct Slot {
-        std::array<char, MaxKeywordLength> Upper{};
-        std::uint8_t Length = 0; ///< 0: empty slot
+        Key Entry;
+        std::uint64_t FoldLo = 0;
+        std::uint64_t FoldHi = 0;
     };
 
-    constexpr KeywordSet(const Slot* slots, std::uint32_t capacity, std::uint32_t lengths)
-        : slots_(slots), mask_(capacity - 1), lengths_(lengths) {}
+    constexpr KeywordSet(const Slot* slots, const std::uint16_t* displacements, std::uint64_t seed,
+                         unsigned slotBits, unsigned bucketBits)
+        : slots_(slots), displacements_(displacements), seed_(seed),
+          slotMask_((std::uint32_t{1} << slotBits) - 1), bucketShift_(64 - bucketBits) {}
 
     /// Any word, wherever it is stored.
     bool Contains(std::string_view word) const {
@@ -95,38 +120,43 @@ public:
     }
 
     /// A word followed by readable bytes up to MaxKeywordLength bytes from its start, as the
-    /// scanners' words are: the comparison reads whole 8-byte blocks and masks off the rest.
+    /// scanners' words are: the key reads whole 8-byte blocks and masks off the rest.
     bool ContainsPadded(std::string_view word) const {
         const std::size_t n = word.size();
-        if (n > MaxKeywordLength || ((lengths_ >> n) & 1U) == 0) return false;
-        for (std::uint32_t i = Hash(word.front(), word.back(), n) & mask_;; i = (i + 1) & mask_) {
-            const Slot& slot = slots_[i];
-            if (slot.Length == 0) return false;
-            if (slot.Length == n && SameUpper(word.data(), n, slot)) return true;
-        }
+        if (n > MaxKeywordLength) return false;
+        const std::uint64_t lo = Load8(word.data());
+        const std::uint64_t hi = Load8(word.data() + 8);
+        const std::uint64_t loMask = FirstBytes(n < 8 ? n : 8);
+        const std::uint64_t hiMask = FirstBytes(n > 8 ? n - 8 : 0);
+        constexpr std::uint64_t fold = 0x2020202020202020U;
+        const Key key{(lo | fold) & loMask, (hi | fold) & hiMask, n};
+        const Slot& slot = slots_[SlotOf(Mix(key, seed_), displacements_, bucketShift_, slotMask_)];
+        return ((((lo | slot.FoldLo) & loMask) ^ slot.Entry.Lo) |
+                (((hi | slot.FoldHi) & hiMask) ^ slot.Entry.Hi) | (n ^ slot.Entry.Length)) == 0;
     }
 
-    /// From the length and the first and last characters with bit 5 set, which folds the case of
-    /// letters (other characters may share a hash; the comparison tells them apart): cheap, and
-    /// the same at compile time and at run time.
-    static constexpr std::uint32_t Hash(char first, char last, std::size_t n) {
-        const std::uint32_t key = (static_cast<std::uint32_t>(n) << 16) |
-                                  ((static_cast<unsigned char>(first) | 0x20U) << 8) |
-                                  (static_cast<unsigned char>(last) | 0x20U);
-        const std::uint32_t h = key * 0x9E3779B1U;
-        return h ^ (h >> 13);
+    /// The hash of a key under a seed; the same at compile time and at run time.
+    static constexpr std::uint64_t Mix(const Key& key, std::uint64_t seed) {
+        std::uint64_t h = (key.Lo ^ key.Length ^ (key.Hi * 0x9E3779B97F4A7C15U)) * seed;
+        return h ^ (h >> 32);
+    }
+    /// The bucket of a hash: its top bits.
+    static constexpr std::uint32_t BucketOf(std::uint64_t hash, unsigned bucketShift) {
+        return static_cast<std::uint32_t>(hash >> bucketShift);
+    }
+    /// The slot of a hash: its low bits, displaced by its bucket's displacement.
+    static constexpr std::uint32_t SlotOf(std::uint64_t hash, const std::uint16_t* displacements,
+                                          unsigned bucketShift, std::uint32_t slotMask) {
+        return (static_cast<std::uint32_t>(hash) ^ displacements[BucketOf(hash, bucketShift)]) &
+               slotMask;
     }
 
 private:
-    static bool SameUpper(const char* word, std::size_t n, const Slot& slot) {
-        const std::uint64_t lo = UpperAscii8(Load8(word)) ^ Load8(slot.Upper.data());
-        const std::uint64_t hi = UpperAscii8(Load8(word + 8)) ^ Load8(slot.Upper.data() + 8);
-        return ((lo & FirstBytes(n < 8 ? n : 8)) | (hi & FirstBytes(n > 8 ? n - 8 : 0))) == 0;
-    }
-
     const Slot* slots_;
-    std::uint32_t mask_;
-    std::uint32_t lengths_; ///< bit n set: some entry has n characters
+    const std::uint16_t* displacements_;
+    std::uint64_t seed_;
+    std::uint32_t slotMask_;
+    unsigned bucketShift_;
 };
 
 extern const KeywordSet AssemblerKeywordSet;

@@ -56,6 +56,30 @@ TEST(Keywords, CaseFoldingIsAsciiOnly) {
     EXPECT_FALSE(IsKeyword(slPascal, std::string_view("begin\0", 6)));
 }
 
+TEST(Keywords, OnlyLettersFoldNotTheBytesThatShareTheirLowFiveBits) {
+    // Setting bit 5 of a control character or of DEL gives a digit or "_": those entries' bytes
+    // must match exactly, in either 8-byte half of a word.
+    struct Case {
+        TSourceLanguage Language;
+        std::string_view Word;
+        bool Keyword;
+    };
+    for (const Case& c :
+         {Case{slCpp, "__INT8", true}, Case{slCpp, "__int\x18", false},
+          Case{slCpp, "\x7F_int8", false}, Case{slAssembler, "F2XM1", true},
+          Case{slAssembler, "f\x12xm1", false}, Case{slCpp, "REINTERPRET_CAST", true},
+          Case{slCpp,
+               "reinterpret\x7F"
+               "cast",
+               false},
+          Case{slCpp, "Dynamic_Cast", true},
+          Case{slCpp,
+               "dynamic\x7F"
+               "cast",
+               false}})
+        EXPECT_EQ(IsKeyword(c.Language, c.Word), c.Keyword) << c.Word;
+}
+
 TEST(Keywords, LanguagesKeepTheirOwnTables) {
     EXPECT_TRUE(IsKeyword(slAssembler, "MOV"));
     EXPECT_FALSE(IsKeyword(slCpp, "mov"));
