@@ -23,15 +23,7 @@ public:
         case '/':
             if (next == '/' && Mode == smNormal) CommentStart();
             break;
-        default: // a quote
-            if (prev == '\\') break;
-            if (Mode == smNormal) {
-                StringStart(c);
-                QuoteKind = c;
-            } else if (Mode == smString && QuoteKind == c) {
-                StringEnd();
-            }
-            break;
+        default: QuoteOfItsKindRule(c, prev); break; // a quote
         }
     }
 
@@ -45,9 +37,6 @@ public:
     void EndOfLine() {
         if (Mode == smComment) CommentEndAtLineEnd();
     }
-
-private:
-    char QuoteKind = '"';
 };
 
 } // namespace

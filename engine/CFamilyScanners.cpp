@@ -137,14 +137,8 @@ public:
     static_assert(Classes['\''] == ccRule && Classes['{'] == ccSeparator);
 
     void Separator(char c, char next, char prev) {
-        if (CommentRule(c, next) || prev == '\\') return;
-        // c is one of the two quotes: it opens a string, or closes one of its own kind.
-        if (Mode == smNormal) {
-            StringStart(c);
-            QuoteKind = c;
-        } else if (Mode == smString && QuoteKind == c) {
-            StringEnd();
-        }
+        // c is one of the two quotes.
+        if (!CommentRule(c, next)) QuoteOfItsKindRule(c, prev);
     }
 
     WordMarks WordBegin(std::string_view word) {
@@ -153,9 +147,6 @@ public:
         return Plain();
     }
     void WordEnd(std::string_view) {}
-
-private:
-    char QuoteKind = '"';
 };
 
 } // namespace

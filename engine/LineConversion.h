@@ -64,11 +64,23 @@ protected:
         Out.PutPadded(M.Close[hiString]);
         Mode = smNormal;
     }
+    /// A quote `quote` of two string kinds, the previous character `prev` not a backslash: it
+    /// opens a string of its kind, or closes the open string of the same kind.
+    void QuoteOfItsKindRule(char quote, char prev) {
+        if (prev == '\\') return;
+        if (Mode == smNormal) {
+            StringStart(quote);
+            QuoteKind = quote;
+        } else if (Mode == smString && QuoteKind == quote) {
+            StringEnd();
+        }
+    }
     WordMarks Marked(THighlightItem item) const { return {M.Open[item], M.Close[item]}; }
     WordMarks Plain() const { return {M.None, M.None}; }
 
     TargetWriter& Out;
     const MarkupViews& M;
+    char QuoteKind = '"'; ///< the quote that opened the current string, where two kinds exist
 };
 
 namespace detail {
