@@ -5,6 +5,8 @@
 #include "markup/Markup.h"
 #include "markup/Types.h"
 
+#include "ScratchBuffer.h"
+
 #include <atomic>
 #include <functional>
 #include <string>
@@ -24,7 +26,7 @@ struct ConversionContext {
     std::atomic<bool>* ConversionCancelled = nullptr; ///< may be shared; null: never cancelled
     bool LanguageNotDetected = false;                 ///< set by ConvertFile; the caller clears it
     std::function<void()> UserInterfaceHook; ///< called before lines 1, 51, 101, ...; may be empty
-    std::vector<char> ReadBuffer, WriteBuffer; ///< scratch, reused from one file to the next
+    ScratchBuffer ReadBuffer, WriteBuffer;   ///< scratch, reused from one file to the next
 
     bool Cancelled() const {
         return ConversionCancelled != nullptr &&

@@ -3,9 +3,10 @@
 // of a line or of the file.
 #pragma once
 
+#include "ScratchBuffer.h"
+
 #include <cstddef>
 #include <functional>
-#include <vector>
 
 namespace kavro {
 
@@ -22,7 +23,7 @@ public:
     /// `storage`, when given, is a buffer kept by the caller and reused from one file to the next,
     /// so a batch does not allocate and clear a fresh buffer for every file.
     explicit SourceReader(ReadFunction read, std::size_t chunkSize = DefaultChunkSize,
-                          std::vector<char>* storage = nullptr);
+                          ScratchBuffer* storage = nullptr);
 
     /// Where a scan starts; nothing is read yet, so Begin() == End(). A scan keeps its own position
     /// p, Begin() <= p <= End(): the bytes up to End() are the source read so far, CRs removed,
@@ -48,10 +49,13 @@ public:
     void LastLineEnded() { bytesAfterLastLf_ = false; }
 
 private:
+    /// Puts the LF mark at End() and clears the ReadAhead bytes after it.
+    void MarkEnd();
+
     ReadFunction read_;
     std::size_t chunkSize_;
-    std::vector<char> own_;
-    std::vector<char>& buffer_; ///< [0] the byte before Begin(), the data, the mark, ReadAhead
+    ScratchBuffer own_;
+    ScratchBuffer& buffer_; ///< [0] the byte before Begin(), the data, the mark, ReadAhead
     char* end_;
     bool exhausted_ = false;
     bool bytesAfterLastLf_ = false; ///< raw bytes (CRs included) were read after the last LF
