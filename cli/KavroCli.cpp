@@ -367,7 +367,74 @@ std::optional<std::string> Variable(const char* name) {
     return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
 }
 
+// ---- Start-up -----------------------------------------------------------------------------------
+
+// What start-up settles before any option of kavro-cli's own is read.
+struct Interface {
+    TSettings Settings;
+    std::string ApplicationTitle;
+    std::array<std::string, HighlightItemCount> ClassNames;
+};
+
+// Loads the translator's template, the settings file and the language file, applies the shell's
+// overrides, and refreshes the texts that a translation run sets.
+Interface LoadInterface(const CommandLine& cmd, const Environment& env,
+                        TQorTranslator& translator) {
+    Interface ui;
+    translator.LoadTemplate(env.ProgramDir + "jazyky/kavro25.lnd");
+    TSettings& settings = ui.Settings;
+    settings = LoadSettings(
+        env.ProgramDir, LocaleIsCzechOrSlovak(Get(env.LcAll), Get(env.LcMessages), Get(env.Lang)));
+    if (settings.DefaultSourceLanguage < slAutodetect || settings.DefaultSourceLanguage > slText)
+        settings.DefaultSourceLanguage = slAutodetect;
+    if (!cmd.LanguageOverride.empty()) settings.UiLanguageFile = cmd.LanguageOverride;
+    if (!cmd.StyleOverride.empty()) {
+        const StyleList styles = ListStyles(env.ProgramDir, settings.StyleName);
+        if (std::any_of(styles.Names.begin(), styles.Names.end(), [&](const std::string& name) {
+                return SameTextAscii(name, cmd.StyleOverride);
+            }))
+            settings.StyleName = cmd.StyleOverride;
+    }
+    std::string languageFile = LanguageFilePath(env.ProgramDir, settings.UiLanguageFile);
+    if (!RegularFileExists(languageFile)) languageFile = env.ProgramDir + "jazyky/czech.lng";
+    translator.SetLanguageFile(languageFile);
+
+    // The texts a translation run refreshes.
+    ui.ApplicationTitle = TranslatedApplicationTitle(translator.TemplateItems());
+    ui.ClassNames = DefaultHighlightClassNames;
+    ApplyClassNameList(TranslateListMessage(translator, MessageText(Msg::ClassNameList)),
+                       ui.ClassNames);
+    return ui;
+}
+
+Conversion SetUpConversion(const Interface& ui, const OwnOptions& own, const Environment& env) {
+    Conversion conversion;
+    ConversionContext& ctx = conversion.Context;
+    ctx.ProgramDir = env.ProgramDir;
+    ctx.StyleName = ui.Settings.StyleName;
+    ctx.Options.HighlightMethod = own.Method.value_or(ui.Settings.HighlightMethod);
+    ctx.Options.UseXhtml = own.UseXhtml.value_or(ui.Settings.UseXhtml);
+    ctx.Options.HighlightClassNames = ui.ClassNames;
+    ctx.Options.ApplicationTitle = ui.ApplicationTitle;
+    ctx.ConversionCancelled = env.ConversionCancelled;
+    conversion.Language =
+        own.Syntax.value_or(static_cast<TSourceLanguage>(ui.Settings.DefaultSourceLanguage));
+    conversion.HtmlExtension = ui.Settings.HtmlExtension;
+    return conversion;
+}
+
 } // namespace
+
+ConversionContext ConversionContextFor(const std::vector<std::string>& arguments,
+                                       const Environment& env) {
+    const CommandLine cmd = ParseCommandLine(arguments, env.ProgramDir, OwnRules());
+    TQorTranslator translator;
+    const Interface ui = LoadInterface(cmd, env, translator);
+    OwnOptions own;
+    if (const auto error = ReadOwnOptions(cmd, own))
+        throw std::invalid_argument(MessageText(error->Message) + ": " + error->Argument);
+    return SetUpConversion(ui, own, env).Context;
+}
 
 Environment ProcessEnvironment() {
     Environment env;
@@ -387,30 +454,7 @@ int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
         // Start-up as the desktop program's, without windows.
         const CommandLine cmd = ParseCommandLine(arguments, env.ProgramDir, OwnRules());
         TQorTranslator translator;
-        translator.LoadTemplate(env.ProgramDir + "jazyky/kavro25.lnd");
-        TSettings settings =
-            LoadSettings(env.ProgramDir,
-                         LocaleIsCzechOrSlovak(Get(env.LcAll), Get(env.LcMessages), Get(env.Lang)));
-        if (settings.DefaultSourceLanguage < slAutodetect ||
-            settings.DefaultSourceLanguage > slText)
-            settings.DefaultSourceLanguage = slAutodetect;
-        if (!cmd.LanguageOverride.empty()) settings.UiLanguageFile = cmd.LanguageOverride;
-        if (!cmd.StyleOverride.empty()) {
-            const StyleList styles = ListStyles(env.ProgramDir, settings.StyleName);
-            if (std::any_of(styles.Names.begin(), styles.Names.end(), [&](const std::string& name) {
-                    return SameTextAscii(name, cmd.StyleOverride);
-                }))
-                settings.StyleName = cmd.StyleOverride;
-        }
-        std::string languageFile = LanguageFilePath(env.ProgramDir, settings.UiLanguageFile);
-        if (!RegularFileExists(languageFile)) languageFile = env.ProgramDir + "jazyky/czech.lng";
-        translator.SetLanguageFile(languageFile);
-
-        // The texts a translation run refreshes.
-        const std::string applicationTitle = TranslatedApplicationTitle(translator.TemplateItems());
-        auto classNames = DefaultHighlightClassNames;
-        ApplyClassNameList(TranslateListMessage(translator, MessageText(Msg::ClassNameList)),
-                           classNames);
+        const Interface ui = LoadInterface(cmd, env, translator);
         Messages messages(translator, env.Codeset);
 
         OwnOptions own;
@@ -424,7 +468,7 @@ int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
             return ExitConverted;
         }
         if (own.Version) {
-            out << messages.FromCp1250(applicationTitle) << ' ' << ProgramVersion << '\n';
+            out << messages.FromCp1250(ui.ApplicationTitle) << ' ' << ProgramVersion << '\n';
             return ExitConverted;
         }
         if (!cmd.FilesOnCommandLine) {
@@ -433,19 +477,7 @@ int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
             return ExitUsage;
         }
 
-        Conversion conversion;
-        ConversionContext& ctx = conversion.Context;
-        ctx.ProgramDir = env.ProgramDir;
-        ctx.StyleName = settings.StyleName;
-        ctx.Options.HighlightMethod = own.Method.value_or(settings.HighlightMethod);
-        ctx.Options.UseXhtml = own.UseXhtml.value_or(settings.UseXhtml);
-        ctx.Options.HighlightClassNames = classNames;
-        ctx.Options.ApplicationTitle = applicationTitle;
-        ctx.ConversionCancelled = env.ConversionCancelled;
-        conversion.Language =
-            own.Syntax.value_or(static_cast<TSourceLanguage>(settings.DefaultSourceLanguage));
-        conversion.HtmlExtension = settings.HtmlExtension;
-
+        Conversion conversion = SetUpConversion(ui, own, env);
         if (cmd.MoreFilesMode)
             return ConvertBatch(cmd, conversion, own.Jobs.value_or(env.HardwareThreads), env,
                                 messages, out, err);
