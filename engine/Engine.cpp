@@ -125,12 +125,19 @@ ScanEnvironment EnvironmentOf(const ConversionContext& ctx) {
     return env;
 }
 
-/// Settles the language and rebuilds the markup from the style file; the first steps of both
-/// entry points.
+/// Settles the language, reloads the style and rebuilds the markup from it; the first steps of
+/// both entry points. The style file is read again only when it has changed, and the markup is
+/// built again only when the style or the options differ from the ones it was built from: for the
+/// same inputs BuildMarkup gives the same markup.
 TSourceLanguage Prepare(ConversionContext& ctx, std::string_view name, TSourceLanguage Language) {
     if (Language == slAutodetect) Language = DetectLanguage(name);
-    LoadStyle(ctx.ProgramDir, ctx.StyleName, ctx.CurrentStyle);
-    BuildMarkup(ctx.CurrentStyle, ctx.Options, ctx.Markup);
+    ctx.StyleFiles.Load(ctx.ProgramDir, ctx.StyleName, ctx.CurrentStyle);
+    if (!ctx.MarkupSource || ctx.MarkupSource->first != ctx.CurrentStyle ||
+        ctx.MarkupSource->second != ctx.Options) {
+        ctx.MarkupSource.reset();
+        BuildMarkup(ctx.CurrentStyle, ctx.Options, ctx.Markup);
+        ctx.MarkupSource.emplace(ctx.CurrentStyle, ctx.Options);
+    }
     return Language;
 }
 
