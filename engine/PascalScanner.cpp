@@ -13,7 +13,7 @@ public:
     static constexpr std::string_view CommentRuleChars = "}*";
     static constexpr std::string_view StringRuleChars = "'";
     static_assert(Classes['{'] == ccRule && Classes['\''] == ccRule && Classes[')'] == ccSeparator);
-    static_assert(Classes['#'] == ccWord && Classes['\t'] == ccWord);
+    static_assert(Classes['#'] == ccWord && Classes['\t'] == ccSeparator);
 
     void Separator(char c, char next, char /*prev*/) {
         switch (c) {

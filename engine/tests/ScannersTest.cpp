@@ -47,22 +47,22 @@ TEST(SharedLineConversion, SeparatorsEscapesAndWords) {
         {"", ""},
         {"\n", "\n"},
         {"a\n\nb", "a\n\nb\n"},
-        {"  \t1", "  \t1\n"},
+        {"  \t1", "  \t[#]1[/#]\n"},
+        {"1\t2\t", "[#]1[/#]\t[#]2[/#]\t\n"},
     };
     ExpectScans(slText, cases);
 }
 
 TEST(SharedLineConversion, EverySeparatorSplitsAndNothingElseDoes) {
     // "1", the byte, "1": a number word followed by more when the byte separates, else one word.
-    for (const auto& [language, separators] :
-         {std::pair{slJava, SeparatorChars}, std::pair{slAssembler, AsmSeparatorChars}}) {
+    for (const TSourceLanguage language : {slJava, slAssembler, slPascal, slText}) {
         for (int b = 0; b < 256; ++b) {
             const char c = static_cast<char>(b);
             if (c == '\n' || c == '\r') continue;
             const std::string source{'1', c, '1'};
             const std::string page = Scan(language, source);
             const bool split = page.starts_with("[#]1[/#]");
-            EXPECT_EQ(split, separators.find(c) != std::string_view::npos)
+            EXPECT_EQ(split, SeparatorChars.find(c) != std::string_view::npos)
                 << "byte " << b << " in language " << language;
         }
     }
@@ -159,7 +159,8 @@ TEST(PascalScanner, Rules) {
         {"'never closed", "'[S]never closed\n"},
         {"BEGIN Begin begin beg\xEDn _Name",
          "[K]BEGIN[/K] [K]Begin[/K] [K]begin[/K] beg\xEDn _Name\n"},
-        {"\tbegin end", "\tbegin [K]end[/K]\n"},
+        {"\tbegin end", "\t[K]begin[/K] [K]end[/K]\n"},
+        {"\t\tx\t:=\t$1F;\t{c}", "\t\tx\t:=\t[#]$1F[/#];\t[C]{c}[/C]\n"},
         {"'#13' {#13}", "'[S]#13[/S]' [C]{#13}[/C]\n"},
     };
     ExpectScans(slPascal, cases);
@@ -195,7 +196,8 @@ TEST(CppScanner, Rules) {
         {"/* a\nb */ int", "[C]/* a\nb */[/C] [K]int[/K]\n"},
         {"\"open\nstill\" x", "\"[S]open\nstill[/S]\" x\n"},
         {"reinterpret_cast<int>(x)", "[K]reinterpret_cast[/K]&lt;[K]int[/K]&gt;(x)\n"},
-        {"\tint Int INT", "\tint [K]Int[/K] [K]INT[/K]\n"},
+        {"\tint Int INT", "\t[K]int[/K] [K]Int[/K] [K]INT[/K]\n"},
+        {"\treturn\t0;\t// x", "\t[K]return[/K]\t[#]0[/#];\t[C]// x[/C]\n"},
         {"$x 0x1F 10h", "[#]$x[/#] [#]0x1F[/#] [#]10h[/#]\n"},
         {"int x; // a\nint", "[K]int[/K] x; [C]// a[/C]\n[K]int[/K]\n"},
     };
@@ -265,6 +267,7 @@ TEST(VisualBasicScanner, Rules) {
         {"Rem hello if", "[C]Rem hello if[/C]\n"},
         {"x = 1: REM y\nDim", "x = [#]1[/#]: [C]REM y[/C]\n[K]Dim[/K]\n"},
         {"Remark = 1", "Remark = [#]1[/#]\n"},
+        {"\tDim x\n\tRem y", "\t[K]Dim[/K] x\n\t[C]Rem y[/C]\n"},
         {"x = \"Rem ' a\" ' Rem", "x = \"[S]Rem ' a[/S]\" [C]' Rem[/C]\n"},
         {"&H1F", "&amp;H1F\n"},
         {"\"a\nb\" c", "\"[S]a\nb[/S]\" c\n"},

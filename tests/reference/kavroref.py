@@ -646,8 +646,8 @@ KEYWORDS = {
 KEYWORD_TABLE_SIZES = {slAssembler: 373, slCpp: 94, slJava: 52, slJavaScript: 43, slPascal: 71,
                        slVBScript: 84, slVisualBasic: 213}
 
-SEPARATOR_CHARS = frozenset(b" !\"&'()*+,-./:;<=>?@[]{}")
-ASM_SEPARATOR_CHARS = SEPARATOR_CHARS | {9}
+# TAB separates words in every scanner.
+SEPARATOR_CHARS = frozenset(b"\t !\"&'()*+,-./:;<=>?@[]{}")
 NUMBER_STARTS = frozenset(b"$0123456789")
 
 
@@ -959,7 +959,6 @@ class JavaScriptScanner(JavaScanner):
 
 
 class AssemblerScanner(Scanner):
-    separators = ASM_SEPARATOR_CHARS
     language = slAssembler
 
     def separator(self, line, i, ch):
