@@ -513,7 +513,7 @@ DETECTION_ROWS = [
 
 def extract_extension(name: bytes) -> bytes:
     dot = name.rfind(b".")
-    if dot < 0 or dot < max(name.rfind(b"\\"), name.rfind(b":"), name.rfind(b"/")):
+    if dot < 0 or dot < name.rfind(b"/"):
         return b""
     return name[dot:]
 

@@ -144,7 +144,8 @@ class DetectionTest(unittest.TestCase):
         (b"page.htm", k.slUnknown), (b"x.asm", k.slAssembler), (b"x.bas", k.slVisualBasic),
         (b"x.vbs", k.slVBScript), (b"x.js", k.slJavaScript), (b"X.Java", k.slJava),
         (b"x.dpr", k.slPascal), (b"x.pp", k.slUnknown), (b"x.inc", k.slUnknown),
-        (b"/tmp/dir.c/readme", k.slText), (b"dir.c\\readme", k.slText), (b"a.c:b", k.slText),
+        (b"/tmp/dir.c/readme", k.slText), (b"dir.c\\readme", k.slUnknown), (b"a.c:b", k.slUnknown),
+        (b"a:b.txt", k.slText), (b"a\\b.pas", k.slPascal),
         (b"a\\b.c", k.slCpp), (b"a.cpp;*.h", k.slCpp), (b"a.c;", k.slUnknown),
         (b".c", k.slCpp), (b"x.", k.slUnknown), (b"x.tx", k.slUnknown),
     ]
