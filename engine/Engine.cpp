@@ -93,11 +93,14 @@ std::string PageTitle(std::string_view path) {
     return Utf8ToCp1250(escaped, Unmappable::CharacterReference);
 }
 
-/// The head line: the prologue with its first "%s" replaced by the title (any other percent sign
-/// stays as it is), the normal-text opening markup, the line end.
+/// The head line: the prologue with the "%s" of its title element replaced by the title (any other
+/// percent sign, such as one in the application title before it, stays as it is), the normal-text
+/// opening markup, the line end.
 void WriteHead(TargetWriter& out, const PageMarkup& markup, std::string_view title) {
     const std::string_view prologue = markup.DocumentPrologue;
-    const auto placeholder = prologue.find("%s");
+    constexpr std::string_view titleStart = "<title>";
+    auto placeholder = prologue.find("<title>%s</title>");
+    if (placeholder != std::string_view::npos) placeholder += titleStart.size();
     if (placeholder == std::string_view::npos) {
         out.Put(prologue);
     } else {

@@ -58,7 +58,7 @@ protected:
     /// from the markup it built.
     std::string Page(std::string_view title, std::string_view body) const {
         std::string head = ctx.Markup.DocumentPrologue;
-        head.replace(head.find("%s"), 2, title);
+        head.replace(head.find("<title>%s") + 7, 2, title);
         return head + ctx.Markup.HighlightMarkup[hiNormalText].OpenTag + "\r\n" +
                std::string(body) + ctx.Markup.HighlightMarkup[hiNormalText].CloseTag + "\r\n" +
                ctx.Markup.DocumentEpilogue + "\r\n";
@@ -144,6 +144,13 @@ TEST_F(ConvertFileTest, OnlyTheTitlePlaceholderIsFilledIn) {
     EXPECT_NE(page.find("font-family : A%sB;"), std::string::npos);
     EXPECT_NE(page.find("font : 1%em;"), std::string::npos);
     EXPECT_EQ(page, Page("p.txt", "\"<span class=\"Retezec\">s</span>\"\r\n"));
+
+    // An application title with a placeholder of its own stands in the generator unchanged.
+    ctx.Options.ApplicationTitle = "K%sv%d";
+    ConvertFile(ctx, source, dir / "p.html", slAutodetect);
+    const std::string titled = ReadAll(dir / "p.html");
+    EXPECT_NE(titled.find("content=\"K%sv%d 2.5 ("), std::string::npos) << titled;
+    EXPECT_NE(titled.find("<title>p.txt</title>"), std::string::npos) << titled;
 }
 
 TEST_F(ConvertFileTest, ExistingTargetIsReplacedWhole) {

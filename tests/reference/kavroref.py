@@ -112,7 +112,7 @@ class IniFile:
 
 
 _DECIMAL = re.compile(rb"[+-]?[0-9]+\Z")
-_HEX = re.compile(rb"(?:\$|0[xX]|[xX])([0-9A-Fa-f]{1,8})\Z")
+_HEX = re.compile(rb"(?:\$|0[xX]|[xX])0*([0-9A-Fa-f]{1,8})\Z")
 
 
 def parse_integer(text: bytes):

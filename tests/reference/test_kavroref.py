@@ -319,7 +319,8 @@ class StyleFileTest(unittest.TestCase):
         cases = [(b"CLRED", 255), (b"255", 255), (b"$FF", 255), (b"0xff", 255), (b"X0F", 15),
                  (b"+7", 7), (b"-1", -1), (b"$FFFFFFFF", -1), (b"clNone", 0x1FFFFFFF),
                  (b"clDefault", 0x20000000), (b"clScrollBar", -0x80000000),
-                 (b"2147483647", 0x7FFFFFFF), (b"-2147483648", -0x80000000)]
+                 (b"2147483647", 0x7FFFFFFF), (b"-2147483648", -0x80000000),
+                 (b"$0000000FF", 255), (b"0x000000000000", 0)]
         for text, value in cases:
             self.assertEqual(k.text_to_color(text), value, text)
         for text in [b"red", b"$", b"0x", b"12a", b"1 2", b"2147483648", b"$123456789", b"-$1"]:
