@@ -142,7 +142,7 @@ TEST_F(ConvertFileTest, OnlyTheTitlePlaceholderIsFilledIn) {
     const std::string page = ReadAll(dir / "p.html");
     EXPECT_NE(page.find("<title>p.txt</title>"), std::string::npos);
     EXPECT_NE(page.find("font-family : A%sB;"), std::string::npos);
-    EXPECT_NE(page.find("font : 1%em;"), std::string::npos);
+    EXPECT_NE(page.find("font-size : 1%em;"), std::string::npos);
     EXPECT_EQ(page, Page("p.txt", "\"<span class=\"Retezec\">s</span>\"\r\n"));
 
     // An application title with a placeholder of its own stands in the generator unchanged.

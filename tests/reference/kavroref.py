@@ -322,19 +322,16 @@ def build_css_declarations(s: THTMLStyle, one_per_line: bool) -> bytes:
         decls.append(b"color : " + color_to_html(s.FontColor) + b";")
     if s.FontName:
         decls.append(b"font-family : " + s.FontName + b";")
-    if s.FontSize or s.FontStyleB or s.FontStyleI:
-        text = b"font :"
-        if s.FontStyleB:
-            text += b" bold"
-        if s.FontStyleI:
-            text += b" italic"
-        if s.FontSize:
-            text += b" " + s.FontSize + b"em"
-        decls.append(text + b";")
-    if s.FontStyleU:
-        decls.append(b"text-decoration : underline;")
-    if s.FontStyleS:
-        decls.append(b"text-decoration : line-through;")
+    if s.FontStyleB:
+        decls.append(b"font-weight : bold;")
+    if s.FontStyleI:
+        decls.append(b"font-style : italic;")
+    if s.FontSize:
+        decls.append(b"font-size : " + s.FontSize + b"em;")
+    lines = [name for flag, name in ((s.FontStyleU, b"underline"), (s.FontStyleS, b"line-through"))
+             if flag]
+    if lines:
+        decls.append(b"text-decoration : " + b" ".join(lines) + b";")
     if s.BackgroundUseColor:
         decls.append(b"background-color : " + color_to_html(s.BackgroundColor) + b";")
     if s.BorderSize or s.BorderUseColor:
@@ -347,17 +344,19 @@ def build_css_declarations(s: THTMLStyle, one_per_line: bool) -> bytes:
 
 
 def build_tag_markup(s: THTMLStyle) -> tuple[bytes, bytes]:
-    open_tag, close_tag, t = b"", b"", b""
+    """The elements close in the reverse order of their opening."""
+    open_tag, t = b"", b""
+    closes = []
     font_open = False
     if s.FontStyleB:
         open_tag += b"<b>"
-        close_tag += b"</b>"
+        closes.append(b"</b>")
     if s.FontStyleI:
         open_tag += b"<i>"
-        close_tag += b"</i>"
+        closes.append(b"</i>")
     if s.FontStyleU:
         open_tag += b"<u>"
-        close_tag += b"</u>"
+        closes.append(b"</u>")
     if s.FontName or s.FontSize or s.FontUseColor or s.FontColor != 0:
         open_tag += b"<font"
         font_open = True
@@ -381,11 +380,11 @@ def build_tag_markup(s: THTMLStyle) -> tuple[bytes, bytes]:
             open_tag += b' style="' + escape_attribute(t) + b'"'
         else:
             open_tag += b'<span style="' + escape_attribute(t) + b'">'
-            close_tag += b"</span>"
+            closes.append(b"</span>")
     if font_open:
         open_tag += b">"
-        close_tag += b"</font>"
-    return open_tag, close_tag
+        closes.append(b"</font>")
+    return open_tag, b"".join(reversed(closes))
 
 
 @dataclass
@@ -406,6 +405,8 @@ class Markup:
 def build_markup(style, method: int = hmCssClass, xhtml: bool = False, class_names=None,
                  title: bytes = DEFAULT_TITLE, home_page: bytes = b"") -> Markup:
     class_names = list(class_names) if class_names is not None else list(DEFAULT_CLASS_NAMES)
+    if xhtml and method == hmHtmlTags:
+        method = hmCssStyle  # XHTML 1.0 Strict has no font or u element
     pairs = []
     rules = []
     for item in HIGHLIGHT_ITEMS:
@@ -442,7 +443,6 @@ def build_markup(style, method: int = hmCssClass, xhtml: bool = False, class_nam
                         b'charset=windows-1250" />' + CRLF
                       + b'<meta name="generator" content="' + generator + b'" />' + CRLF
                       + b"<title>")
-        style_start = b'<style type="text/css"><!--'
     else:
         head_start = (b"<html>" + CRLF
                       + b"<head>" + CRLF
@@ -450,10 +450,14 @@ def build_markup(style, method: int = hmCssClass, xhtml: bool = False, class_nam
                         b'charset=windows-1250">' + CRLF
                       + b'<meta name="generator" content="' + generator + b'">' + CRLF
                       + b"<title>")
-        style_start = b"<style><!--"
     head_end = b"</title>" + CRLF
-    if sheet:
-        head_end += (style_start + CRLF + sheet + CRLF + b"// -->" + CRLF + b"</style>" + CRLF)
+    if sheet and xhtml:
+        # A character-data section that CSS reads as comments; "]]>" split across two sections.
+        head_end += (b'<style type="text/css">/*<![CDATA[*/' + CRLF
+                     + sheet.replace(b"]]>", b"]]]]><![CDATA[>") + CRLF + b"/*]]>*/" + CRLF
+                     + b"</style>" + CRLF)
+    elif sheet:
+        head_end += (b"<style><!--" + CRLF + sheet + CRLF + b"// -->" + CRLF + b"</style>" + CRLF)
     head_end += b"</head>" + CRLF + b"<body><pre>"
     return Markup(pairs, sheet, head_start + b"%s" + head_end, DOCUMENT_EPILOGUE,
                   head_start, head_end)

@@ -176,15 +176,17 @@ class MarkupTest(unittest.TestCase):
         style[k.hiKeyword].FontStyleB = True
         style[k.hiKeyword].FontColor = RED
         m = k.build_markup(style, k.hmHtmlTags)
-        self.assertEqual(m.pairs[1], (b'<b><font color="#FF0000">', b"</b></font>"))
+        self.assertEqual(m.pairs[1], (b'<b><font color="#FF0000">', b"</font></b>"))
         m = k.build_markup(style, k.hmCssStyle)
-        self.assertEqual(m.pairs[1], (b'<SPAN style="color : #FF0000;font : bold;">', b"</SPAN>"))
+        self.assertEqual(m.pairs[1],
+                         (b'<SPAN style="color : #FF0000;font-weight : bold;">', b"</SPAN>"))
         m = k.build_markup(style, k.hmCssClass)
-        self.assertEqual(m.sheet, b".KlicoveSlovo {\r\n     color : #FF0000;\r\n     font : bold;}")
+        self.assertEqual(m.sheet,
+                         b".KlicoveSlovo {\r\n     color : #FF0000;\r\n     font-weight : bold;}")
         self.assertEqual(m.pairs[1], (b'<span class="KlicoveSlovo">', b"</span>"))
         self.assertEqual(m.pairs[0], (b"", b""))
         self.assertIn(b"</title>\r\n<style><!--\r\n.KlicoveSlovo {", m.prologue)
-        self.assertTrue(m.prologue.endswith(b"font : bold;}\r\n// -->\r\n</style>\r\n</head>\r\n"
+        self.assertTrue(m.prologue.endswith(b"font-weight : bold;}\r\n// -->\r\n</style>\r\n</head>\r\n"
                                             b"<body><pre>"))
 
     def test_category_pairs(self):
@@ -209,13 +211,15 @@ class MarkupTest(unittest.TestCase):
             (k.hmCssStyle, dict(BorderUseColor=True, BorderStyle=b"solid"),
              (b'<SPAN style="border : solid #000000;">', b"</SPAN>")),
             (k.hmHtmlTags, dict(FontStyleB=True, FontStyleI=True, FontColor=RED),
-             (b'<b><i><font color="#FF0000">', b"</b></i></font>")),
+             (b'<b><i><font color="#FF0000">', b"</font></i></b>")),
             (k.hmHtmlTags, dict(FontStyleS=True, FontStyleU=True, FontUseColor=False),
-             (b'<u><span style="text-decoration : line-through;">', b"</u></span>")),
+             (b'<u><span style="text-decoration : line-through;">', b"</span></u>")),
             (k.hmCssStyle, dict(FontSize=b"2", FontStyleI=True, FontStyleU=True, FontStyleS=True,
                                 BackgroundUseColor=True, BackgroundColor=0x563412),
-             (b'<SPAN style="font : italic 2em;text-decoration : underline;'
-              b'text-decoration : line-through;background-color : #123456;">', b"</SPAN>")),
+             (b'<SPAN style="font-style : italic;font-size : 2em;text-decoration : underline '
+              b'line-through;background-color : #123456;">', b"</SPAN>")),
+            (k.hmCssStyle, dict(FontStyleB=True, FontStyleS=True),
+             (b'<SPAN style="font-weight : bold;text-decoration : line-through;">', b"</SPAN>")),
             (k.hmHtmlTags, dict(FontName=b"a\"b&c<d>", FontSize=b"3\"", BorderSize=b"<1>"),
              (b'<font face="a&quot;b&amp;c&lt;d&gt;" size="3&quot;" style="border : &lt;1&gt;px ;">',
               b"</font>")),
@@ -229,17 +233,21 @@ class MarkupTest(unittest.TestCase):
 
     def test_xhtml_writes_lower_case_span_and_typed_style(self):
         self.assertEqual(self.pair(k.hmCssStyle, True, FontStyleB=True),
-                         (b'<span style="font : bold;">', b"</span>"))
-        m = k.build_markup(style_of(FontStyleB=True), k.hmCssClass, True)
-        self.assertIn(b'<style type="text/css"><!--\r\n.NormalniText {\r\n     font : bold;}', m.prologue)
-        self.assertEqual(self.pair(k.hmHtmlTags, True, FontStyleB=True), (b"<b><font>", b"</b></font>"))
+                         (b'<span style="font-weight : bold;">', b"</span>"))
+        m = k.build_markup(style_of(FontStyleB=True, FontName=b"a]]>b"), k.hmCssClass, True)
+        self.assertIn(b'<style type="text/css">/*<![CDATA[*/\r\n.NormalniText {\r\n'
+                      b'     font-family : a]]]]><![CDATA[>b;\r\n     font-weight : bold;}\r\n'
+                      b'/*]]>*/\r\n</style>\r\n</head>', m.prologue)
+        # The tags method has no place in XHTML: its pages take inline CSS.
+        self.assertEqual(self.pair(k.hmHtmlTags, True, FontStyleB=True),
+                         (b'<span style="font-weight : bold;">', b"</span>"))
 
     def test_class_sheet_is_written_unescaped_and_in_category_order(self):
         style = k.load_style(None)
         style[k.hiAssembler].FontName = b"a&b"
         style[k.hiNormalText].FontSize = b"100%"
         m = k.build_markup(style, k.hmCssClass)
-        self.assertEqual(m.sheet, b".NormalniText {\r\n     font : 100%em;}\r\n"
+        self.assertEqual(m.sheet, b".NormalniText {\r\n     font-size : 100%em;}\r\n"
                                   b".Assembler {\r\n     font-family : a&b;}")
 
     def test_class_names_become_identifiers(self):
@@ -356,7 +364,7 @@ class PageTest(unittest.TestCase):
         head = markup.prologue.replace(b"%s", b"t%s", 1)
         self.assertEqual(page, head + b'<span class="NormalniText">\r\n</span>\r\n'
                                b"</pre></body></html>\r\n")
-        self.assertIn(b"font : %s%dem;}", page)
+        self.assertIn(b"font-size : %s%dem;}", page)
 
     def test_convert_file(self):
         with tempfile.TemporaryDirectory() as d:
