@@ -9,6 +9,8 @@
 #include "markup/Codepage.h"
 #include "markup/Errors.h"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -64,6 +66,37 @@ TargetWriter::WriteFunction WriteTo(int fd, std::string name) {
             data += done;
             size -= static_cast<std::size_t>(done);
         }
+    };
+}
+
+/// The bytes that XML 1.0 allows in no document: the control characters but TAB, LF and CR.
+constexpr std::array<bool, 256> XmlForbidden = [] {
+    std::array<bool, 256> table{};
+    for (int c = 0; c < 0x20; ++c)
+        table[static_cast<std::size_t>(c)] = c != '\t' && c != '\n' && c != '\r';
+    return table;
+}();
+
+/// `write` for a page that must parse as XML: each forbidden byte (the form feed of an old
+/// source, say) becomes the replacement character, since one of them would make an XML parser
+/// reject the whole page. Other pages get `write` itself.
+TargetWriter::WriteFunction PageBytes(const ConversionContext& ctx,
+                                      TargetWriter::WriteFunction write) {
+    if (!ctx.Options.UseXhtml) return write;
+    return [write = std::move(write), copy = std::string()](const char* data,
+                                                            std::size_t size) mutable {
+        const char* const end = data + size;
+        const auto forbidden = [](char c) { return XmlForbidden[static_cast<unsigned char>(c)]; };
+        const char* bad = std::find_if(data, end, forbidden);
+        if (bad == end) return write(data, size);
+        copy.assign(data, bad);
+        for (const char* p = bad; p != end; ++p) {
+            if (forbidden(*p))
+                copy += "&#xFFFD;";
+            else
+                copy += *p;
+        }
+        write(copy.data(), copy.size());
     };
 }
 
@@ -179,8 +212,8 @@ void ConvertFile(ConversionContext& ctx, const std::string& SourceFile,
     if (targetStat.st_size != 0 && ::ftruncate(target.Get(), 0) != 0)
         throw EInOutError("Unable to create " + TargetFile + ": " + Reason(errno));
 
-    TargetWriter out(WriteTo(target.Get(), TargetFile), TargetWriter::DefaultBufferSize,
-                     &ctx.WriteBuffer);
+    TargetWriter out(PageBytes(ctx, WriteTo(target.Get(), TargetFile)),
+                     TargetWriter::DefaultBufferSize, &ctx.WriteBuffer);
     SourceReader in(ReadFrom(source.Get(), SourceFile), SourceReader::DefaultChunkSize,
                     &ctx.ReadBuffer);
     WriteHead(out, ctx.Markup, PageTitle(SourceFile));
@@ -206,8 +239,8 @@ void ConvertDescriptors(ConversionContext& ctx, int inFd, int outFd, std::string
         ctx.LanguageNotDetected = true;
         return;
     }
-    TargetWriter out(WriteTo(outFd, "the standard output"), TargetWriter::DefaultBufferSize,
-                     &ctx.WriteBuffer);
+    TargetWriter out(PageBytes(ctx, WriteTo(outFd, "the standard output")),
+                     TargetWriter::DefaultBufferSize, &ctx.WriteBuffer);
     SourceReader in(ReadFrom(inFd, "the standard input"), SourceReader::DefaultChunkSize,
                     &ctx.ReadBuffer);
     WriteHead(out, ctx.Markup, PageTitle(title));

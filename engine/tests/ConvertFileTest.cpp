@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 
 #include "markup/Errors.h"
+#include "markup/tests/XhtmlCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,7 @@ void WriteAll(const fs::path& path, std::string_view text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
-class ConvertFileTest : public testing::Test {
+class ConvertFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
         char name[] = "/tmp/kavro-engine-XXXXXX";
@@ -289,6 +290,55 @@ TEST_F(ConvertFileTest, DescriptorsGiveTheSamePage) {
     ::close(out2);
     EXPECT_TRUE(ctx.LanguageNotDetected);
     EXPECT_EQ(ReadAll(dir / "none.html"), "");
+}
+
+// An XHTML page parses as XML whatever its source holds: control characters that XML forbids
+// become the replacement character, and markup left open by the source is closed. An HTML page
+// keeps every byte.
+TEST_F(ConvertFileTest, XhtmlPagesParseAsXml) {
+    THTMLStyles style{};
+    for (THTMLStyle& s : style)
+        s.FontStyleB = true;
+    SaveStyle(ctx.ProgramDir, "Test", style, false);
+    const struct {
+        const char* Name;
+        std::string Text;
+        const char* Body; // the converted lines, XHTML, inline CSS markup written as [K] ...
+    } cases[] = {
+        {"ff.c", "\f\nint x;\x01\x1B\t\x7F", "&#xFFFD;\r\n[K]int[/K] x;&#xFFFD;&#xFFFD;\t\x7F\r\n"},
+        {"s.c", "\"a\fb", "\"[S]a&#xFFFD;b\r\n[/S]"},
+        {"a.pas", "asm 'x", "[K]asm[/K][A] '[S]x\r\n[/S][/A]"},
+        {"b.cpp", "asm { /* x", "[K]asm[/K] {[A] [C]/* x\r\n[/C][/A]"},
+        {"c\x02.txt", "(a", "[C](a\r\n[/C]"},
+    };
+    for (const std::uint8_t method : {std::uint8_t{hmHtmlTags}, std::uint8_t{hmCssStyle}}) {
+        ctx.Options.HighlightMethod = method;
+        ctx.Options.UseXhtml = true;
+        for (const auto& c : cases) {
+            const fs::path source = Source(c.Name, c.Text);
+            ConvertFile(ctx, source, dir / "x.html", slAutodetect);
+            const std::string page = ReadAll(dir / "x.html");
+            std::string body = c.Body;
+            for (const auto& [mark, item] : {std::pair{"[K]", hiKeyword},
+                                             {"[S]", hiString},
+                                             {"[C]", hiComment},
+                                             {"[A]", hiAssembler}}) {
+                const std::string close = "[/" + std::string(mark).substr(1);
+                for (auto at = body.find(mark); at != std::string::npos; at = body.find(mark))
+                    body.replace(at, 3, ctx.Markup.HighlightMarkup[item].OpenTag);
+                for (auto at = body.find(close); at != std::string::npos; at = body.find(close))
+                    body.replace(at, 4, ctx.Markup.HighlightMarkup[item].CloseTag);
+            }
+            std::string title = c.Name;
+            if (const auto at = title.find('\x02'); at != std::string::npos)
+                title.replace(at, 1, "&#xFFFD;");
+            EXPECT_EQ(page, Page(title, body)) << c.Name << " method " << int{method};
+            EXPECT_EQ(test::XmlErrors(page), "") << c.Name << "\n" << page;
+        }
+    }
+    ctx.Options.UseXhtml = false;
+    ConvertFile(ctx, Source("ff.c", "\f\x01"), dir / "x.html", slAutodetect);
+    EXPECT_EQ(ReadAll(dir / "x.html"), Page("ff.c", "\f\x01\r\n"));
 }
 
 } // namespace

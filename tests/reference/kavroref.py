@@ -396,6 +396,7 @@ class Markup:
     epilogue: bytes
     head_start: bytes = b""  # the prologue before the title placeholder
     head_end: bytes = b""  # the prologue after it
+    xhtml: bool = False  # the page must parse as XML
 
     def codes(self) -> list:
         """The markup by reference number: 2*c opens category c, 2*c+1 closes it."""
@@ -460,7 +461,7 @@ def build_markup(style, method: int = hmCssClass, xhtml: bool = False, class_nam
         head_end += (b"<style><!--" + CRLF + sheet + CRLF + b"// -->" + CRLF + b"</style>" + CRLF)
     head_end += b"</head>" + CRLF + b"<body><pre>"
     return Markup(pairs, sheet, head_start + b"%s" + head_end, DOCUMENT_EPILOGUE,
-                  head_start, head_end)
+                  head_start, head_end, xhtml)
 
 
 # ---------------------------------------------------------------------------------------------
@@ -807,10 +808,23 @@ class Scanner:
                 self.word(line[start:i])
         self.end_of_line()
 
+    def close_at_source_end(self):
+        """What is still open after the last line, innermost first."""
+        if self.mode == smString:
+            self.body.mark(CLOSE(hiString))
+        elif self.mode == smComment:
+            self.body.mark(CLOSE(hiComment))
+        if self.asm_markup_open():
+            self.body.mark(CLOSE(hiAssembler))
+
+    def asm_markup_open(self):
+        return False
+
     def convert(self, lines):
         for line in lines:
             self.convert_line(line)
             self.body.write(CRLF)
+        self.close_at_source_end()
 
 
 def _next_is(line, i, ch):
@@ -869,9 +883,12 @@ class PascalScanner(Scanner):
             self.marked(hiKeyword, word)
         else:
             self.body.write(word)
-        if upper == b"ASM":
+        if upper == b"ASM" and not self.in_asm:
             self.body.mark(OPEN(hiAssembler))
             self.in_asm = True
+
+    def asm_markup_open(self):
+        return self.in_asm
 
     def end_of_line(self):
         if self.mode == smComment and self.kind == LINE:
@@ -928,7 +945,8 @@ class CppScanner(JavaScanner):
             self.asm_depth += 1
         elif ch == 0x7D:  # }
             if self.asm_depth <= 1:
-                self.body.mark(CLOSE(hiAssembler))
+                if self.asm_depth == 1:  # before any "{" no markup was opened
+                    self.body.mark(CLOSE(hiAssembler))
                 self.in_asm = False
                 self.asm_depth = 0
             else:
@@ -944,9 +962,12 @@ class CppScanner(JavaScanner):
             self.marked(hiKeyword, word)
         else:
             self.body.write(word)
-        if upper_ascii(word) == b"ASM":
+        if upper_ascii(word) == b"ASM" and not self.in_asm:
             self.in_asm = True
             self.asm_depth = 0
+
+    def asm_markup_open(self):
+        return self.in_asm and self.asm_depth > 0
 
 
 class JavaScriptScanner(JavaScanner):
@@ -1067,14 +1088,21 @@ def scan(language: int, source: bytes) -> Body:
 # ---------------------------------------------------------------------------------------------
 # A conversion
 
+# The control characters that XML 1.0 allows nowhere: all but TAB, LF and CR.
+_XML_FORBIDDEN = re.compile(rb"[\x00-\x08\x0b\x0c\x0e-\x1f]")
+
+
 def render_page(body: Body, markup: Markup, title: bytes) -> bytes:
     codes = markup.codes()
-    return b"".join([
+    page = b"".join([
         markup.head_start, title, markup.head_end, markup.pairs[hiNormalText][0], CRLF,
         body.render(codes),
         markup.pairs[hiNormalText][1], CRLF,
         markup.epilogue, CRLF,
     ])
+    if markup.xhtml:
+        page = _XML_FORBIDDEN.sub(b"&#xFFFD;", page)
+    return page
 
 
 @dataclass

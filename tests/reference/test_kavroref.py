@@ -16,10 +16,10 @@ DUMP = [b"[N]", b"[/N]", b"[K]", b"[/K]", b"[C]", b"[/C]", b"[S]", b"[/S]", b"[#
 
 
 def dump(language, source):
-    """The converted lines, without their CR LF ends, joined by "|"."""
-    text = k.scan(language, source).render(DUMP)
-    assert text.endswith(b"\r\n") or text == b""
-    return text[:-2].replace(b"\r\n", b"|")
+    """The converted lines, without their CR LF ends, joined by "|"; what the end of the source
+    closes follows a last "|"."""
+    text = k.scan(language, source).render(DUMP).replace(b"\r\n", b"|")
+    return text[:-1] if text.endswith(b"|") else text
 
 
 class ScannerTest(unittest.TestCase):
@@ -48,14 +48,20 @@ class ScannerTest(unittest.TestCase):
         (k.slCpp, b"asm { mov eax, 0 }", b"[K]asm[/K] {[A] mov eax, [#]0[/#] [/A]}"),
         (k.slCpp, b"asm { push eax { pop eax } } int",
          b"[K]asm[/K] {[A] push eax { pop eax } [/A]} [K]int[/K]"),
-        (k.slCpp, b"asm int 3 } int", b"[K]asm[/K] int [#]3[/#] [/A]} [K]int[/K]"),
+        (k.slCpp, b"asm int 3 } int", b"[K]asm[/K] int [#]3[/#] } [K]int[/K]"),
+        (k.slCpp, b"asm { asm { } int } x", b"[K]asm[/K] {[A] asm { } int [/A]} x"),
+        (k.slCpp, b"asm { /* c", b"[K]asm[/K] {[A] [C]/* c|[/C][/A]"),
+        (k.slCpp, b"asm x", b"[K]asm[/K] x"),
+        (k.slPascal, b"asm asm end", b"[K]asm[/K][A] asm [/A][K]end[/K]"),
+        (k.slPascal, b"asm 'x", b"[K]asm[/K][A] '[S]x|[/S][/A]"),
+        (k.slText, b"(a", b"[C](a|[/C]"),
         (k.slCpp, b"_asm { int }", b"[K]_asm[/K] { [K]int[/K] }"),
         (k.slCpp, b"/*/ x", b"[C]/*/[/C] x"),
         (k.slCpp, b"/*a*//b", b"[C]/*a*/[/C][C]/b[/C]"),
         (k.slCpp, b'"/*" /* " */', b'"[S]/*[/S]" [C]/* " */[/C]'),
         (k.slCpp, b'"a\\"b" "c\\\\"d"', b'"[S]a\\"b[/S]" "[S]c\\\\"d[/S]"'),
         (k.slCpp, b'x = "a\\\n"b', b'x = "[S]a\\|[/S]"b'),
-        (k.slCpp, b"c = '\"'; x", b"c = '\"[S]'; x"),
+        (k.slCpp, b"c = '\"'; x", b"c = '\"[S]'; x|[/S]"),
         (k.slCpp, b"#include <stdio.h>", b"[K]#include[/K] &lt;stdio.h&gt;"),
         (k.slCpp, b"# #define\tint", b"[K]#[/K] [K]#define[/K]\t[K]int[/K]"),
         (k.slCpp, b"\treturn\t0;", b"\t[K]return[/K]\t[#]0[/#];"),
@@ -365,6 +371,15 @@ class PageTest(unittest.TestCase):
         self.assertEqual(page, head + b'<span class="NormalniText">\r\n</span>\r\n'
                                b"</pre></body></html>\r\n")
         self.assertIn(b"font-size : %s%dem;}", page)
+
+    def test_xhtml_replaces_the_control_characters_xml_forbids(self):
+        style = k.load_style(None)
+        body = k.scan(k.slText, b"\x0c\x01a\tb\x7f")
+        html = k.render_page(body, k.build_markup(style, k.hmCssClass), b"t")
+        xhtml = k.render_page(body, k.build_markup(style, k.hmCssClass, True), b"t\x02")
+        self.assertIn(b"\r\n\x0c\x01a\tb\x7f\r\n", html)
+        self.assertIn(b"\r\n&#xFFFD;&#xFFFD;a\tb\x7f\r\n", xhtml)
+        self.assertIn(b"<title>t&#xFFFD;</title>", xhtml)
 
     def test_convert_file(self):
         with tempfile.TemporaryDirectory() as d:
