@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <system_error>
@@ -108,6 +109,32 @@ bool SameFile(const struct stat& a, const struct stat& b) {
     throw EInOutError("Unable to write to " + target + ": it is the source file");
 }
 
+/// A name whose extension language detection lists (".pas", ".cpp", ".txt" ...) is a source
+/// file's; a name without an extension is not.
+bool HasSourceExtension(std::string_view path) {
+    const std::string_view name = path.substr(path.rfind('/') + 1);
+    const auto dot = name.rfind('.');
+    return dot != std::string_view::npos && dot + 1 < name.size() &&
+           DetectLanguage(name) != slUnknown;
+}
+
+/// Refuses an existing target that is a source file, under its own name or as the file a link
+/// leads to: a page written there (two sources given as source and target, say) would destroy it.
+void RefuseExistingSourceFile(const std::string& target) {
+    struct stat st {};
+    if (::stat(target.c_str(), &st) != 0) return; // a new file
+    if (HasSourceExtension(target))
+        throw EInOutError("Unable to write to " + target +
+                          ": it is an existing source file, which is never overwritten");
+    if (char* real = ::realpath(target.c_str(), nullptr)) {
+        const std::string resolved = real;
+        std::free(real);
+        if (HasSourceExtension(resolved))
+            throw EInOutError("Unable to write to " + target + ": it leads to the source file " +
+                              resolved + ", which is never overwritten");
+    }
+}
+
 /// The page title: the name without its folder, "&", "<" and ">" escaped as in the page body, and
 /// brought into the page's code page.
 std::string PageTitle(std::string_view path) {
@@ -191,6 +218,7 @@ void ConvertFile(ConversionContext& ctx, const std::string& SourceFile,
     if (TargetFile == SourceFile ||
         (::stat(TargetFile.c_str(), &targetStat) == 0 && SameFile(targetStat, sourceStat)))
         RefuseSourceAsTarget(TargetFile);
+    RefuseExistingSourceFile(TargetFile);
 
     const TScanner scanner = ScannerFor(Language);
     if (scanner == nullptr) {

@@ -212,6 +212,50 @@ TEST_F(ConvertFileTest, FlagAlreadySetDiscardsEvenAFinishedPage) {
     EXPECT_FALSE(fs::exists(dir / "a.html"));
 }
 
+// A page never replaces a source file: an existing target whose extension language detection
+// lists, or that leads to such a file, is refused and left as it was.
+TEST_F(ConvertFileTest, ExistingSourceFileIsNeverATarget) {
+    const fs::path source = Source("in.pas", "begin end");
+    const std::string before = "the user's own text\n";
+    Source("real.cpp", before);
+    Source("old.html", before);
+    fs::create_symlink("real.cpp", dir / "page.html");
+    fs::create_symlink("old.html", dir / "link.htm");
+    const struct {
+        std::string Target;
+        bool Exists;
+        bool Refused;
+    } cases[] = {
+        {"new.html", false, false}, {"new.cpp", false, false},   {"old.html", true, false},
+        {"README", true, false},    {"notes.", true, false},     {"a.asm", true, true},
+        {"a.bas", true, true},      {"a.vbs", true, true},       {"a.c", true, true},
+        {"a.cpp", true, true},      {"a.h", true, true},         {"a.hpp", true, true},
+        {"a.js", true, true},       {"a.java", true, true},      {"a.pas", true, true},
+        {"a.dpr", true, true},      {"a.dpk", true, true},       {"a.txt", true, true},
+        {"B.PAS", true, true},      {"c.Txt", true, true},       {"page.html", true, true},
+        {"link.htm", true, false},  {"a.cpp.html", true, false},
+    };
+    for (const auto& c : cases) {
+        const fs::path target = dir / c.Target;
+        if (c.Exists && !fs::exists(target)) WriteAll(target, before);
+        if (c.Refused) {
+            try {
+                ConvertFile(ctx, source, target, slAutodetect);
+                ADD_FAILURE() << c.Target << ": no error";
+            } catch (const EInOutError& e) {
+                EXPECT_NE(std::string(e.what()).find(target.string()), std::string::npos)
+                    << e.what();
+            }
+            EXPECT_EQ(ReadAll(target), before) << c.Target;
+        } else {
+            ConvertFile(ctx, source, target, slAutodetect);
+            EXPECT_NE(ReadAll(target).find("<html>"), std::string::npos) << c.Target;
+        }
+    }
+    EXPECT_EQ(ReadAll(dir / "real.cpp"), before);
+    EXPECT_TRUE(fs::is_symlink(dir / "page.html"));
+}
+
 TEST_F(ConvertFileTest, TargetThatIsTheSourceIsRefused) {
     const std::string text = "program p;\n";
     const fs::path source = Source("p.pas", text);
