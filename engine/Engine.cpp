@@ -18,6 +18,10 @@
 #include <system_error>
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace kavro {
 namespace {
 
@@ -78,6 +82,30 @@ constexpr std::array<bool, 256> XmlForbidden = [] {
     return table;
 }();
 
+bool IsXmlForbidden(char c) {
+    return XmlForbidden[static_cast<unsigned char>(c)];
+}
+
+/// The first forbidden byte from p on, or end; 16 bytes at a time where SSE2 is there, since
+/// every byte of every XHTML page passes here.
+const char* FindXmlForbidden(const char* p, const char* end) {
+#if defined(__SSE2__)
+    const __m128i flip = _mm_set1_epi8(static_cast<char>(0x80));
+    const __m128i space = _mm_set1_epi8(static_cast<char>(0x20 ^ 0x80));
+    for (; end - p >= 16; p += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        // Below a space, taken unsigned, and neither TAB, LF nor CR.
+        const __m128i control = _mm_cmplt_epi8(_mm_xor_si128(x, flip), space);
+        const __m128i allowed = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('\t')),
+                                                          _mm_cmpeq_epi8(x, _mm_set1_epi8('\n'))),
+                                             _mm_cmpeq_epi8(x, _mm_set1_epi8('\r')));
+        const int bits = _mm_movemask_epi8(_mm_andnot_si128(allowed, control));
+        if (bits != 0) return p + __builtin_ctz(static_cast<unsigned>(bits));
+    }
+#endif
+    return std::find_if(p, end, IsXmlForbidden);
+}
+
 /// `write` for a page that must parse as XML: each forbidden byte (the form feed of an old
 /// source, say) becomes the replacement character, since one of them would make an XML parser
 /// reject the whole page. Other pages get `write` itself.
@@ -87,8 +115,8 @@ TargetWriter::WriteFunction PageBytes(const ConversionContext& ctx,
     return [write = std::move(write), copy = std::string()](const char* data,
                                                             std::size_t size) mutable {
         const char* const end = data + size;
-        const auto forbidden = [](char c) { return XmlForbidden[static_cast<unsigned char>(c)]; };
-        const char* bad = std::find_if(data, end, forbidden);
+        const auto forbidden = IsXmlForbidden;
+        const char* bad = FindXmlForbidden(data, end);
         if (bad == end) return write(data, size);
         copy.assign(data, bad);
         for (const char* p = bad; p != end; ++p) {
