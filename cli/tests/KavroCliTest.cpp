@@ -310,6 +310,9 @@ TEST_F(KavroCliTest, SyntaxFormatAndMethodOverrideTheSettings) {
     const std::string storedXhtmlTags = PageOf({}, "prog.pas", Pascal);
     EXPECT_TRUE(storedXhtmlTags.starts_with("<?xml"));
     EXPECT_EQ(storedXhtmlTags.find("class=\""), std::string::npos);
+    // A stored tags method gives XHTML pages inline CSS: font and b are not XHTML 1.0 Strict.
+    EXPECT_EQ(storedXhtmlTags, PageOf({"-METHOD:style"}, "prog.pas", Pascal));
+    EXPECT_EQ(storedXhtmlTags.find("<font"), std::string::npos) << storedXhtmlTags;
     EXPECT_EQ(PageOf({"-FORMAT:html", "-METHOD:class"}, "prog.pas", Pascal), pascal);
 }
 
@@ -576,7 +579,7 @@ TEST_F(KavroCliTest, ReadOnlyAndOverridesLeaveTheSettingsFileAlone) {
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"-READONLY", "a.pas"},
           {"-LANGUAGE:czech", "-STYLE:Dark", "-SYNTAX:pascal", "a.pas"},
-          {"-FORMAT:xhtml", "-METHOD:tags", "-MOREFILES", "*.pas"},
+          {"-FORMAT:xhtml", "-METHOD:style", "-MOREFILES", "*.pas"},
           {"-XYZ"}})
         Run(args);
     EXPECT_EQ(ReadFile(program + "/kavro.ini"),
