@@ -5,6 +5,7 @@
 //   kavro-bench [--rounds N] [--cli KAVRO_CLI] [--floor KAVRO_FLOOR] [--small FILE]
 //               LANGUAGE=FILE ...            LANGUAGE: asm cpp java js pascal vbs vb text
 //   kavro-bench --convert LANGUAGE=FILE      one conversion, for /usr/bin/time -v or valgrind
+//   --xhtml                                  XHTML pages instead of HTML ones (both tables)
 //
 // In process: ConvertFile against the floor function, on the pages kavro-cli writes (the context
 // comes from kavro-cli's own start-up in the program folder KAVRO_CLI sits in, default the build
@@ -181,6 +182,7 @@ void PrintRow(const std::string& name, double sourceMb, double pageMb, const Sam
 int main(int argc, char** argv) {
     int rounds = 9;
     bool once = false;
+    bool xhtml = false;
     std::string cli, floor, small;
     std::vector<Job> jobs;
     for (int i = 1; i < argc; ++i) {
@@ -196,14 +198,16 @@ int main(int argc, char** argv) {
             small = argv[++i];
         else if (arg == "--convert")
             once = true;
+        else if (arg == "--xhtml")
+            xhtml = true;
         else
             jobs.push_back(ParseJob(arg));
     }
     if (jobs.empty() && small.empty()) {
         std::fprintf(stderr,
                      "usage: kavro-bench [--rounds N] [--cli KAVRO_CLI] [--floor KAVRO_FLOOR] "
-                     "[--small FILE] LANGUAGE=FILE ...\n"
-                     "       kavro-bench --convert LANGUAGE=FILE\n");
+                     "[--small FILE] [--xhtml] LANGUAGE=FILE ...\n"
+                     "       kavro-bench --convert [--xhtml] LANGUAGE=FILE\n");
         return 2;
     }
     if (floor.empty()) floor = (fs::path(argv[0]).parent_path() / "kavro-floor").string();
@@ -226,7 +230,9 @@ int main(int argc, char** argv) {
         cli::Environment env = cli::ProcessEnvironment();
         env.ProgramDir = cli.empty() ? std::string(KAVRO_PROGRAM_DIR "/")
                                      : fs::path(cli).parent_path().string() + "/";
-        ConversionContext ctx = cli::ConversionContextFor({"-READONLY", "-METHOD:class"}, env);
+        const std::string format = xhtml ? "-FORMAT:xhtml" : "-FORMAT:html";
+        ConversionContext ctx =
+            cli::ConversionContextFor({"-READONLY", "-METHOD:class", format}, env);
 
         if (!jobs.empty()) PrintHeader("In process: ConvertFile", "engine", "ms");
         for (const Job& job : jobs) {
@@ -265,7 +271,7 @@ int main(int argc, char** argv) {
                     },
                     [&](Samples& s) {
                         fs::remove(cliPage);
-                        TimeProcess(s, {cli, "-READONLY", "-METHOD:class",
+                        TimeProcess(s, {cli, "-READONLY", "-METHOD:class", format,
                                         std::string("-SYNTAX:") + job.Language.Syntax, job.File,
                                         cliPage});
                     });
