@@ -42,6 +42,13 @@ QString Count(int n) {
     return U("Zkonvertováno %1 souborů.").arg(n);
 }
 
+std::string Repeated(const std::string& line, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i)
+        text += line;
+    return text;
+}
+
 // A started program whose current folder is its src/ folder.
 class Conversion : public ::testing::Test {
 protected:
@@ -185,9 +192,7 @@ TEST_F(Conversion, ABatchWithoutJobsShowsACountOfNothing) {
 }
 
 TEST_F(Conversion, CancelDuringTheSecondOfFiveFiles) {
-    std::string big;
-    for (int i = 0; i < 500; ++i)
-        big += "begin writeln('line'); end;\r\n";
+    const std::string big = Repeated("begin writeln('line'); end;\r\n", 500);
     QStringList lines;
     for (const char* name : {"f1", "f2", "f3", "f4", "f5"}) {
         t.folder.Write(std::string("src/") + name + ".pas", big);
@@ -220,9 +225,7 @@ TEST_F(Conversion, CancelDuringTheSecondOfFiveFiles) {
 }
 
 TEST_F(Conversion, ARunningConversionIsNotDisturbedByAnotherOrByClosing) {
-    std::string big;
-    for (int i = 0; i < 500; ++i)
-        big += "begin end;\r\n";
+    const std::string big = Repeated("begin end;\r\n", 500);
     t.folder.Write("src/f1.pas", big);
     t.folder.Write("src/f2.pas", big);
     Batch({"f1.pas", "f2.pas"});
