@@ -29,8 +29,12 @@ void TFormPrubeh::buttonZrusitClick() {
 }
 
 void TFormPrubeh::ShowJob(const QString& source, const QString& target) {
-    ui_->labelZdrojN->setText(QFileInfo(source).fileName());
-    ui_->labelCilN->setText(QFileInfo(target).fileName());
+    const QString sourceName = QFileInfo(source).fileName();
+    const QString targetName = QFileInfo(target).fileName();
+    ui_->labelZdrojN->setText(sourceName);
+    ui_->labelZdrojN->setToolTip(sourceName);
+    ui_->labelCilN->setText(targetName);
+    ui_->labelCilN->setToolTip(targetName);
 }
 
 void TFormPrubeh::Freeze(bool frozen) {

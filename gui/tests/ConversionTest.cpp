@@ -373,3 +373,19 @@ TEST_F(Conversion, PagesEqualKavroCliPagesForTheSameSettings) {
         EXPECT_EQ(ReadFile(Src("desktop.html")), ReadFile(Src("cli.html"))) << c.ini;
     }
 }
+
+TEST(Progress, ALongFileNameIsShortenedAndKeepsTheDialogsSize) {
+    TestWindows t;
+    t.Start();
+    TFormPrubeh& prubeh = t.Prubeh();
+    prubeh.show();
+    QCoreApplication::processEvents();
+    const int width = prubeh.width();
+    const QString name = QString(200, u'x') + ".pas";
+    prubeh.ShowJob("/src/" + name, "/out/" + QString(200, u'x') + ".html");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(prubeh.width(), width);
+    EXPECT_EQ(prubeh.Form().labelZdrojN->text(), name);
+    EXPECT_EQ(prubeh.Form().labelZdrojN->toolTip(), name);
+    prubeh.hide();
+}
