@@ -7,6 +7,7 @@
 #include "ui_MainForm.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -261,6 +262,21 @@ TEST_F(Conversion, TheFinalMessagesFollowTheInterfaceLanguage) {
     Batch({"a.pas"});
     Convert();
     EXPECT_EQ(t.dialogs.Messages(), QStringList{"Files converted: 1."});
+}
+
+TEST_F(Conversion, EnterPressesConvertExceptInTheBatchList) {
+    ui().editPASsoubor->setText("a.pas");
+    t.dialogs.Calls.clear();
+    QKeyEvent enterInField(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(ui().editHTMLsoubor, &enterInField);
+    EXPECT_EQ(t.dialogs.Messages(), QStringList{Converted});
+    ui().PageControl->setCurrentWidget(ui().tabHromadna);
+    ui().memoSoubory->setPlainText("a.pas");
+    t.dialogs.Calls.clear();
+    QKeyEvent enterInList(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(ui().memoSoubory, &enterInList);
+    EXPECT_TRUE(t.dialogs.Calls.empty());
+    EXPECT_EQ(ui().memoSoubory->toPlainText(), "\na.pas"); // a new line where the cursor was
 }
 
 // ---- File dialogs
