@@ -132,10 +132,6 @@ void RegisterTemplate(EditorRegistration& registration, const std::string& capti
     if (::close(fd) != 0) throw EInOutError(UnableToWriteMessage(path));
 }
 
-std::string TemplatePath(const std::string& programDir) {
-    return programDir + "jazyky/" + TemplateFileName;
-}
-
 void OpenLanguageEditor(EditorRegistration& registration, EditorHost& host,
                         const EditorRequest& request) {
     const std::string folder = GetEditorPath(registration);
@@ -144,10 +140,9 @@ void OpenLanguageEditor(EditorRegistration& registration, EditorHost& host,
         return;
     }
     const std::string editor = IncludeTrailingSlash(folder) + EditorExecutableName;
-    const std::string templatePath = TemplatePath(request.ProgramDir);
-    if (!IsTemplateRegistered(registration, templatePath))
+    if (!IsTemplateRegistered(registration, request.TemplateFile))
         RegisterTemplate(registration, request.ApplicationTitle + " " + ProgramVersion,
-                         templatePath, request.ProgramPath);
+                         request.TemplateFile, request.ProgramPath);
     host.StartDetached(editor, request.FileToOpen);
 }
 

@@ -24,8 +24,6 @@ public:
 inline constexpr const char* EditorExecutableName = "vosket";
 /// The program list in the editor's folder.
 inline constexpr const char* EditorProgramListName = "programs.ini";
-/// The template of this program's texts, in the folder jazyky.
-inline constexpr const char* TemplateFileName = "kavro25.lnd";
 
 /// The editor's folder exactly as registered, or empty when the editor is not installed. A folder
 /// without the editor's executable removes the entry.
@@ -54,15 +52,12 @@ public:
 
 /// Where the program and its files are, for the hand-off.
 struct EditorRequest {
-    std::string ProgramDir;           ///< the program's folder, ending in "/"
+    std::string TemplateFile;         ///< the full path of this program's template kavro25.lnd
     std::string ProgramPath;          ///< the running executable
     std::string ApplicationTitle;     ///< the caption of the registration, before " 2.5"
     std::string FileToOpen;           ///< the template or a language file, full path
     std::string EditorMissingMessage; ///< the translated "not installed" message
 };
-
-/// The template's full path: ProgramDir + "jazyky/kavro25.lnd".
-std::string TemplatePath(const std::string& programDir);
 
 /// Finds the editor (or shows the message and stops), registers the template when it is not yet
 /// registered, and starts the editor on the file. The errors of the two list operations propagate.

@@ -51,7 +51,8 @@ protected:
     }
 
     EditorRequest Request(const std::string& file) const {
-        return {programDir.Dir(), programDir / "kavro", "Kavro", file, "not installed"};
+        return {programDir / "jazyky/kavro25.lnd", programDir / "kavro", "Kavro", file,
+                "not installed"};
     }
 
     TempDir editorDir, programDir;
@@ -172,7 +173,7 @@ TEST_F(LanguageEditor, HandOffRegistersOnceAndStartsTheEditorOnTheFile) {
         reg.path = folder;
         FakeHost host;
         const std::string lng = programDir / "jazyky/english.lng";
-        OpenLanguageEditor(reg, host, Request(TemplatePath(programDir.Dir())));
+        OpenLanguageEditor(reg, host, Request(programDir / "jazyky/kavro25.lnd"));
         OpenLanguageEditor(reg, host, Request(lng));
         EXPECT_EQ(ReadFile(list), "Other = /o/o.lnd;/o/o\r\nKavro 2.5 = " + programDir.Path() +
                                       "/jazyky/kavro25.lnd;" + programDir.Path() + "/kavro\r\n");
