@@ -14,6 +14,7 @@ enum class Msg : int {
     RenameStyleTitle,
     RenameStylePrompt,
     DeleteStyleConfirm,
+    StyleNameInvalid,
     // Conversion commands: the final messages.
     ConversionErrors,
     LanguageNotRecognised,
