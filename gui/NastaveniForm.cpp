@@ -86,8 +86,7 @@ TNastaveniForm::TNastaveniForm(KavroProgram& program, QWidget* parent)
         ThemeOr(this, "edit-rename", QStyle::SP_FileDialogDetailedView));
     ui_->buttonSmazatStyl->setIcon(ThemeOr(this, "edit-delete", QStyle::SP_TrashIcon));
     ui_->buttonNovy->setIcon(ThemeOr(this, "document-new", QStyle::SP_FileIcon));
-    ui_->buttonUpravit->setIcon(
-        ThemeOr(this, "document-edit", QStyle::SP_FileDialogContentsView));
+    ui_->buttonUpravit->setIcon(ThemeOr(this, "document-edit", QStyle::SP_FileDialogContentsView));
     ui_->buttonStyleB->setIcon(FontStyleIcon(this, 'B', [](QFont& f) { f.setBold(true); }));
     ui_->buttonStyleI->setIcon(FontStyleIcon(this, 'I', [](QFont& f) { f.setItalic(true); }));
     ui_->buttonStyleU->setIcon(FontStyleIcon(this, 'U', [](QFont& f) { f.setUnderline(true); }));
@@ -230,7 +229,7 @@ void TNastaveniForm::Schovat(QObject*) {
                   program_.Options.ReadOnlyMode);
     });
     settings.UseXhtml = ui_->radioXHTML->isChecked();
-    settings.HighlightMethod = ui_->radioSynHTML->isChecked() ? hmHtmlTags
+    settings.HighlightMethod = ui_->radioSynHTML->isChecked()  ? hmHtmlTags
                                : ui_->radioSynCSS->isChecked() ? hmCssStyle
                                                                : hmCssClass;
     settings.HtmlExtension = ToCp1250(ui_->editHTMLkoncovka->text());
@@ -283,8 +282,9 @@ bool TNastaveniForm::ChangeStyle() {
             return false;
         }
     }
-    settings.StyleName =
-        ui_->comboStyl->currentIndex() < 0 ? std::string() : ToCp1250(ui_->comboStyl->currentText());
+    settings.StyleName = ui_->comboStyl->currentIndex() < 0
+                             ? std::string()
+                             : ToCp1250(ui_->comboStyl->currentText());
     LoadStyle(program_.Files.SettingsDir, settings.StyleName, program_.CurrentStyle);
     StyleToEditor(editedCategory_);
     return true;
@@ -432,10 +432,10 @@ void TNastaveniForm::NovyNeboUpravitJazyk(QObject* sender) {
         request.ApplicationTitle = program_.ApplicationTitle;
         request.FileToOpen = edit ? program_.Files.LanguageFile(PathBytes(language->text()))
                                   : program_.Files.TemplateFile;
-        request.EditorMissingMessage = program_.Translator
-                                           ? program_.Translator->TranslateText(
-                                                 MessageText(Msg::EditorMissing))
-                                           : MessageText(Msg::EditorMissing);
+        request.EditorMissingMessage =
+            program_.Translator
+                ? program_.Translator->TranslateText(MessageText(Msg::EditorMissing))
+                : MessageText(Msg::EditorMissing);
         SystemEditorRegistration registration;
         DialogEditorHost host(program_, this);
         OpenLanguageEditor(registration, host, request);

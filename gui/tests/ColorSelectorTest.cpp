@@ -1,10 +1,10 @@
 // The colour selector: its value, its palette, "&Other..." and when it raises OnChangeColor.
 #include "gui/ColorSelector.h"
+#include "TestWindows.h"
 #include "markup/HtmlStyle.h"
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QFrame>
 #include <QPushButton>
 #include <QToolButton>
@@ -16,12 +16,7 @@ namespace {
 
 class ColorSelector : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "gui_tests";
-        static char* argv[] = {name, nullptr};
-        if (QApplication::instance() == nullptr) new QApplication(argc, argv);
-    }
+    static void SetUpTestSuite() { kavro::gui::testing::TestApplication(); }
 
     QToolButton* Entry(const char* name) {
         selector.ShowPalette();

@@ -62,7 +62,8 @@ protected:
     std::string Expected(const std::string& name, const THTMLStyles& style) {
         TempDir scratch;
         fs::create_directory(scratch / "styles");
-        if (fs::exists(StyleFile(name))) fs::copy_file(StyleFile(name), scratch / ("styles/" + name + ".ini"));
+        if (fs::exists(StyleFile(name)))
+            fs::copy_file(StyleFile(name), scratch / ("styles/" + name + ".ini"));
         SaveStyle(scratch.Dir(), name, style, false);
         return ReadFile(scratch / ("styles/" + name + ".ini"));
     }
@@ -144,8 +145,11 @@ TEST_F(SettingsDialog, MethodAndExtensionAreShownAndStoredBack) {
         std::uint8_t stored;
         const char* shown;
         std::uint8_t back;
-    } cases[] = {{0, "radioSynHTML", 0}, {1, "radioSynCSS", 1}, {2, "radioSynCSSclass", 2},
-                 {7, "radioSynCSSclass", 2}, {255, "radioSynCSSclass", 2}};
+    } cases[] = {{0, "radioSynHTML", 0},
+                 {1, "radioSynCSS", 1},
+                 {2, "radioSynCSSclass", 2},
+                 {7, "radioSynCSSclass", 2},
+                 {255, "radioSynCSSclass", 2}};
     w.Start();
     for (const auto& c : cases) {
         w.program.Settings.HighlightMethod = c.stored;
@@ -278,7 +282,8 @@ TEST_F(SettingsDialog, RenameMovesTheFileAndTheNextSaveGoesThere) {
     w.dialogs.AnswerInput(QString("Paper"));
     PressStyleButton("buttonPrejmenovatStyl");
     ASSERT_EQ(w.dialogs.Messages().size(), 1);
-    EXPECT_TRUE(w.dialogs.Messages()[0].startsWith("Unable to rename ")) << w.dialogs.Messages()[0].toStdString();
+    EXPECT_TRUE(w.dialogs.Messages()[0].startsWith("Unable to rename "))
+        << w.dialogs.Messages()[0].toStdString();
     EXPECT_EQ(W<QComboBox>("comboStyl")->currentText(), "Print");
     EXPECT_EQ(w.program.Settings.StyleName, "Print");
     EXPECT_FALSE(fs::exists(StyleFile("Paper")));
