@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
+#include <QThread>
 #include <QToolButton>
 #include <filesystem>
 
@@ -392,4 +393,87 @@ TEST_F(SettingsDialog, ReadOnlyModeWritesNoStyle) {
     f.findChild<QPushButton*>("BitBtn1")->click();
     EXPECT_EQ(ListFolder(styles) + ReadFile(styles + "Normal.ini"), before);
     EXPECT_TRUE(ro.dialogs.Calls.empty());
+}
+
+namespace {
+
+/// A temporary system-scope settings folder and an editor folder with a fake editor that
+/// records its arguments.
+class LanguageButtons : public SettingsDialog {
+protected:
+    LanguageButtons() {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope,
+                           QString::fromStdString(settingsDir.Path()));
+        editorDir.Write("vosket", "#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" > \"$0.args.tmp\"\n"
+                                  "mv \"$0.args.tmp\" \"$0.args\"\n");
+        fs::permissions(editorDir / "vosket", fs::perms::owner_all);
+        list = editorDir.Write("programs.ini", "Other 1.0 = /o/other.lnd;/o/other\r\n");
+        QSettings(QSettings::SystemScope, "Dovrane", "Vosket")
+            .setValue("Path", QString::fromStdString(editorDir.Dir()));
+    }
+    ~LanguageButtons() override {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, "/etc/xdg");
+    }
+    std::vector<gt::DialogCall> Starts() {
+        return w.dialogs.CallsOf(gt::DialogCall::StartDetached);
+    }
+
+    TempDir settingsDir, editorDir;
+    std::string list;
+};
+
+} // namespace
+
+TEST_F(LanguageButtons, NewTwiceRegistersOnceAndOpensTheTemplate) {
+    Open();
+    const QString templatePath = QString::fromStdString(w.Dir() + "jazyky/kavro25.lnd");
+    W<QListWidget>("listJazyky")->setCurrentRow(-1);
+    const struct {
+        const char* button;
+        int row;
+        QString file;
+    } presses[] = {
+        {"buttonNovy", 0, templatePath},
+        {"buttonNovy", 0, templatePath},
+        {"buttonUpravit", -1, templatePath}, // nothing selected: the template
+        {"buttonUpravit", 1, QString::fromStdString(w.Dir() + "jazyky/english.lng")},
+    };
+    for (const auto& p : presses) {
+        W<QListWidget>("listJazyky")->setCurrentRow(p.row);
+        W<QPushButton>(p.button)->click();
+        ASSERT_FALSE(Starts().empty());
+        EXPECT_EQ(Starts().back().Program, QString::fromStdString(editorDir / "vosket"));
+        EXPECT_EQ(Starts().back().Arguments, QStringList{p.file}) << p.button << p.row;
+    }
+    EXPECT_EQ(ReadFile(list), "Other 1.0 = /o/other.lnd;/o/other\r\nKavro 2.5 = " + w.Dir() +
+                                  "jazyky/kavro25.lnd;" +
+                                  QCoreApplication::applicationFilePath().toStdString() + "\r\n");
+    EXPECT_TRUE(w.dialogs.Messages().isEmpty());
+
+    // The real start hands the fake editor exactly one argument.
+    ASSERT_TRUE(QtDialogs().StartDetached(QString::fromStdString(editorDir / "vosket"),
+                                          {QStringLiteral("/a path/with \"quotes\".lnd")}));
+    for (int i = 0; i < 200 && !fs::exists(editorDir / "vosket.args"); ++i)
+        QThread::msleep(25);
+    EXPECT_EQ(ReadFile(editorDir / "vosket.args"), "1|/a path/with \"quotes\".lnd|");
+}
+
+TEST_F(LanguageButtons, MissingEditorShowsTheMessageAndForgetsTheFolder) {
+    fs::remove(editorDir / "vosket");
+    Open();
+    W<QPushButton>("buttonNovy")->click();
+    EXPECT_EQ(w.dialogs.Messages(), QStringList{FromCp1250(w.program.Translator->TranslateText(
+                                        MessageText(Msg::EditorMissing)))});
+    EXPECT_TRUE(Starts().empty());
+    EXPECT_FALSE(QSettings(QSettings::SystemScope, "Dovrane", "Vosket").contains("Path"));
+    EXPECT_EQ(ReadFile(list), "Other 1.0 = /o/other.lnd;/o/other\r\n");
+}
+
+TEST_F(LanguageButtons, MissingProgramListIsShownAndStartsNothing) {
+    fs::remove(list);
+    Open();
+    W<QPushButton>("buttonNovy")->click();
+    EXPECT_EQ(w.dialogs.Messages(), QStringList{QString::fromStdString("File not found: " + list)});
+    EXPECT_TRUE(Starts().empty());
+    EXPECT_FALSE(fs::exists(list));
 }
