@@ -121,6 +121,7 @@ TNastaveniForm::TNastaveniForm(KavroProgram& program, QWidget* parent)
                 [this, selector] { ZmenaBarvy(selector); });
     }
     ui_->listJazyky->installEventFilter(this);
+    FitCategoryList();
 
     // The designed size, or larger where the texts need it.
     resize(size().expandedTo(sizeHint()));
@@ -149,6 +150,13 @@ void TNastaveniForm::SetCategoryNames(const QStringList& names) {
     ui_->listStyles->clear();
     ui_->listStyles->addItems(names);
     ui_->listStyles->setCurrentRow(editedCategory_);
+    FitCategoryList();
+}
+
+void TNastaveniForm::FitCategoryList() {
+    // As wide as its longest name needs, not wider.
+    QListWidget* list = ui_->listStyles;
+    list->setFixedWidth(std::max(100, list->sizeHintForColumn(0) + 2 * list->frameWidth() + 12));
 }
 
 void TNastaveniForm::showEvent(QShowEvent* event) {

@@ -59,6 +59,7 @@ private:
     /// else has changed and the error has been shown).
     bool ChangeStyle();
     void NewStyle();
+    void FitCategoryList();
     void RenameStyle();
     void DeleteStyle();
     /// True when the name can be a style's; otherwise says so.
