@@ -16,6 +16,7 @@ constexpr std::array<std::string_view, static_cast<int>(Msg::Count)> Utf8Texts{
     "Přejmenovat styl",
     "Zadejte nové jméno stylu",
     "Opravdu chcete smazat tento styl ?",
+    "Chyba: Jméno stylu nesmí být prázdné ani obsahovat znak „/“!",
     "Při konverzi se vyskytly chyby. Některé soubory nebyly zkonvertovány.",
     "Nepovedlo se automaticky rozpoznat programovací jazyk. Nastavte ho ručně.",
     "Konverze přerušena.",

@@ -15,6 +15,7 @@ enum class Msg : int {
     RenameStyleTitle,
     RenameStylePrompt,
     DeleteStyleConfirm,
+    StyleNameInvalid,
     // Conversion commands: the final messages.
     ConversionErrors,
     LanguageNotRecognised,
