@@ -268,6 +268,17 @@ std::optional<std::string> ResolveLink(std::string_view fromTopic, std::string_v
     return topic;
 }
 
+bool IsCzechInterface(std::string_view languageFile, std::string_view languageName) {
+    if (languageFile.empty()) return true;
+    std::size_t slash = languageFile.rfind('/');
+    std::string_view name =
+        slash == std::string_view::npos ? languageFile : languageFile.substr(slash + 1);
+    return EqualsNoCase(name, "czech.lng") ||
+           EqualsNoCase(languageName, "\xC8"
+                                      "e\x9Atina") ||
+           EqualsNoCase(languageName, "Czech");
+}
+
 THelpBook::THelpBook(const THelpArchive& archive) : Archive_(archive) {
     ReadSystem();
     // Without a system record, take the first contents and index files found.

@@ -47,6 +47,11 @@ bool IsExternalLink(std::string_view link);
 /// Nothing for an external link or one that climbs out of the file.
 std::optional<std::string> ResolveLink(std::string_view fromTopic, std::string_view link);
 
+/// The interface speaks Czech: no language file is in force (the windows are designed in Czech),
+/// the file is "czech.lng", or its header names the language "Čeština" or "Czech". Names
+/// compare without regard to ASCII case; `languageName` is Windows-1250 text.
+bool IsCzechInterface(std::string_view languageFile, std::string_view languageName);
+
 class THelpBook {
 public:
     /// Reads the file's system record (title, default topic, contents and index file names),

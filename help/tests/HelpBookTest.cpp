@@ -187,3 +187,32 @@ TEST_F(BookTest, ABrokenContextTableMapsNothing) {
 
 } // namespace
 } // namespace kavro
+
+namespace kavro {
+namespace {
+
+TEST(InterfaceLanguage, CzechByTheFileOrTheLanguagesName) {
+    struct Case {
+        const char* File;
+        const char* Name;
+        bool Czech;
+    };
+    const Case cases[] = {
+        {"", "", true},
+        {"/opt/kavro/jazyky/czech.lng", "", true},
+        {"/opt/kavro/jazyky/CZECH.LNG", "English", true},
+        {"/opt/kavro/jazyky/cestina.lng",
+         "\xC8"
+         "e\x9Atina",
+         true},
+        {"jazyky/mine.lng", "czech", true},
+        {"/opt/kavro/jazyky/english.lng", "English", false},
+        {"/opt/kavro/jazyky/slovak.lng", "Sloven\xE8ina", false},
+        {"/opt/kavro/czech.lng/english.lng", "", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsCzechInterface(c.File, c.Name), c.Czech) << c.File;
+}
+
+} // namespace
+} // namespace kavro
