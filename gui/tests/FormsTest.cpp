@@ -23,6 +23,7 @@ namespace {
 const char* const CheckedForms[] = {
     "MainForm",
     "FormPrubeh",
+    "AboutForm",
 };
 
 bool Checked(std::string_view form) {
