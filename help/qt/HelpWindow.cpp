@@ -124,7 +124,7 @@ THelpWindow::THelpWindow(std::unique_ptr<TChmFile> file, bool czech, OpenExterna
     splitter->addWidget(Tabs_);
     splitter->addWidget(right);
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({230, 560});
+    splitter->setSizes({270, 530});
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(splitter);
