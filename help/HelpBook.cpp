@@ -1,5 +1,7 @@
 #include "help/HelpBook.h"
 
+#include "markup/Codepage.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -17,24 +19,6 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() && EqualsNoCase(text.substr(0, prefix.size()), prefix);
-}
-
-void AppendUtf8(std::string& out, unsigned long code) {
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x110000) {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
 }
 
 std::string DecodeEntities(std::string_view text) {
@@ -66,7 +50,7 @@ std::string DecodeEntities(std::string_view text) {
                 out += text[i];
                 continue;
             }
-            AppendUtf8(out, code);
+            if (code < 0x110000) AppendUtf8(out, static_cast<char32_t>(code));
         } else {
             out += text[i];
             continue;

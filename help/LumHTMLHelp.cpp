@@ -76,10 +76,24 @@ void THelpManager::Release(int viewerId) {
     std::erase_if(Viewers_, [viewerId](const Registered& r) { return r.Id == viewerId; });
 }
 
+ICustomHelpViewer* THelpManager::Choose(Candidates& candidates, SelectorQuestion question) {
+    if (candidates.empty()) return nullptr;
+    if (candidates.size() == 1) return candidates.front().second;
+    // The selector answers a position in the sorted list of the candidates' texts.
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    if (HelpSelector == nullptr) return nullptr;
+    std::vector<std::string> texts;
+    for (const auto& c : candidates)
+        texts.push_back(c.first);
+    int answer = (HelpSelector->*question)(texts);
+    if (answer < 0 || static_cast<std::size_t>(answer) >= candidates.size()) return nullptr;
+    return candidates[static_cast<std::size_t>(answer)].second;
+}
+
 void THelpManager::KeywordHelp(const std::string& keyword) {
-    // Every help string of every viewer that knows the keyword, sorted; with more than one
-    // the selector picks a position in that list.
-    std::vector<std::pair<std::string, ICustomHelpViewer*>> candidates;
+    // Every help string of every viewer that knows the keyword.
+    Candidates candidates;
     for (const Registered& r : Viewers_) {
         if (r.Viewer->UnderstandsKeyword(keyword) <= 0) continue;
         auto strings = r.Viewer->GetHelpStrings(keyword);
@@ -87,41 +101,17 @@ void THelpManager::KeywordHelp(const std::string& keyword) {
         for (std::string& s : *strings)
             candidates.emplace_back(std::move(s), r.Viewer.get());
     }
-    if (candidates.empty()) return;
-    std::size_t chosen = 0;
-    if (candidates.size() > 1) {
-        std::stable_sort(candidates.begin(), candidates.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
-        if (HelpSelector == nullptr) return;
-        std::vector<std::string> strings;
-        for (const auto& c : candidates)
-            strings.push_back(c.first);
-        int answer = HelpSelector->SelectKeyword(strings);
-        if (answer < 0 || static_cast<std::size_t>(answer) >= candidates.size()) return;
-        chosen = static_cast<std::size_t>(answer);
-    }
-    candidates[chosen].second->ShowHelp(keyword);
+    ICustomHelpViewer* chosen = Choose(candidates, &IHelpSelector::SelectKeyword);
+    if (chosen != nullptr) chosen->ShowHelp(keyword);
 }
 
 void THelpManager::ShowTableOfContents() {
-    std::vector<std::pair<std::string, ICustomHelpViewer*>> candidates;
+    Candidates candidates;
     for (const Registered& r : Viewers_)
         if (r.Viewer->CanShowTableOfContents())
             candidates.emplace_back(r.Viewer->GetViewerName(), r.Viewer.get());
-    if (candidates.empty()) return;
-    std::size_t chosen = 0;
-    if (candidates.size() > 1) {
-        std::stable_sort(candidates.begin(), candidates.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
-        if (HelpSelector == nullptr) return;
-        std::vector<std::string> names;
-        for (const auto& c : candidates)
-            names.push_back(c.first);
-        int answer = HelpSelector->TableOfContents(names);
-        if (answer < 0 || static_cast<std::size_t>(answer) >= candidates.size()) return;
-        chosen = static_cast<std::size_t>(answer);
-    }
-    candidates[chosen].second->ShowTableOfContents();
+    ICustomHelpViewer* chosen = Choose(candidates, &IHelpSelector::TableOfContents);
+    if (chosen != nullptr) chosen->ShowTableOfContents();
 }
 
 void THelpManager::ShowTopic(const std::string& topic) {

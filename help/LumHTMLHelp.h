@@ -165,6 +165,10 @@ private:
         int Id;
         std::shared_ptr<ICustomHelpViewer> Viewer;
     };
+    using Candidates = std::vector<std::pair<std::string, ICustomHelpViewer*>>;
+    using SelectorQuestion = int (IHelpSelector::*)(const std::vector<std::string>&);
+    /// The one candidate, or the one the selector picks among several; null for none.
+    ICustomHelpViewer* Choose(Candidates& candidates, SelectorQuestion question);
     std::vector<Registered> Viewers_;
     int NextId_ = 1;
 };
