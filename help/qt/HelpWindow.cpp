@@ -72,17 +72,13 @@ THelpWindow::THelpWindow(std::unique_ptr<TChmFile> file, bool czech, OpenExterna
     : File_(std::move(file)), Book_(std::make_unique<THelpBook>(*File_)),
       OpenExternal_(std::move(openExternal)) {
     setObjectName("HelpWindow");
-    QString title = Book_->Title().empty() ? QStringLiteral("Kavro") : FromBytes(Book_->Title());
-    setWindowTitle(title + (czech ? QString::fromUtf8(" \xE2\x80\x93 N\xC3\xA1pov\xC4\x9B"
-                                                      "da")
-                                  : QStringLiteral(" \u2013 Help")));
 
     Tabs_ = new QTabWidget;
     Contents_ = new QTreeWidget;
     Contents_->setObjectName("treeObsah");
     Contents_->setHeaderHidden(true);
     Contents_->setColumnCount(1);
-    Tabs_->addTab(Contents_, czech ? QStringLiteral("Obsah") : QStringLiteral("Contents"));
+    Tabs_->addTab(Contents_, QString());
 
     auto* indexPage = new QWidget;
     auto* indexLayout = new QVBoxLayout(indexPage);
@@ -93,20 +89,17 @@ THelpWindow::THelpWindow(std::unique_ptr<TChmFile> file, bool czech, OpenExterna
     IndexList_->setObjectName("listRejstrik");
     indexLayout->addWidget(IndexEdit_);
     indexLayout->addWidget(IndexList_);
-    Tabs_->addTab(indexPage,
-                  czech ? QString::fromUtf8("Rejst\xC5\x99\xC3\xADk") : QStringLiteral("Index"));
+    Tabs_->addTab(indexPage, QString());
 
     Browser_ = new THelpBrowser(*Book_, this);
     Browser_->setObjectName("browserStranka");
 
     auto* back = new QToolButton;
     back->setArrowType(Qt::LeftArrow);
-    back->setToolTip(czech ? QString::fromUtf8("Zp\xC4\x9Bt") : QStringLiteral("Back"));
+    Back_ = back;
     auto* forward = new QToolButton;
     forward->setArrowType(Qt::RightArrow);
-    forward->setToolTip(czech ? QString::fromUtf8("Vp\xC5\x99"
-                                                  "ed")
-                              : QStringLiteral("Forward"));
+    Forward_ = forward;
     back->setEnabled(false);
     forward->setEnabled(false);
     auto* buttons = new QHBoxLayout;
@@ -130,6 +123,7 @@ THelpWindow::THelpWindow(std::unique_ptr<TChmFile> file, bool czech, OpenExterna
     layout->addWidget(splitter);
     resize(800, 540);
 
+    SetCzech(czech);
     FillContents();
     FillIndex();
 
@@ -161,6 +155,21 @@ THelpWindow::THelpWindow(std::unique_ptr<TChmFile> file, bool czech, OpenExterna
 }
 
 THelpWindow::~THelpWindow() = default;
+
+void THelpWindow::SetCzech(bool czech) {
+    const QString title =
+        Book_->Title().empty() ? QStringLiteral("Kavro") : FromBytes(Book_->Title());
+    setWindowTitle(title + (czech ? QString::fromUtf8(" \xE2\x80\x93 N\xC3\xA1pov\xC4\x9B"
+                                                      "da")
+                                  : QStringLiteral(" \u2013 Help")));
+    Tabs_->setTabText(0, czech ? QStringLiteral("Obsah") : QStringLiteral("Contents"));
+    Tabs_->setTabText(1, czech ? QString::fromUtf8("Rejst\xC5\x99\xC3\xADk")
+                               : QStringLiteral("Index"));
+    Back_->setToolTip(czech ? QString::fromUtf8("Zp\xC4\x9Bt") : QStringLiteral("Back"));
+    Forward_->setToolTip(czech ? QString::fromUtf8("Vp\xC5\x99"
+                                                   "ed")
+                               : QStringLiteral("Forward"));
+}
 
 void THelpWindow::FillContents() {
     std::vector<QTreeWidgetItem*> parents;
@@ -202,6 +211,15 @@ void THelpWindow::SelectIndexEntry(const QString& text) {
 }
 
 void THelpWindow::Show() {
+    // Asked for from a modal dialog, the help must take input while that dialog is up, as a
+    // window of the dialog would; asked for from any other window, it blocks nothing.
+    QWidget* modal = QApplication::activeModalWidget();
+    const Qt::WindowModality wanted =
+        modal != nullptr && modal != this ? Qt::ApplicationModal : Qt::NonModal;
+    if (windowModality() != wanted) {
+        hide();
+        setWindowModality(wanted);
+    }
     show();
     raise();
     activateWindow();
@@ -306,6 +324,7 @@ void TQtHtmlHelpEngine::HtmlHelp(WindowId, const std::string& file, THtmlHelpCom
     THelpWindow* window = OpenWindow(path);
     if (window == nullptr) return;
     const bool czech = !CzechInterface_ || CzechInterface_();
+    window->SetCzech(czech);
     switch (command) {
     case HH_DISPLAY_TOPIC: window->ShowTopic(topic); break;
     case HH_DISPLAY_TOC: window->ShowContents(); break;

@@ -40,6 +40,8 @@ public:
     ~THelpWindow() override;
 
     const THelpBook& Book() const { return *Book_; }
+    /// The window's own captions in Czech or in English.
+    void SetCzech(bool czech);
     /// Shows a topic ("cz/uvod.html", a "#fragment" allowed) and selects it in the contents;
     /// a topic the file lacks shows the default topic.
     void ShowTopic(const std::string& topic);
@@ -71,6 +73,8 @@ private:
     std::string Current_;
     std::vector<QTreeWidgetItem*> ContentsItems_;
     QTabWidget* Tabs_ = nullptr;
+    QWidget* Back_ = nullptr;
+    QWidget* Forward_ = nullptr;
     QTreeWidget* Contents_ = nullptr;
     QLineEdit* IndexEdit_ = nullptr;
     QListWidget* IndexList_ = nullptr;

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace kavro {
@@ -147,6 +148,37 @@ TEST_F(HelpWindowTest, CloseAllClosesEveryWindowAndAMissingFileOpensNone) {
     EXPECT_EQ(Engine->WindowOf(HelpFile), nullptr);
     Engine->HtmlHelp(0, "/no/such/kavro.chm", HH_DISPLAY_TOC, std::uint32_t{0});
     EXPECT_EQ(Engine->WindowOf("/no/such/kavro.chm"), nullptr);
+}
+
+TEST_F(HelpWindowTest, HelpAskedForFromAModalDialogTakesInputWhileTheDialogIsUp) {
+    QDialog dialog;
+    Qt::WindowModality fromDialog = Qt::NonModal;
+    QTimer::singleShot(0, &dialog, [&] {
+        THelpWindow* window = Send(HelpFile, HH_DISPLAY_INDEX, std::string("cz/o_programu.html"));
+        if (window != nullptr) {
+            fromDialog = window->windowModality();
+            EXPECT_TRUE(window->isVisible());
+        }
+        dialog.accept();
+    });
+    dialog.exec();
+    EXPECT_EQ(fromDialog, Qt::ApplicationModal);
+    THelpWindow* window = Send(HelpFile, HH_DISPLAY_INDEX, std::string("cz/hlavniokno.html"));
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowModality(), Qt::NonModal) << "from the main window it blocks nothing";
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(HelpWindowTest, TheWindowsCaptionsFollowTheInterfaceOnEveryRequest) {
+    THelpWindow* window = Send(HelpFile, HH_DISPLAY_TOC, std::uint32_t{0});
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->Tabs()->tabText(1), QString::fromUtf8("Rejstřík"));
+    EXPECT_TRUE(window->windowTitle().endsWith(QString::fromUtf8("Nápověda")));
+    Czech = false;
+    Send(HelpFile, HH_DISPLAY_TOC, std::uint32_t{0});
+    EXPECT_EQ(window->Tabs()->tabText(0), "Contents");
+    EXPECT_EQ(window->Tabs()->tabText(1), "Index");
+    EXPECT_TRUE(window->windowTitle().endsWith("Help"));
 }
 
 class RecordingViewer final : public ICustomHelpViewer {
