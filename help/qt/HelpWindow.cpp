@@ -72,6 +72,8 @@ THelpWindow::THelpWindow(std::unique_ptr<TChmFile> file, bool czech, OpenExterna
     : File_(std::move(file)), Book_(std::make_unique<THelpBook>(*File_)),
       OpenExternal_(std::move(openExternal)) {
     setObjectName("HelpWindow");
+    // An open help window does not keep the program running once its last window has closed.
+    setAttribute(Qt::WA_QuitOnClose, false);
 
     Tabs_ = new QTabWidget;
     Contents_ = new QTreeWidget;

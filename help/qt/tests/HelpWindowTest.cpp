@@ -181,6 +181,26 @@ TEST_F(HelpWindowTest, TheWindowsCaptionsFollowTheInterfaceOnEveryRequest) {
     EXPECT_TRUE(window->windowTitle().endsWith("Help"));
 }
 
+TEST_F(HelpWindowTest, AnOpenHelpWindowDoesNotKeepTheProgramRunning) {
+    QWidget main;
+    main.show();
+    ASSERT_NE(Send(HelpFile, HH_DISPLAY_TOC, std::uint32_t{0}), nullptr);
+    bool last = false, stuck = false;
+    QObject::connect(&App(), &QGuiApplication::lastWindowClosed, &main, [&last] { last = true; });
+    // The program's loop ends when its last window closes; a guard ends a loop that would not.
+    QTimer::singleShot(0, &main, [&main] { main.close(); });
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&stuck] {
+        stuck = true;
+        QCoreApplication::quit();
+    });
+    guard.start(5000);
+    App().exec();
+    EXPECT_TRUE(last);
+    EXPECT_FALSE(stuck) << "the open help window kept the program running";
+}
+
 class RecordingViewer final : public ICustomHelpViewer {
 public:
     std::vector<std::string> Keywords;
