@@ -34,7 +34,8 @@ struct ConversionContext {
 
 /// Converts SourceFile into the page TargetFile. Unrecognised language and cancellation are
 /// reported through the context's flags; input/output failures raise EInOutError. The target is
-/// never the source: that raises an error before anything is created.
+/// never the source, nor an existing file with a source extension (one that DetectLanguage lists)
+/// or a link to one: those raise an error before anything is created.
 void ConvertFile(ConversionContext& ctx, const std::string& SourceFile,
                  const std::string& TargetFile, TSourceLanguage Language);
 
