@@ -6,6 +6,7 @@
 
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QLayout>
 
 namespace kavro::gui {
 
@@ -30,6 +31,13 @@ void TFormPrubeh::buttonZrusitClick() {
 void TFormPrubeh::ShowJob(const QString& source, const QString& target) {
     ui_->labelZdrojN->setText(QFileInfo(source).fileName());
     ui_->labelCilN->setText(QFileInfo(target).fileName());
+}
+
+void TFormPrubeh::Freeze(bool frozen) {
+    if (frozen == !updatesEnabled()) return;
+    layout()->setEnabled(!frozen);
+    setUpdatesEnabled(!frozen);
+    if (!frozen) layout()->activate();
 }
 
 void TFormPrubeh::showEvent(QShowEvent* event) {

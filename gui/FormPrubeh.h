@@ -28,6 +28,9 @@ public:
 
     /// Shows the names of the job in work, each without its folder.
     void ShowJob(const QString& source, const QString& target);
+    /// While frozen, the dialog takes new names and positions without laying itself out or
+    /// painting; thawing does both with what it then holds.
+    void Freeze(bool frozen);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -16,6 +16,7 @@
 #include <QString>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -43,6 +44,8 @@ struct KavroProgram {
     std::string HelpFile = "kavro.chm";
     std::array<std::string, HighlightItemCount> HighlightClassNames{};
     std::atomic<bool> ConversionCancelled{false};
+    /// Within a file, pending events run at most this often (and only every 50 lines).
+    std::chrono::milliseconds EventsInterval{10};
     bool LanguageNotDetected = false;
 
     /// Applies the language file in force to all windows; the refresh follows.

@@ -26,6 +26,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QScreen>
+#include <chrono>
 
 namespace kavro::gui {
 namespace {
@@ -132,6 +133,9 @@ void TMainForm::showEvent(QShowEvent* event) {
     started_ = true;
     if (const QScreen* where = screen())
         move(where->availableGeometry().center() - rect().center());
+    // The source field has the focus at start, also where no window manager activates windows.
+    activateWindow();
+    ui_->editPASsoubor->setFocus();
     program_.Guard(this, [this] { SpusteniProgramu(); });
 }
 
@@ -320,8 +324,8 @@ void TMainForm::SpustitKonverzi() {
     if (closeWhenDone_) QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
 
-// Converts one job; an error is shown at once with the source path. False after an error.
-bool TMainForm::RunJob(const std::string& source, const std::string& target) {
+// The conversion state of one command; its buffers serve every job of a batch.
+ConversionContext TMainForm::NewContext() {
     ConversionContext ctx;
     ctx.ProgramDir = program_.Files.SettingsDir;
     ctx.StyleName = program_.Settings.StyleName;
@@ -330,17 +334,50 @@ bool TMainForm::RunJob(const std::string& source, const std::string& target) {
     ctx.Options.HighlightClassNames = program_.HighlightClassNames;
     ctx.Options.ApplicationTitle = program_.ApplicationTitle;
     ctx.ConversionCancelled = &program_.ConversionCancelled;
-    ctx.UserInterfaceHook = [] { QCoreApplication::processEvents(); };
+    // Within a file, events run every 50 lines once EventsInterval has passed since they last
+    // ran: the Cancel button still answers at once, and small files do not wait for the event
+    // loop.
+    ctx.UserInterfaceHook = [this] {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - lastEvents_ < program_.EventsInterval) return;
+        lastEvents_ = now;
+        QCoreApplication::processEvents();
+    };
+    return ctx;
+}
+
+// Converts one job in the language chosen now; an error is shown at once with the source path.
+// False after an error.
+bool TMainForm::RunJob(ConversionContext& ctx, const TConversionJob& job) {
     const int index = ui_->comboProgJazyk->currentIndex();
     const auto language = static_cast<TSourceLanguage>(index < 0 || index > slText ? 0 : index);
+    ctx.LanguageNotDetected = false;
     try {
-        ConvertFile(ctx, source, target, language);
+        ConvertFile(ctx, job.SourceFile, job.TargetFile, language);
     } catch (const std::exception& e) {
-        program_.ShowMessage(this, ErrorText(e) + QStringLiteral(" (") + PathText(source) + u')');
+        program_.ShowMessage(this,
+                             ErrorText(e) + QStringLiteral(" (") + PathText(job.SourceFile) + u')');
         return false;
     }
     if (ctx.LanguageNotDetected) program_.LanguageNotDetected = true;
     return true;
+}
+
+// Shows the job in the progress dialog and lets pending events run once. The dialog is painted
+// at most 25 times a second, with what it holds then: a batch of small files moves faster than
+// anyone can read, and painting every file would take longer than converting it.
+void TMainForm::ShowProgress(const TConversionJob& job, int position) {
+    const auto now = std::chrono::steady_clock::now();
+    const bool paint = now - lastPaint_ >= std::chrono::milliseconds(40);
+    prubeh_->ShowJob(PathText(job.SourceFile), PathText(job.TargetFile));
+    if (position >= 0) prubeh_->Form().progressPrubeh->setValue(position);
+    prubeh_->Freeze(!paint);
+    if (paint) {
+        lastPaint_ = now;
+        prubeh_->repaint();
+    }
+    lastEvents_ = now;
+    QCoreApplication::processEvents();
 }
 
 void TMainForm::ConvertSingle() {
@@ -352,10 +389,11 @@ void TMainForm::ConvertSingle() {
     const TConversionJob job{PathBytes(ui_->editPASsoubor->text()),
                              PathBytes(ui_->editHTMLsoubor->text())};
     prubeh_->show();
-    prubeh_->ShowJob(PathText(job.SourceFile), PathText(job.TargetFile));
-    prubeh_->repaint();
-    QCoreApplication::processEvents();
-    const bool ok = RunJob(job.SourceFile, job.TargetFile);
+    lastPaint_ = {};
+    ShowProgress(job, -1);
+    ConversionContext ctx = NewContext();
+    const bool ok = RunJob(ctx, job);
+    prubeh_->Freeze(false);
     prubeh_->hide();
     Msg final = Msg::FileConverted;
     if (!ok) {
@@ -381,12 +419,11 @@ void TMainForm::ConvertBatch() {
     if (!jobs.empty()) {
         prubeh_->show();
         prubeh_->Form().progressPrubeh->setMaximum(static_cast<int>(jobs.size()) - 1);
+        lastPaint_ = {};
+        ConversionContext ctx = NewContext();
         for (std::size_t i = 0; i < jobs.size(); ++i) {
-            prubeh_->ShowJob(PathText(jobs[i].SourceFile), PathText(jobs[i].TargetFile));
-            prubeh_->Form().progressPrubeh->setValue(static_cast<int>(i));
-            prubeh_->repaint();
-            QCoreApplication::processEvents();
-            if (!RunJob(jobs[i].SourceFile, jobs[i].TargetFile)) {
+            ShowProgress(jobs[i], static_cast<int>(i));
+            if (!RunJob(ctx, jobs[i])) {
                 failed = true;
             } else if (program_.LanguageNotDetected) {
                 program_.LanguageNotDetected = false;
@@ -394,6 +431,7 @@ void TMainForm::ConvertBatch() {
                 ++count;
             }
         }
+        prubeh_->Freeze(false);
         prubeh_->hide();
     }
     if (failed) {

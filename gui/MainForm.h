@@ -2,7 +2,11 @@
 // dropped files, and the refresh of the texts the code composes after every translation.
 #pragma once
 
+#include "app/ConversionJobs.h"
+#include "engine/Engine.h"
+
 #include <QWidget>
+#include <chrono>
 #include <memory>
 
 namespace Ui {
@@ -60,7 +64,9 @@ private:
     void ParseCommandLine();
     void ConvertSingle();
     void ConvertBatch();
-    bool RunJob(const std::string& source, const std::string& target);
+    ConversionContext NewContext();
+    bool RunJob(ConversionContext& ctx, const TConversionJob& job);
+    void ShowProgress(const TConversionJob& job, int position);
     void SetCommandsEnabled(bool enabled);
     void FillStyleCombo();
     void KeepLayoutMinimum();
@@ -76,6 +82,8 @@ private:
     bool closed_ = false;
     bool converting_ = false;
     bool closeWhenDone_ = false;
+    std::chrono::steady_clock::time_point lastPaint_;  ///< the progress dialog was painted
+    std::chrono::steady_clock::time_point lastEvents_; ///< pending events last ran
 };
 
 } // namespace kavro::gui

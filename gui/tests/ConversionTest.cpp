@@ -195,6 +195,7 @@ TEST_F(Conversion, CancelDuringTheSecondOfFiveFiles) {
     }
     t.folder.Write("src/f4.html", "old page");
     Batch(lines);
+    t.program.EventsInterval = std::chrono::milliseconds(0); // every 50 lines, however fast
     // The second time the events are processed while f2 is shown, the driver is inside f2.
     int seenSecond = 0;
     QTimer press;
@@ -213,7 +214,7 @@ TEST_F(Conversion, CancelDuringTheSecondOfFiveFiles) {
     EXPECT_TRUE(fs::exists(Src("f1.html")));
     EXPECT_FALSE(fs::exists(Src("f2.html")));
     EXPECT_FALSE(fs::exists(Src("f3.html")));
-    EXPECT_EQ(ReadFile(Src("f4.html")), "old page");
+    EXPECT_TRUE(ReadFile(Src("f4.html")) == "old page");
     EXPECT_FALSE(fs::exists(Src("f5.html")));
     EXPECT_FALSE(t.program.ConversionCancelled);
 }

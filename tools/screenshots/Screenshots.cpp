@@ -112,6 +112,7 @@ void Shots(const QString& programDir, const QString& out, const char* language, 
         TFormPrubeh& prubeh = *windows->FormPrubeh;
         if (shot || !prubeh.isVisible() || prubeh.Form().progressPrubeh->value() != 2) return;
         shot = true;
+        prubeh.Freeze(false); // painted now, as it is a few times a second
         Save(prubeh, out + "/progress-" + tag + ".png");
     });
     watch.start(0);
