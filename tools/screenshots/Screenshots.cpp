@@ -134,7 +134,8 @@ void Shots(const QString& programDir, const QString& out, const char* language, 
     QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
     QApplication::sendEvent(ui.editPASsoubor, &f1);
     if (auto* engine = help.Engine()) {
-        if (kavro::THelpWindow* window = engine->WindowOf(folder.filePath("kavro.chm").toStdString())) {
+        if (kavro::THelpWindow* window =
+                engine->WindowOf(folder.filePath("kavro.chm").toStdString())) {
             Save(*window, out + "/help-" + tag + ".png");
             window->hide();
         }
