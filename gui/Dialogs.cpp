@@ -46,6 +46,11 @@ void QtDialogs::Message(QWidget* parent, const QString& title, const QString& te
     CreateMessageBox(parent, title, text)->exec();
 }
 
+void QtDialogs::Warning(QWidget* parent, const QString& title, const QString& text) {
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, parent);
+    box.exec();
+}
+
 bool QtDialogs::YesNo(QWidget* parent, const QString& title, const QString& text) {
     return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No,
                                  QMessageBox::Yes) == QMessageBox::Yes;

@@ -40,6 +40,10 @@ public:
 
     /// A message box with one OK button.
     virtual void Message(QWidget* parent, const QString& title, const QString& text) = 0;
+    /// A message box with one OK button and the warning icon; a plain message unless told.
+    virtual void Warning(QWidget* parent, const QString& title, const QString& text) {
+        Message(parent, title, text);
+    }
     /// A question with the buttons Yes and No; true for Yes.
     virtual bool YesNo(QWidget* parent, const QString& title, const QString& text) = 0;
     /// An input box; nothing when cancelled.
@@ -65,6 +69,7 @@ std::unique_ptr<QMessageBox> CreateMessageBox(QWidget* parent, const QString& ti
 class QtDialogs : public Dialogs {
 public:
     void Message(QWidget* parent, const QString& title, const QString& text) override;
+    void Warning(QWidget* parent, const QString& title, const QString& text) override;
     bool YesNo(QWidget* parent, const QString& title, const QString& text) override;
     std::optional<QString> Input(QWidget* parent, const QString& title, const QString& prompt,
                                  const QString& initial) override;

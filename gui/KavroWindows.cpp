@@ -2,6 +2,7 @@
 
 #include "AboutForm.h"
 #include "FormPrubeh.h"
+#include "HelpSystem.h"
 #include "KavroProgram.h"
 #include "MainForm.h"
 #include "NastaveniForm.h"
@@ -25,6 +26,7 @@ std::unique_ptr<KavroWindows> CreateWindows(KavroProgram& program) {
     program.Application.AddForm(windows->AboutForm);
     program.Application.AddForm(windows->NastaveniForm);
     program.Application.AddForm(windows->FormPrubeh);
+    SetHelpKeywords(*windows);
     return windows;
 }
 
@@ -44,6 +46,8 @@ int RunKavro(int argc, char** argv) {
         program.ShowMessage(nullptr, ErrorText(e));
         return 1;
     }
+    // The help first, before any window exists; it outlives the windows.
+    THelpSystem help(program);
     const std::unique_ptr<KavroWindows> windows = CreateWindows(program);
     QTimer::singleShot(0, windows->MainForm.get(), [&windows] { windows->MainForm->show(); });
     return application.exec();

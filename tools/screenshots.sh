@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Renders the screenshots of the desktop program into docs/screenshots/ (PNG), in Czech and in
-# English, with the offscreen platform and the DejaVu fonts (package fonts-dejavu-core).
+# English, with the offscreen platform and the DejaVu fonts (package fonts-dejavu-core); Arial, which
+# the About dialog asks for, is drawn in its metric twin Liberation Sans (fonts-liberation2).
 #   tools/screenshots.sh [BUILD-FOLDER]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,8 +16,10 @@ cat > "$fontdir/fonts.conf" <<CONF
 <!DOCTYPE fontconfig SYSTEM "fonts.dtd">
 <fontconfig>
   <dir>/usr/share/fonts/truetype/dejavu</dir>
+  <dir>/usr/share/fonts/truetype/liberation2</dir>
   <cachedir>$fontdir/cache</cachedir>
   <alias><family>sans-serif</family><prefer><family>DejaVu Sans</family></prefer></alias>
+  <alias binding="same"><family>Arial</family><accept><family>Liberation Sans</family></accept></alias>
 </fontconfig>
 CONF
 export FONTCONFIG_FILE="$fontdir/fonts.conf"

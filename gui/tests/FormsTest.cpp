@@ -24,6 +24,7 @@ const char* const CheckedForms[] = {
     "MainForm",
     "FormPrubeh",
     "NastaveniForm",
+    "AboutForm",
 };
 
 bool Checked(std::string_view form) {

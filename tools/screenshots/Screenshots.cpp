@@ -1,18 +1,23 @@
 // Renders the desktop program's windows into PNG files, in Czech and in English: the main window
-// on both tabs, the progress dialog during a batch, and the message box that ends it. The windows
+// on both tabs, the progress dialog during a batch, the message box that ends it, the About
+// dialog on both tabs, and the help window that F1 on the main window opens. The windows
 // run for real in a program folder of their own; message boxes are drawn instead of waiting.
 //   kavro-screenshots PROGRAM-FOLDER OUTPUT-FOLDER
+#include "gui/AboutForm.h"
 #include "gui/Dialogs.h"
 #include "gui/FormPrubeh.h"
+#include "gui/HelpSystem.h"
 #include "gui/KavroProgram.h"
 #include "gui/KavroWindows.h"
 #include "gui/MainForm.h"
+#include "ui_AboutForm.h"
 #include "ui_FormPrubeh.h"
 #include "ui_MainForm.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -62,6 +67,7 @@ void Shots(const QString& programDir, const QString& out, const char* language, 
     QTemporaryDir folder;
     CopyFolder(programDir + "/styles", folder.filePath("styles"));
     CopyFolder(programDir + "/jazyky", folder.filePath("jazyky"));
+    QFile::copy(programDir + "/kavro.chm", folder.filePath("kavro.chm"));
     WriteFile(folder.filePath("kavro.ini"),
               QByteArray("[Obecne]\r\nJazyk=") + language + "\r\nProgramovaci jazyk=5\r\n");
     QDir(folder.path()).mkpath("src");
@@ -77,6 +83,7 @@ void Shots(const QString& programDir, const QString& out, const char* language, 
     DrawnDialogs dialogs;
     KavroProgram program(dialogs, {}, true);
     program.ExecutableDir = (folder.path() + "/").toStdString();
+    THelpSystem help(program);
     const auto windows = CreateWindows(program);
     TMainForm& main = *windows->MainForm;
     Ui::TMainForm& ui = main.Form();
@@ -112,6 +119,27 @@ void Shots(const QString& programDir, const QString& out, const char* language, 
     dialogs.next = out + "/message-" + tag + ".png";
     ui.bottonKonvertovat->click();
     watch.stop();
+
+    // The About dialog on both tabs, shown without its modal loop.
+    TAboutForm& about = *windows->AboutForm;
+    about.show();
+    about.Form().PageControl->setCurrentIndex(0);
+    Save(about, out + "/about-program-" + tag + ".png");
+    about.Form().PageControl->setCurrentIndex(1);
+    Save(about, out + "/about-language-" + tag + ".png");
+    about.Form().PageControl->setCurrentIndex(0);
+    about.hide();
+
+    // F1 on the main window: its page of the help file.
+    QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    QApplication::sendEvent(ui.editPASsoubor, &f1);
+    if (auto* engine = help.Engine()) {
+        if (kavro::THelpWindow* window =
+                engine->WindowOf(folder.filePath("kavro.chm").toStdString())) {
+            Save(*window, out + "/help-" + tag + ".png");
+            window->hide();
+        }
+    }
     main.close();
 }
 
