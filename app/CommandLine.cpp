@@ -42,7 +42,7 @@ void TakeFile(CommandLine& cmd, const std::string& argument) {
         cmd.TargetFile = argument;
 }
 
-void TakeOption(CommandLine& cmd, const std::string& argument, const std::string& programDir) {
+void TakeOption(CommandLine& cmd, const std::string& argument, const TProgramFolders& folders) {
     const std::string text = UpperAscii(std::string_view(argument).substr(1));
     if (text == "READONLY") {
         cmd.ReadOnlyMode = true;
@@ -51,13 +51,13 @@ void TakeOption(CommandLine& cmd, const std::string& argument, const std::string
     } else if (text.starts_with("LANGUAGE")) {
         std::string value = ValueAfter(argument, "LANGUAGE");
         if (value.find('.') == std::string::npos) value += ".lng";
-        if (RegularFileExists(LanguageFilePath(programDir, value)))
+        if (RegularFileExists(LanguageFilePath(folders.ProgramDir, value)))
             cmd.LanguageOverride = value;
         else
             cmd.DroppedValues.push_back(argument);
     } else if (text.starts_with("STYLE")) {
         std::string value = ValueAfter(argument, "STYLE");
-        if (RegularFileExists(programDir + "styles/" + value + ".ini"))
+        if (RegularFileExists(folders.StylesHome + "styles/" + value + ".ini"))
             cmd.StyleOverride = value;
         else
             cmd.DroppedValues.push_back(argument);
@@ -75,7 +75,7 @@ void TakeOption(CommandLine& cmd, const std::string& argument, const std::string
 } // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments,
-                             const std::string& programDir, const CommandLineRules& rules) {
+                             const TProgramFolders& folders, const CommandLineRules& rules) {
     CommandLine cmd;
     for (const std::string& argument : arguments) {
         if (argument.empty()) continue;
@@ -83,11 +83,16 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments,
             (argument[0] == '-' && !(rules.DashIsFile && argument == "-")) ||
             (argument[0] == '/' && IsSlashOption(UpperAscii(argument.substr(1)), rules));
         if (option)
-            TakeOption(cmd, argument, programDir);
+            TakeOption(cmd, argument, folders);
         else
             TakeFile(cmd, argument);
     }
     return cmd;
+}
+
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments,
+                             const std::string& programDir, const CommandLineRules& rules) {
+    return ParseCommandLine(arguments, PortableFolders(programDir), rules);
 }
 
 } // namespace kavro

@@ -372,6 +372,7 @@ std::optional<std::string> Variable(const char* name) {
 Environment ProcessEnvironment() {
     Environment env;
     env.ProgramDir = ProgramDir();
+    env.UserFolders = ProcessUserFolderVariables();
     env.Codeset = LocaleCodeset();
     env.LcAll = Variable("LC_ALL");
     env.LcMessages = Variable("LC_MESSAGES");
@@ -384,26 +385,29 @@ Environment ProcessEnvironment() {
 int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
         const Environment& env) {
     try {
-        // Start-up as the desktop program's, without windows.
-        const CommandLine cmd = ParseCommandLine(arguments, env.ProgramDir, OwnRules());
+        // Start-up as the desktop program's, without windows. Nothing is written, so the user's
+        // folders are found but not made.
+        const TProgramFolders folders = FindProgramFolders(env.ProgramDir, env.UserFolders);
+        const CommandLine cmd = ParseCommandLine(arguments, folders, OwnRules());
         TQorTranslator translator;
-        translator.LoadTemplate(env.ProgramDir + "jazyky/kavro25.lnd");
+        translator.LoadTemplate(folders.ProgramDir + "jazyky/kavro25.lnd");
         TSettings settings =
-            LoadSettings(env.ProgramDir,
+            LoadSettings(folders.SettingsDir,
                          LocaleIsCzechOrSlovak(Get(env.LcAll), Get(env.LcMessages), Get(env.Lang)));
         if (settings.DefaultSourceLanguage < slAutodetect ||
             settings.DefaultSourceLanguage > slText)
             settings.DefaultSourceLanguage = slAutodetect;
         if (!cmd.LanguageOverride.empty()) settings.UiLanguageFile = cmd.LanguageOverride;
         if (!cmd.StyleOverride.empty()) {
-            const StyleList styles = ListStyles(env.ProgramDir, settings.StyleName);
+            const StyleList styles = ListStyles(folders.StylesHome, settings.StyleName);
             if (std::any_of(styles.Names.begin(), styles.Names.end(), [&](const std::string& name) {
                     return SameTextAscii(name, cmd.StyleOverride);
                 }))
                 settings.StyleName = cmd.StyleOverride;
         }
-        std::string languageFile = LanguageFilePath(env.ProgramDir, settings.UiLanguageFile);
-        if (!RegularFileExists(languageFile)) languageFile = env.ProgramDir + "jazyky/czech.lng";
+        std::string languageFile = LanguageFilePath(folders.ProgramDir, settings.UiLanguageFile);
+        if (!RegularFileExists(languageFile))
+            languageFile = folders.ProgramDir + "jazyky/czech.lng";
         translator.SetLanguageFile(languageFile);
 
         // The texts a translation run refreshes.
@@ -435,7 +439,7 @@ int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
 
         Conversion conversion;
         ConversionContext& ctx = conversion.Context;
-        ctx.ProgramDir = env.ProgramDir;
+        ctx.ProgramDir = folders.StylesHome;
         ctx.StyleName = settings.StyleName;
         ctx.Options.HighlightMethod = own.Method.value_or(settings.HighlightMethod);
         ctx.Options.UseXhtml = own.UseXhtml.value_or(settings.UseXhtml);

@@ -1,0 +1,55 @@
+// Where the program finds its files. A program folder the user owns (a portable copy, the build
+// tree) holds everything: kavro.ini, styles/, jazyky/ and kavro.chm beside the executables. A
+// program folder installed by the system holds the marker file InstalledMarker; then the files
+// the program writes are the user's own, in the XDG folders: kavro.ini in
+// $XDG_CONFIG_HOME/kavro/ and the styles in $XDG_DATA_HOME/kavro/styles/, filled from the shipped
+// styles the first time it is missing. Language files and the help file are always read from the
+// program folder.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace kavro {
+
+/// The file whose presence in the program folder makes the user's files per-user.
+inline constexpr const char* InstalledMarker = "kavro.installed";
+
+/// The folders of one run, each ending in "/".
+struct TProgramFolders {
+    std::string ProgramDir;  ///< the executable's folder: jazyky/, kavro.chm, the shipped styles/
+    std::string SettingsDir; ///< the folder of kavro.ini
+    std::string StylesHome;  ///< the folder whose styles/ holds the style files in use
+    bool PerUser = false;    ///< the program folder is the system's (it holds InstalledMarker)
+    std::string UserStylesHome; ///< with PerUser: the user's folder whose styles/ is theirs
+
+    bool operator==(const TProgramFolders&) const = default;
+};
+
+/// The variables the per-user folders come from; unset: none.
+struct UserFolderVariables {
+    std::optional<std::string> Home, XdgConfigHome, XdgDataHome;
+};
+
+/// This process's variables; an unset or empty HOME is taken from the user's password entry.
+UserFolderVariables ProcessUserFolderVariables();
+
+/// Every file in the program folder, as a program folder the user owns has it.
+TProgramFolders PortableFolders(const std::string& programDir);
+
+/// The folders for `programDir`; writes nothing. For an installed program folder the settings
+/// folder is the user's, and so is the styles folder once it exists (until then the shipped one,
+/// which holds the same styles). An XDG variable that is unset, empty or not an absolute path
+/// gives its default below the home folder. Throws EInOutError when an installed program has no
+/// home folder to keep the user's files in.
+TProgramFolders FindProgramFolders(const std::string& programDir,
+                                   const UserFolderVariables& variables);
+
+/// For a program that writes its files (not in read-only mode): creates the per-user settings
+/// folder and, when the user has no styles folder yet, fills one with copies of the shipped styles
+/// (built aside and moved into place whole, so a failed copy leaves no half-filled folder) and
+/// makes it the one in use. Nothing for a program folder the user owns. A folder that cannot be
+/// made is no error here: the styles stay the shipped ones, and saving reports the failure.
+void PrepareUserFolders(TProgramFolders& folders);
+
+} // namespace kavro

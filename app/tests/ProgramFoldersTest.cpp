@@ -1,0 +1,158 @@
+// Where an installed program and a portable one keep their files.
+#include "app/ProgramFolders.h"
+#include "app/CommandLine.h"
+#include "markup/Errors.h"
+#include "markup/HtmlStyle.h"
+#include "settings/Settings.h"
+#include "tests/support/TestFiles.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+using namespace kavro;
+using kavro::testing::ListFolder;
+using kavro::testing::ReadFile;
+using kavro::testing::TempDir;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string NormalStyle = "[Normalni text]\r\nFont.Name=Courier\r\n";
+const std::string DarkStyle = "[Klicove slovo]\r\nFont.Style.B=Ano\r\nFont.Color=\xe8\r\n";
+
+// A program folder with two shipped styles, a language file and, when installed, the marker.
+class ProgramFoldersTest : public ::testing::Test {
+protected:
+    void MakeProgram(bool installed) {
+        tmp.Write("prog/styles/Normal.ini", NormalStyle);
+        tmp.Write("prog/styles/Dark.ini", DarkStyle);
+        fs::create_directories(tmp / "prog/styles/not-a-style");
+        tmp.Write("prog/jazyky/english.lng", "");
+        if (installed) tmp.Write(std::string("prog/") + InstalledMarker, "");
+    }
+    UserFolderVariables Xdg() const { return {tmp / "home", tmp / "config", tmp / "data"}; }
+    std::string Program() const { return tmp.Dir() + "prog/"; }
+
+    TempDir tmp;
+};
+
+TEST_F(ProgramFoldersTest, APortableFolderKeepsEverythingBesideTheProgram) {
+    MakeProgram(false);
+    for (const UserFolderVariables& variables :
+         {Xdg(), UserFolderVariables{}, UserFolderVariables{"relative", "", ""}}) {
+        const TProgramFolders folders = FindProgramFolders(tmp.Dir() + "prog", variables);
+        EXPECT_EQ(folders, PortableFolders(Program()));
+        EXPECT_EQ(folders.SettingsDir, Program());
+        EXPECT_EQ(folders.StylesHome, Program());
+        EXPECT_FALSE(folders.PerUser);
+    }
+    // A folder named like the marker is no marker.
+    fs::create_directories(tmp / (std::string("prog/") + InstalledMarker));
+    EXPECT_FALSE(FindProgramFolders(Program(), Xdg()).PerUser);
+}
+
+TEST_F(ProgramFoldersTest, AnInstalledFolderTakesTheUsersFoldersFromTheVariables) {
+    MakeProgram(true);
+    const std::string home = tmp / "home";
+    const struct {
+        UserFolderVariables variables;
+        std::string settings, userStyles;
+    } cases[] = {
+        {Xdg(), tmp / "config/kavro/", tmp / "data/kavro/"},
+        {{home, std::nullopt, std::nullopt},
+         home + "/.config/kavro/",
+         home + "/.local/share/kavro/"},
+        {{home + "/", "", ""}, home + "/.config/kavro/", home + "/.local/share/kavro/"},
+        // Relative paths in the variables are not taken.
+        {{home, "cfg", "data"}, home + "/.config/kavro/", home + "/.local/share/kavro/"},
+        // Both variables set: no home folder needed.
+        {{std::nullopt, tmp / "config/", tmp / "data"}, tmp / "config/kavro/", tmp / "data/kavro/"},
+    };
+    for (const auto& c : cases) {
+        const TProgramFolders folders = FindProgramFolders(Program(), c.variables);
+        EXPECT_TRUE(folders.PerUser);
+        EXPECT_EQ(folders.ProgramDir, Program());
+        EXPECT_EQ(folders.SettingsDir, c.settings);
+        EXPECT_EQ(folders.UserStylesHome, c.userStyles);
+        // Until the user has styles of their own, the shipped ones are read.
+        EXPECT_EQ(folders.StylesHome, Program());
+    }
+    fs::create_directories(tmp / "data/kavro/styles");
+    EXPECT_EQ(FindProgramFolders(Program(), Xdg()).StylesHome, tmp / "data/kavro/");
+}
+
+TEST_F(ProgramFoldersTest, AnInstalledFolderWithoutAHomeIsAnError) {
+    MakeProgram(true);
+    for (const UserFolderVariables& variables :
+         {UserFolderVariables{}, UserFolderVariables{"", tmp / "config", std::nullopt},
+          UserFolderVariables{"home", std::nullopt, tmp / "data"}})
+        EXPECT_THROW(FindProgramFolders(Program(), variables), EInOutError);
+}
+
+TEST_F(ProgramFoldersTest, PreparingFillsTheUsersStylesOnceWithCopiesOfTheShippedOnes) {
+    MakeProgram(true);
+    TProgramFolders folders = FindProgramFolders(Program(), Xdg());
+    PrepareUserFolders(folders);
+    EXPECT_EQ(folders.StylesHome, tmp / "data/kavro/");
+    EXPECT_TRUE(fs::is_directory(tmp / "config/kavro"));
+    EXPECT_EQ(ListFolder(tmp / "data/kavro/styles"), "Dark.ini\nNormal.ini\n");
+    EXPECT_EQ(ReadFile(tmp / "data/kavro/styles/Dark.ini"), DarkStyle);
+    EXPECT_EQ(ListFolder(tmp / "data/kavro"), "styles\n") << "no work folder is left behind";
+    EXPECT_EQ(fs::status(tmp / "config").permissions() & fs::perms::all, fs::perms::owner_all);
+
+    // A style the user deleted stays deleted: an existing folder is never filled again.
+    fs::remove(tmp / "data/kavro/styles/Dark.ini");
+    TProgramFolders again = FindProgramFolders(Program(), Xdg());
+    EXPECT_EQ(again.StylesHome, tmp / "data/kavro/");
+    PrepareUserFolders(again);
+    EXPECT_EQ(ListFolder(tmp / "data/kavro/styles"), "Normal.ini\n");
+}
+
+TEST_F(ProgramFoldersTest, TheCoresStyleAndSettingsFilesLandInTheUsersFolders) {
+    MakeProgram(true);
+    const auto shipped = ListFolder(Program() + "styles");
+    TProgramFolders folders = FindProgramFolders(Program(), Xdg());
+    PrepareUserFolders(folders);
+
+    THTMLStyles style{};
+    style[hiKeyword].FontStyleB = true;
+    SaveStyle(folders.StylesHome, "Mine", style, false);
+    EXPECT_TRUE(fs::is_regular_file(tmp / "data/kavro/styles/Mine.ini"));
+    EXPECT_EQ(ListStyles(folders.StylesHome, "mine").Names,
+              (std::vector<std::string>{"Dark", "Mine", "Normal"}));
+    TSettings settings;
+    settings.StyleName = "Mine";
+    SaveSettings(folders.SettingsDir, settings, false);
+    EXPECT_EQ(LoadSettings(folders.SettingsDir, false).StyleName, "Mine");
+    EXPECT_TRUE(fs::is_regular_file(tmp / "config/kavro/kavro.ini"));
+
+    // The command line finds the user's style and the program's language file.
+    const CommandLine cmd = ParseCommandLine({"-STYLE:Mine", "-LANGUAGE:english"}, folders);
+    EXPECT_EQ(cmd.StyleOverride, "Mine");
+    EXPECT_EQ(cmd.LanguageOverride, "english.lng");
+    EXPECT_EQ(ListFolder(Program() + "styles"), shipped);
+    EXPECT_FALSE(fs::exists(Program() + "kavro.ini"));
+}
+
+TEST_F(ProgramFoldersTest, AUsersFolderThatCannotBeMadeLeavesTheShippedStyles) {
+    MakeProgram(true);
+    tmp.Write("data", "a file where the folder should be");
+    tmp.Write("config", "a file too");
+    TProgramFolders folders = FindProgramFolders(Program(), Xdg());
+    PrepareUserFolders(folders);
+    EXPECT_EQ(folders.StylesHome, Program());
+    EXPECT_EQ(ListStyles(folders.StylesHome, "").Names,
+              (std::vector<std::string>{"Dark", "Normal"}));
+    // Saving then reports the failure.
+    EXPECT_THROW(SaveSettings(folders.SettingsDir, TSettings{}, false), EInOutError);
+}
+
+TEST_F(ProgramFoldersTest, APortableFolderIsNotPrepared) {
+    MakeProgram(false);
+    TProgramFolders folders = FindProgramFolders(Program(), Xdg());
+    PrepareUserFolders(folders);
+    EXPECT_EQ(folders, PortableFolders(Program()));
+    EXPECT_EQ(ListFolder(tmp.Path()), "prog\n");
+}
+
+} // namespace
