@@ -99,7 +99,12 @@ protected:
 TempDir* InstallTest::root = nullptr;
 
 TEST_F(InstallTest, TheProgramFolderHoldsTheProgramAndItsFiles) {
-    EXPECT_EQ(ListFolder(Program()), "jazyky\nkavro-cli\nkavro.installed\nstyles\n");
+    // Whatever the build made of the programs and the help file, and the marker.
+    std::string expected = "jazyky\n";
+    for (const char* file : {"kavro", "kavro-cli", "kavro.chm"})
+        if (fs::is_regular_file(BuildDir + "/" + file)) expected += std::string(file) + "\n";
+    EXPECT_EQ(ListFolder(Program()), expected + "kavro.installed\nstyles\n");
+    EXPECT_TRUE(fs::is_regular_file(Program() + "kavro-cli"));
     EXPECT_EQ(ListFolder(Program() + "styles"), ListFolder(BuildDir + "/styles"));
     EXPECT_EQ(ListFolder(Program() + "jazyky"), ListFolder(BuildDir + "/jazyky"));
     EXPECT_EQ(ReadFile(Program() + "styles/Normal.ini"), ReadFile(BuildDir + "/styles/Normal.ini"));
