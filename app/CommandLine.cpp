@@ -42,7 +42,7 @@ void TakeFile(CommandLine& cmd, const std::string& argument) {
         cmd.TargetFile = argument;
 }
 
-void TakeOption(CommandLine& cmd, const std::string& argument, const TProgramFolders& folders) {
+void TakeOption(CommandLine& cmd, const std::string& argument, const ProgramFiles& files) {
     const std::string text = UpperAscii(std::string_view(argument).substr(1));
     if (text == "READONLY") {
         cmd.ReadOnlyMode = true;
@@ -51,13 +51,13 @@ void TakeOption(CommandLine& cmd, const std::string& argument, const TProgramFol
     } else if (text.starts_with("LANGUAGE")) {
         std::string value = ValueAfter(argument, "LANGUAGE");
         if (value.find('.') == std::string::npos) value += ".lng";
-        if (RegularFileExists(LanguageFilePath(folders.ProgramDir, value)))
+        if (RegularFileExists(files.LanguageFile(value)))
             cmd.LanguageOverride = value;
         else
             cmd.DroppedValues.push_back(argument);
     } else if (text.starts_with("STYLE")) {
         std::string value = ValueAfter(argument, "STYLE");
-        if (RegularFileExists(folders.StylesHome + "styles/" + value + ".ini"))
+        if (RegularFileExists(files.StylesDir() + value + ".ini"))
             cmd.StyleOverride = value;
         else
             cmd.DroppedValues.push_back(argument);
@@ -74,8 +74,8 @@ void TakeOption(CommandLine& cmd, const std::string& argument, const TProgramFol
 
 } // namespace
 
-CommandLine ParseCommandLine(const std::vector<std::string>& arguments,
-                             const TProgramFolders& folders, const CommandLineRules& rules) {
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments, const ProgramFiles& files,
+                             const CommandLineRules& rules) {
     CommandLine cmd;
     for (const std::string& argument : arguments) {
         if (argument.empty()) continue;
@@ -83,7 +83,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments,
             (argument[0] == '-' && !(rules.DashIsFile && argument == "-")) ||
             (argument[0] == '/' && IsSlashOption(UpperAscii(argument.substr(1)), rules));
         if (option)
-            TakeOption(cmd, argument, folders);
+            TakeOption(cmd, argument, files);
         else
             TakeFile(cmd, argument);
     }
@@ -92,7 +92,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments,
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments,
                              const std::string& programDir, const CommandLineRules& rules) {
-    return ParseCommandLine(arguments, PortableFolders(programDir), rules);
+    return ParseCommandLine(arguments, ProgramFilesIn(programDir), rules);
 }
 
 } // namespace kavro

@@ -1,7 +1,7 @@
 // The command line of the shell: options, the single conversion's two files, the batch lines.
 #pragma once
 
-#include "ProgramFolders.h"
+#include "ProgramFiles.h"
 
 #include <string>
 #include <vector>
@@ -44,8 +44,8 @@ struct CommandLineRules {
 /// LANGUAGE, STYLE and DIR keep their value only when it names a language file under jazyky/
 /// (or an absolute path), a style file under styles/, or a directory; jazyky/ is the program
 /// folder's and styles/ the one in use.
-CommandLine ParseCommandLine(const std::vector<std::string>& arguments,
-                             const TProgramFolders& folders, const CommandLineRules& rules = {});
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments, const ProgramFiles& files,
+                             const CommandLineRules& rules = {});
 
 /// The same for a program folder that holds all the program's files.
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments,

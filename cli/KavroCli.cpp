@@ -386,28 +386,27 @@ int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
         const Environment& env) {
     try {
         // Start-up as the desktop program's, without windows. Nothing is written, so the user's
-        // folders are found but not made.
-        const TProgramFolders folders = FindProgramFolders(env.ProgramDir, env.UserFolders);
-        const CommandLine cmd = ParseCommandLine(arguments, folders, OwnRules());
+        // files are found but not made.
+        const ProgramFiles files = FindProgramFiles(env.ProgramDir, env.UserFolders);
+        const CommandLine cmd = ParseCommandLine(arguments, files, OwnRules());
         TQorTranslator translator;
-        translator.LoadTemplate(folders.ProgramDir + "jazyky/kavro25.lnd");
+        translator.LoadTemplate(files.TemplateFile);
         TSettings settings =
-            LoadSettings(folders.SettingsDir,
+            LoadSettings(files.SettingsDir,
                          LocaleIsCzechOrSlovak(Get(env.LcAll), Get(env.LcMessages), Get(env.Lang)));
         if (settings.DefaultSourceLanguage < slAutodetect ||
             settings.DefaultSourceLanguage > slText)
             settings.DefaultSourceLanguage = slAutodetect;
         if (!cmd.LanguageOverride.empty()) settings.UiLanguageFile = cmd.LanguageOverride;
         if (!cmd.StyleOverride.empty()) {
-            const StyleList styles = ListStyles(folders.StylesHome, settings.StyleName);
+            const StyleList styles = ListStyles(files.DataDir, settings.StyleName);
             if (std::any_of(styles.Names.begin(), styles.Names.end(), [&](const std::string& name) {
                     return SameTextAscii(name, cmd.StyleOverride);
                 }))
                 settings.StyleName = cmd.StyleOverride;
         }
-        std::string languageFile = LanguageFilePath(folders.ProgramDir, settings.UiLanguageFile);
-        if (!RegularFileExists(languageFile))
-            languageFile = folders.ProgramDir + "jazyky/czech.lng";
+        std::string languageFile = files.LanguageFile(settings.UiLanguageFile);
+        if (!RegularFileExists(languageFile)) languageFile = files.LanguageFile("czech.lng");
         translator.SetLanguageFile(languageFile);
 
         // The texts a translation run refreshes.
@@ -439,7 +438,7 @@ int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
 
         Conversion conversion;
         ConversionContext& ctx = conversion.Context;
-        ctx.ProgramDir = folders.StylesHome;
+        ctx.ProgramDir = files.DataDir;
         ctx.StyleName = settings.StyleName;
         ctx.Options.HighlightMethod = own.Method.value_or(settings.HighlightMethod);
         ctx.Options.UseXhtml = own.UseXhtml.value_or(settings.UseXhtml);

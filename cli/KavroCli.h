@@ -3,7 +3,7 @@
 // installed program) and writes the same pages, but never a settings or style file.
 #pragma once
 
-#include "app/ProgramFolders.h"
+#include "app/ProgramFiles.h"
 
 #include <atomic>
 #include <iosfwd>

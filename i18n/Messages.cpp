@@ -65,4 +65,27 @@ const std::string& MessageText(Msg id) {
     return texts[static_cast<std::size_t>(id)];
 }
 
+std::string FormatMessageArg(std::string_view text, char directive, std::string_view value) {
+    std::string out;
+    out.reserve(text.size() + value.size());
+    bool used = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 1 < text.size()) {
+            if (text[i + 1] == '%') {
+                out += '%';
+                ++i;
+                continue;
+            }
+            if (text[i + 1] == directive && !used) {
+                out += value;
+                used = true;
+                ++i;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
+}
+
 } // namespace kavro

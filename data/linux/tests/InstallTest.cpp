@@ -1,11 +1,15 @@
 // The installed program: `cmake --install` into a temporary DESTDIR, then the installed kavro-cli
 // run by a user whose home is a temporary folder, with the program folder read-only.
-#include "app/ProgramFolders.h"
+#include "app/ProgramFiles.h"
 #include "cli/tests/ChildProcess.h"
+#include "gui/tests/TestWindows.h"
 #include "markup/HtmlStyle.h"
+#include "markup/IniFile.h"
 #include "settings/Settings.h"
 #include "tests/support/TestFiles.h"
+#include "ui_MainForm.h"
 
+#include <QComboBox>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
@@ -134,17 +138,17 @@ TEST_F(InstallTest, TheInstalledCliConvertsAndWritesNothing) {
 
 TEST_F(InstallTest, TheUsersStylesAndSettingsAreTheOnesInForce) {
     // What the desktop program does at start-up and closing, through the core's functions.
-    TProgramFolders folders = FindProgramFolders(Program(), Variables());
-    PrepareUserFolders(folders);
+    ProgramFiles files = FindProgramFiles(Program(), Variables());
+    PrepareUserFiles(files);
     THTMLStyles mine{};
     mine[hiKeyword].FontStyleU = true;
     mine[hiComment].FontName = "Mono";
-    SaveStyle(folders.StylesHome, "Mine", mine, false);
+    SaveStyle(files.DataDir, "Mine", mine, false);
     TSettings settings;
     settings.StyleName = "Mine";
     settings.HtmlExtension = "htm";
     settings.HighlightMethod = 0;
-    SaveSettings(folders.SettingsDir, settings, false);
+    SaveSettings(files.SettingsDir, settings, false);
     EXPECT_TRUE(fs::is_regular_file(home / "data/kavro/styles/Mine.ini"));
     EXPECT_EQ(ListFolder(home / "data/kavro/styles"),
               "ClassicBlue.ini\nDark.ini\nMine.ini\nNormal.ini\nPrint.ini\n");
@@ -171,6 +175,37 @@ TEST_F(InstallTest, TheUsersStylesAndSettingsAreTheOnesInForce) {
     EXPECT_EQ(ReadFile(home / "work/q.html"), ReadFile(home / "work/p.htm"));
     EXPECT_TRUE(Snapshot(home / "config") == configBefore);
     EXPECT_TRUE(Snapshot(home / "data") == dataBefore);
+}
+
+// The desktop program started from the installed program folder: it reads and writes the user's
+// kavro.ini, lists the user's styles (copied from the shipped ones at the first start), and
+// writes nothing in read-only mode.
+TEST_F(InstallTest, TheDesktopProgramKeepsTheUsersSettings) {
+    const std::string ini = home / "config/kavro/kavro.ini";
+    for (const bool readOnly : {false, true}) {
+        SCOPED_TRACE(readOnly ? "read-only" : "writing");
+        fs::remove_all(home / "config");
+        fs::remove_all(home / "data");
+        home.Write("config/kavro/kavro.ini", "[Obecne]\r\nProgramovaci jazyk=3\r\n");
+        std::vector<std::string> arguments{"-STYLE:Dark"};
+        if (readOnly) arguments.push_back("-READONLY");
+        gui::testing::TestWindows t(arguments);
+        t.program.ExecutableDir = Program();
+        t.program.UserFolders = Variables();
+        t.Start();
+        Ui::TMainForm& ui = t.MainUi();
+        EXPECT_EQ(ui.comboProgJazyk->currentText(), "Java");
+        EXPECT_EQ(ui.comboStyl->currentText(), "Dark");
+        EXPECT_EQ(ui.comboStyl->count(), 4);
+        EXPECT_EQ(fs::exists(home / "data/kavro/styles/Dark.ini"), !readOnly);
+        ui.comboProgJazyk->setCurrentIndex(5);
+        t.Close();
+        EXPECT_EQ(t.program.Translator, nullptr) << "closing has run";
+        const TIniFile saved(ini);
+        EXPECT_EQ(saved.ReadString("Obecne", "Programovaci jazyk", ""), readOnly ? "3" : "5");
+        EXPECT_EQ(saved.ReadString("Obecne", "Styl zvyrazneni", ""), readOnly ? "" : "Dark");
+        EXPECT_EQ(ListFolder(home / "config/kavro"), "kavro.ini\n");
+    }
 }
 
 // The desktop entry, the metainfo and the manual pages as installed pass their checkers.

@@ -1,4 +1,4 @@
-#include "ProgramFolders.h"
+#include "ProgramFiles.h"
 
 #include "FileNames.h"
 #include "markup/Errors.h"
@@ -112,40 +112,46 @@ UserFolderVariables ProcessUserFolderVariables() {
     return variables;
 }
 
-TProgramFolders PortableFolders(const std::string& programDir) {
-    TProgramFolders folders;
-    folders.ProgramDir = IncludeTrailingSlash(programDir);
-    folders.SettingsDir = folders.ProgramDir;
-    folders.StylesHome = folders.ProgramDir;
-    return folders;
+std::string ProgramFiles::LanguageFile(const std::string& name) const {
+    if (name.starts_with('/')) return name;
+    return LanguageDir + name;
 }
 
-TProgramFolders FindProgramFolders(const std::string& programDir,
-                                   const UserFolderVariables& variables) {
-    TProgramFolders folders = PortableFolders(programDir);
-    if (!RegularFileExists(folders.ProgramDir + InstalledMarker)) return folders;
+ProgramFiles ProgramFilesIn(const std::string& programDir) {
+    ProgramFiles files;
+    files.ProgramDir = IncludeTrailingSlash(programDir);
+    files.SettingsDir = files.ProgramDir;
+    files.DataDir = files.ProgramDir;
+    files.LanguageDir = files.ProgramDir + "jazyky/";
+    files.TemplateFile = files.LanguageDir + "kavro25.lnd";
+    files.HelpFile = files.ProgramDir + "kavro.chm";
+    return files;
+}
+
+ProgramFiles FindProgramFiles(const std::string& programDir, const UserFolderVariables& variables) {
+    ProgramFiles files = ProgramFilesIn(programDir);
+    if (!RegularFileExists(files.ProgramDir + InstalledMarker)) return files;
     const bool needHome = !(variables.XdgConfigHome && variables.XdgConfigHome->starts_with('/') &&
                             variables.XdgDataHome && variables.XdgDataHome->starts_with('/'));
     if (needHome && !(variables.Home && variables.Home->starts_with('/')))
         throw EInOutError("Unable to find the home folder for the user's settings");
     const std::string home = variables.Home.value_or("");
-    folders.PerUser = true;
-    folders.SettingsDir = BaseFolder(variables.XdgConfigHome, home, ".config/") + "kavro/";
-    folders.UserStylesHome = BaseFolder(variables.XdgDataHome, home, ".local/share/") + "kavro/";
-    if (DirectoryExists(folders.UserStylesHome + "styles"))
-        folders.StylesHome = folders.UserStylesHome;
-    return folders;
+    files.PerUser = true;
+    files.SettingsDir = BaseFolder(variables.XdgConfigHome, home, ".config/") + "kavro/";
+    files.UserDataDir = BaseFolder(variables.XdgDataHome, home, ".local/share/") + "kavro/";
+    if (DirectoryExists(files.UserDataDir + "styles")) files.DataDir = files.UserDataDir;
+    return files;
 }
 
-void PrepareUserFolders(TProgramFolders& folders) {
-    if (!folders.PerUser) return;
-    MakeFolders(folders.SettingsDir.substr(0, folders.SettingsDir.size() - 1));
-    const std::string styles = folders.UserStylesHome + "styles";
+void PrepareUserFiles(ProgramFiles& files) {
+    if (!files.PerUser) return;
+    MakeFolders(files.SettingsDir.substr(0, files.SettingsDir.size() - 1));
+    const std::string styles = files.UserDataDir + "styles";
     if (!DirectoryExists(styles) &&
-        !(MakeFolders(folders.UserStylesHome.substr(0, folders.UserStylesHome.size() - 1)) &&
-          FillStylesFolder(folders.ProgramDir + "styles/", styles)))
+        !(MakeFolders(files.UserDataDir.substr(0, files.UserDataDir.size() - 1)) &&
+          FillStylesFolder(files.ProgramDir + "styles/", styles)))
         return;
-    folders.StylesHome = folders.UserStylesHome;
+    files.DataDir = files.UserDataDir;
 }
 
 } // namespace kavro

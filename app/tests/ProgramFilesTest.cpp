@@ -1,5 +1,5 @@
 // Where an installed program and a portable one keep their files.
-#include "app/ProgramFolders.h"
+#include "app/ProgramFiles.h"
 #include "app/CommandLine.h"
 #include "markup/Errors.h"
 #include "markup/HtmlStyle.h"
@@ -40,15 +40,15 @@ TEST_F(ProgramFoldersTest, APortableFolderKeepsEverythingBesideTheProgram) {
     MakeProgram(false);
     for (const UserFolderVariables& variables :
          {Xdg(), UserFolderVariables{}, UserFolderVariables{"relative", "", ""}}) {
-        const TProgramFolders folders = FindProgramFolders(tmp.Dir() + "prog", variables);
-        EXPECT_EQ(folders, PortableFolders(Program()));
-        EXPECT_EQ(folders.SettingsDir, Program());
-        EXPECT_EQ(folders.StylesHome, Program());
-        EXPECT_FALSE(folders.PerUser);
+        const ProgramFiles files = FindProgramFiles(tmp.Dir() + "prog", variables);
+        EXPECT_EQ(files, ProgramFilesIn(Program()));
+        EXPECT_EQ(files.SettingsDir, Program());
+        EXPECT_EQ(files.DataDir, Program());
+        EXPECT_FALSE(files.PerUser);
     }
     // A folder named like the marker is no marker.
     fs::create_directories(tmp / (std::string("prog/") + InstalledMarker));
-    EXPECT_FALSE(FindProgramFolders(Program(), Xdg()).PerUser);
+    EXPECT_FALSE(FindProgramFiles(Program(), Xdg()).PerUser);
 }
 
 TEST_F(ProgramFoldersTest, AnInstalledFolderTakesTheUsersFoldersFromTheVariables) {
@@ -69,16 +69,16 @@ TEST_F(ProgramFoldersTest, AnInstalledFolderTakesTheUsersFoldersFromTheVariables
         {{std::nullopt, tmp / "config/", tmp / "data"}, tmp / "config/kavro/", tmp / "data/kavro/"},
     };
     for (const auto& c : cases) {
-        const TProgramFolders folders = FindProgramFolders(Program(), c.variables);
-        EXPECT_TRUE(folders.PerUser);
-        EXPECT_EQ(folders.ProgramDir, Program());
-        EXPECT_EQ(folders.SettingsDir, c.settings);
-        EXPECT_EQ(folders.UserStylesHome, c.userStyles);
+        const ProgramFiles files = FindProgramFiles(Program(), c.variables);
+        EXPECT_TRUE(files.PerUser);
+        EXPECT_EQ(files.ProgramDir, Program());
+        EXPECT_EQ(files.SettingsDir, c.settings);
+        EXPECT_EQ(files.UserDataDir, c.userStyles);
         // Until the user has styles of their own, the shipped ones are read.
-        EXPECT_EQ(folders.StylesHome, Program());
+        EXPECT_EQ(files.DataDir, Program());
     }
     fs::create_directories(tmp / "data/kavro/styles");
-    EXPECT_EQ(FindProgramFolders(Program(), Xdg()).StylesHome, tmp / "data/kavro/");
+    EXPECT_EQ(FindProgramFiles(Program(), Xdg()).DataDir, tmp / "data/kavro/");
 }
 
 TEST_F(ProgramFoldersTest, AnInstalledFolderWithoutAHomeIsAnError) {
@@ -86,14 +86,14 @@ TEST_F(ProgramFoldersTest, AnInstalledFolderWithoutAHomeIsAnError) {
     for (const UserFolderVariables& variables :
          {UserFolderVariables{}, UserFolderVariables{"", tmp / "config", std::nullopt},
           UserFolderVariables{"home", std::nullopt, tmp / "data"}})
-        EXPECT_THROW(FindProgramFolders(Program(), variables), EInOutError);
+        EXPECT_THROW(FindProgramFiles(Program(), variables), EInOutError);
 }
 
 TEST_F(ProgramFoldersTest, PreparingFillsTheUsersStylesOnceWithCopiesOfTheShippedOnes) {
     MakeProgram(true);
-    TProgramFolders folders = FindProgramFolders(Program(), Xdg());
-    PrepareUserFolders(folders);
-    EXPECT_EQ(folders.StylesHome, tmp / "data/kavro/");
+    ProgramFiles files = FindProgramFiles(Program(), Xdg());
+    PrepareUserFiles(files);
+    EXPECT_EQ(files.DataDir, tmp / "data/kavro/");
     EXPECT_TRUE(fs::is_directory(tmp / "config/kavro"));
     EXPECT_EQ(ListFolder(tmp / "data/kavro/styles"), "Dark.ini\nNormal.ini\n");
     EXPECT_EQ(ReadFile(tmp / "data/kavro/styles/Dark.ini"), DarkStyle);
@@ -102,32 +102,32 @@ TEST_F(ProgramFoldersTest, PreparingFillsTheUsersStylesOnceWithCopiesOfTheShippe
 
     // A style the user deleted stays deleted: an existing folder is never filled again.
     fs::remove(tmp / "data/kavro/styles/Dark.ini");
-    TProgramFolders again = FindProgramFolders(Program(), Xdg());
-    EXPECT_EQ(again.StylesHome, tmp / "data/kavro/");
-    PrepareUserFolders(again);
+    ProgramFiles again = FindProgramFiles(Program(), Xdg());
+    EXPECT_EQ(again.DataDir, tmp / "data/kavro/");
+    PrepareUserFiles(again);
     EXPECT_EQ(ListFolder(tmp / "data/kavro/styles"), "Normal.ini\n");
 }
 
 TEST_F(ProgramFoldersTest, TheCoresStyleAndSettingsFilesLandInTheUsersFolders) {
     MakeProgram(true);
     const auto shipped = ListFolder(Program() + "styles");
-    TProgramFolders folders = FindProgramFolders(Program(), Xdg());
-    PrepareUserFolders(folders);
+    ProgramFiles files = FindProgramFiles(Program(), Xdg());
+    PrepareUserFiles(files);
 
     THTMLStyles style{};
     style[hiKeyword].FontStyleB = true;
-    SaveStyle(folders.StylesHome, "Mine", style, false);
+    SaveStyle(files.DataDir, "Mine", style, false);
     EXPECT_TRUE(fs::is_regular_file(tmp / "data/kavro/styles/Mine.ini"));
-    EXPECT_EQ(ListStyles(folders.StylesHome, "mine").Names,
+    EXPECT_EQ(ListStyles(files.DataDir, "mine").Names,
               (std::vector<std::string>{"Dark", "Mine", "Normal"}));
     TSettings settings;
     settings.StyleName = "Mine";
-    SaveSettings(folders.SettingsDir, settings, false);
-    EXPECT_EQ(LoadSettings(folders.SettingsDir, false).StyleName, "Mine");
+    SaveSettings(files.SettingsDir, settings, false);
+    EXPECT_EQ(LoadSettings(files.SettingsDir, false).StyleName, "Mine");
     EXPECT_TRUE(fs::is_regular_file(tmp / "config/kavro/kavro.ini"));
 
     // The command line finds the user's style and the program's language file.
-    const CommandLine cmd = ParseCommandLine({"-STYLE:Mine", "-LANGUAGE:english"}, folders);
+    const CommandLine cmd = ParseCommandLine({"-STYLE:Mine", "-LANGUAGE:english"}, files);
     EXPECT_EQ(cmd.StyleOverride, "Mine");
     EXPECT_EQ(cmd.LanguageOverride, "english.lng");
     EXPECT_EQ(ListFolder(Program() + "styles"), shipped);
@@ -138,20 +138,19 @@ TEST_F(ProgramFoldersTest, AUsersFolderThatCannotBeMadeLeavesTheShippedStyles) {
     MakeProgram(true);
     tmp.Write("data", "a file where the folder should be");
     tmp.Write("config", "a file too");
-    TProgramFolders folders = FindProgramFolders(Program(), Xdg());
-    PrepareUserFolders(folders);
-    EXPECT_EQ(folders.StylesHome, Program());
-    EXPECT_EQ(ListStyles(folders.StylesHome, "").Names,
-              (std::vector<std::string>{"Dark", "Normal"}));
+    ProgramFiles files = FindProgramFiles(Program(), Xdg());
+    PrepareUserFiles(files);
+    EXPECT_EQ(files.DataDir, Program());
+    EXPECT_EQ(ListStyles(files.DataDir, "").Names, (std::vector<std::string>{"Dark", "Normal"}));
     // Saving then reports the failure.
-    EXPECT_THROW(SaveSettings(folders.SettingsDir, TSettings{}, false), EInOutError);
+    EXPECT_THROW(SaveSettings(files.SettingsDir, TSettings{}, false), EInOutError);
 }
 
 TEST_F(ProgramFoldersTest, APortableFolderIsNotPrepared) {
     MakeProgram(false);
-    TProgramFolders folders = FindProgramFolders(Program(), Xdg());
-    PrepareUserFolders(folders);
-    EXPECT_EQ(folders, PortableFolders(Program()));
+    ProgramFiles files = FindProgramFiles(Program(), Xdg());
+    PrepareUserFiles(files);
+    EXPECT_EQ(files, ProgramFilesIn(Program()));
     EXPECT_EQ(ListFolder(tmp.Path()), "prog\n");
 }
 
