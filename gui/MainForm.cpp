@@ -45,6 +45,10 @@ QStringList ToQStrings(const std::vector<std::string>& items) {
     return out;
 }
 
+// The window's size as designed, and the least it may shrink to; the layout may want more.
+constexpr QSize DesignedSize(388, 197);
+constexpr QSize DesignedMinimum(388, 174);
+
 } // namespace
 
 TMainForm::TMainForm(KavroProgram& program)
@@ -71,6 +75,8 @@ TMainForm::TMainForm(KavroProgram& program)
     ui_->buttonDialogHOtevrit->setIcon(ThemeIcon(IconOpen));
     ui_->PageControl->setCurrentIndex(0);
     ui_->editPASsoubor->setFocus();
+    KeepLayoutMinimum();
+    resize(DesignedSize.expandedTo(minimumSize()));
 
     const auto guarded = [this](auto handler) {
         return [this, handler] { program_.Guard(this, [&] { handler(); }); };
@@ -105,10 +111,27 @@ void TMainForm::SetWindows(TAboutForm* about, TNastaveniForm* nastaveni, TFormPr
 
 // ---- Start-up and closing -----------------------------------------------------------------------
 
+// The layout's minimum follows the texts (a translation may lengthen them), but never below the
+// designed minimum; the window grows when the texts need more room.
+void TMainForm::KeepLayoutMinimum() {
+    const QSize minimum = layout()->minimumSize().expandedTo(DesignedMinimum);
+    setMinimumSize(minimum);
+    if (width() < minimum.width() || height() < minimum.height())
+        resize(size().expandedTo(minimum));
+}
+
+bool TMainForm::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::LayoutRequest) KeepLayoutMinimum();
+    return handled;
+}
+
 void TMainForm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (started_) return;
     started_ = true;
+    if (const QScreen* where = screen())
+        move(where->availableGeometry().center() - rect().center());
     program_.Guard(this, [this] { SpusteniProgramu(); });
 }
 

@@ -54,6 +54,7 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void ParseCommandLine();
@@ -62,6 +63,7 @@ private:
     bool RunJob(const std::string& source, const std::string& target);
     void SetCommandsEnabled(bool enabled);
     void FillStyleCombo();
+    void KeepLayoutMinimum();
 
     KavroProgram& program_;
     std::unique_ptr<Ui::TMainForm> ui_;

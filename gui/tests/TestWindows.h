@@ -13,8 +13,20 @@
 
 #include <QApplication>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
+
+/// Readable QStrings in the messages of failed checks.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+inline void PrintTo(const QStringList& texts, std::ostream* out) {
+    *out << '{';
+    for (const QString& text : texts)
+        *out << " \"" << text.toStdString() << '"';
+    *out << " }";
+}
 
 namespace kavro::gui::testing {
 
