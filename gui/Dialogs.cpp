@@ -34,9 +34,16 @@ FileDialogResult RunFileDialog(QWidget* parent, const FileDialogOptions& options
 
 } // namespace
 
+std::unique_ptr<QMessageBox> CreateMessageBox(QWidget* parent, const QString& title,
+                                              const QString& text) {
+    auto box =
+        std::make_unique<QMessageBox>(QMessageBox::NoIcon, title, text, QMessageBox::Ok, parent);
+    box->setTextFormat(Qt::PlainText);
+    return box;
+}
+
 void QtDialogs::Message(QWidget* parent, const QString& title, const QString& text) {
-    QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, parent);
-    box.exec();
+    CreateMessageBox(parent, title, text)->exec();
 }
 
 bool QtDialogs::YesNo(QWidget* parent, const QString& title, const QString& text) {

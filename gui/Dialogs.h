@@ -7,8 +7,10 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <memory>
 #include <optional>
 
+class QMessageBox;
 class QWidget;
 
 namespace kavro::gui {
@@ -55,8 +57,12 @@ public:
     virtual bool StartDetached(const QString& program, const QStringList& arguments) = 0;
 };
 
+/// The message box QtDialogs shows: one OK button.
+std::unique_ptr<QMessageBox> CreateMessageBox(QWidget* parent, const QString& title,
+                                              const QString& text);
+
 /// The real dialogs of Qt.
-class QtDialogs final : public Dialogs {
+class QtDialogs : public Dialogs {
 public:
     void Message(QWidget* parent, const QString& title, const QString& text) override;
     bool YesNo(QWidget* parent, const QString& title, const QString& text) override;

@@ -2,6 +2,11 @@
 
 #include <QFile>
 
+// The pictures live in a static library: their resource must be registered by hand.
+static void RegisterIcons() {
+    Q_INIT_RESOURCE(icons);
+}
+
 namespace kavro::gui {
 namespace {
 
@@ -21,6 +26,8 @@ constexpr IconName Names[] = {
 } // namespace
 
 QIcon ThemeIcon(IconId id) {
+    static const bool registered = (RegisterIcons(), true);
+    (void)registered;
     const IconName& name = Names[id];
     const QString fallback = QString::fromLatin1(name.Fallback);
     return QIcon::fromTheme(QString::fromLatin1(name.Theme),

@@ -132,6 +132,9 @@ void TMainForm::showEvent(QShowEvent* event) {
     started_ = true;
     if (const QScreen* where = screen())
         move(where->availableGeometry().center() - rect().center());
+    // The source field has the focus at start, also where no window manager activates windows.
+    activateWindow();
+    ui_->editPASsoubor->setFocus();
     program_.Guard(this, [this] { SpusteniProgramu(); });
 }
 
