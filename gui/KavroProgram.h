@@ -34,7 +34,8 @@ struct KavroProgram {
     std::vector<std::string> Arguments; ///< the process arguments, the program left out
     bool LocaleIsCzechOrSlovak;         ///< the system locale's language
     std::string ExecutableDir;          ///< the running executable's folder
-    ProgramFiles Files;                 ///< set by start-up from ExecutableDir
+    UserFolderVariables UserFolders;    ///< where an installed program keeps the user's files
+    ProgramFiles Files;                 ///< set by start-up from ExecutableDir and UserFolders
     CommandLine Options;                ///< ReadOnlyMode, MoreFilesMode, overrides, DestinationDir
     TSettings Settings;                 ///< UiLanguageFile, DefaultSourceLanguage, StyleName, ...
     THTMLStyles CurrentStyle{};         ///< the style in force, as the settings dialog edits it

@@ -42,6 +42,7 @@ int RunKavro(int argc, char** argv) {
     program.HelpFile = "kavro.chm";
     try {
         program.ExecutableDir = ProgramDir();
+        program.UserFolders = ProcessUserFolderVariables();
     } catch (const std::exception& e) {
         program.ShowMessage(nullptr, ErrorText(e));
         return 1;

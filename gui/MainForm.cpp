@@ -140,10 +140,11 @@ void TMainForm::showEvent(QShowEvent* event) {
 }
 
 void TMainForm::SpusteniProgramu() {
-    // 1. The program's folder.
-    program_.Files = ProgramFilesIn(program_.ExecutableDir);
-    // 2. The command line, into the fields.
+    // 1. The program's folder, and the user's own for an installed program.
+    program_.Files = FindProgramFiles(program_.ExecutableDir, program_.UserFolders);
+    // 2. The command line, into the fields. A program that may write makes the user's folders.
     ParseCommandLine();
+    if (!program_.Options.ReadOnlyMode) PrepareUserFiles(program_.Files);
     // 3.-5. The translator, its template, and the refresh after every translation run.
     program_.Translator = std::make_unique<TQorTranslator>();
     program_.Translator->SetSeparator(";");
@@ -199,7 +200,7 @@ void TMainForm::SpusteniProgramu() {
 }
 
 void TMainForm::ParseCommandLine() {
-    program_.Options = kavro::ParseCommandLine(program_.Arguments, program_.Files.ProgramDir);
+    program_.Options = kavro::ParseCommandLine(program_.Arguments, program_.Files);
     const CommandLine& cmd = program_.Options;
     if (!cmd.SourceFile.empty()) ui_->editPASsoubor->setText(PathText(cmd.SourceFile));
     if (!cmd.TargetFile.empty()) ui_->editHTMLsoubor->setText(PathText(cmd.TargetFile));
@@ -208,7 +209,7 @@ void TMainForm::ParseCommandLine() {
 }
 
 void TMainForm::FillStyleCombo() {
-    const StyleList styles = ListStyles(program_.Files.SettingsDir, program_.Settings.StyleName);
+    const StyleList styles = ListStyles(program_.Files.DataDir, program_.Settings.StyleName);
     ui_->comboStyl->clear();
     ui_->comboStyl->addItems(ToQStrings(styles.Names));
     ui_->comboStyl->setCurrentIndex(styles.Selected);
@@ -327,7 +328,7 @@ void TMainForm::SpustitKonverzi() {
 // The conversion state of one command; its buffers serve every job of a batch.
 ConversionContext TMainForm::NewContext() {
     ConversionContext ctx;
-    ctx.ProgramDir = program_.Files.SettingsDir;
+    ctx.ProgramDir = program_.Files.DataDir;
     ctx.StyleName = program_.Settings.StyleName;
     ctx.Options.HighlightMethod = program_.Settings.HighlightMethod;
     ctx.Options.UseXhtml = program_.Settings.UseXhtml;
