@@ -44,6 +44,7 @@ constexpr std::array<std::string_view, static_cast<int>(Msg::Count)> Utf8Texts{
     "programovací jazyk: auto, asm, cpp, java, js, pascal, vbs, vb, text nebo 0 až 8",
     "formát stránek: html nebo xhtml",
     "metoda zvýraznění: tags, style nebo class",
+    "kódování zdrojových souborů: auto, cp1250 nebo utf8",
     "počet souběžných konverzí hromadné konverze",
     "vypsat tuto nápovědu",
     "vypsat název a verzi",

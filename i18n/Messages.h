@@ -45,6 +45,7 @@ enum class Msg : int {
     CliOptSyntax,
     CliOptFormat,
     CliOptMethod,
+    CliOptEncoding,
     CliOptJobs,
     CliOptHelp,
     CliOptVersion,

@@ -2,6 +2,7 @@
 // copied from the build), a working folder with sources, and the exit status and both streams.
 #include "ChildProcess.h"
 #include "cli/TerminalText.h"
+#include "engine/Engine.h"
 #include "i18n/Messages.h"
 #include "i18n/QorTranslator.h"
 #include "markup/Codepage.h"
@@ -547,7 +548,10 @@ TEST_F(KavroCliTest, CtrlCRemovesThePartialPage) {
             s += "x := x + " + std::to_string(i) + ";\r\n";
         return s;
     }();
-    ASSERT_EQ(write(fifo, lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
+    // The page is created once the first bytes of the fifo have decided its code page.
+    for (std::size_t sent = 0; sent <= kavro::StreamDecisionBytes && !Exists("big.html");
+         sent += lines.size())
+        ASSERT_EQ(write(fifo, lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
     for (int i = 0; i < 6000 && !Exists("big.html"); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_TRUE(Exists("big.html"));
