@@ -105,6 +105,7 @@ void Utf8Validator::Feed(const char* data, std::size_t size) {
             const unsigned char b = *p++;
             if (b < low_ || b > high_) {
                 failed_ = true;
+                pending_ = 0;
                 break;
             }
             --pending_;

@@ -20,7 +20,7 @@ public:
     bool Failed() const { return failed_; }
     /// A byte above 127 has been seen (counted up to the failure, if any).
     bool SawNonAscii() const { return nonAscii_; }
-    /// The bytes so far end inside a character.
+    /// The bytes so far end inside a character (and have not failed).
     bool InsideCharacter() const { return pending_ != 0; }
     /// The bytes so far are well-formed UTF-8 as a whole.
     bool Valid() const { return !failed_ && pending_ == 0; }
