@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -80,22 +81,32 @@ struct DecidedSource {
     bool AtEnd = false;   ///< the stream ended while they were read
 };
 
+/// The reads of the check of a regular file: blocks that stay in the processor's cache, at an
+/// address aligned to a cache line, where the kernel's copy out of the page cache runs several
+/// times faster than into an address that is not.
+constexpr std::size_t CheckBlockSize = 64 * 1024;
+constexpr std::size_t CheckBlockAlignment = 64;
+
 /// Reads a regular file from `offset` to its end through the scratch buffer, without moving its
 /// offset, and tells whether it holds a byte above 127 and is well-formed UTF-8 as a whole. Stops
 /// at the first fault and on a cancellation.
 bool RegularFileIsUtf8(const ConversionContext& ctx, int fd, off_t offset, const std::string& name,
                        std::vector<char>& scratch) {
-    if (scratch.size() < SourceReader::DefaultChunkSize)
-        scratch.resize(SourceReader::DefaultChunkSize);
+    if (scratch.size() < CheckBlockSize + CheckBlockAlignment)
+        scratch.resize(CheckBlockSize + CheckBlockAlignment);
+    const auto misalignment =
+        reinterpret_cast<std::uintptr_t>(scratch.data()) % CheckBlockAlignment;
+    char* const block =
+        scratch.data() + (misalignment == 0 ? 0 : CheckBlockAlignment - misalignment);
     Utf8Validator check;
     for (;;) {
-        const ssize_t got = ::pread(fd, scratch.data(), SourceReader::DefaultChunkSize, offset);
+        const ssize_t got = ::pread(fd, block, CheckBlockSize, offset);
         if (got < 0) {
             if (errno == EINTR) continue;
             throw EInOutError("Unable to read " + name + ": " + Reason(errno));
         }
         if (got == 0) return check.Valid() && check.SawNonAscii();
-        check.Feed(scratch.data(), static_cast<std::size_t>(got));
+        check.Feed(block, static_cast<std::size_t>(got));
         if (check.Failed() || ctx.Cancelled()) return false;
         offset += got;
     }
