@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include "FileNames.h"
+#include "markup/HtmlStyle.h"
 #include "markup/Text.h"
 
 #include <algorithm>
@@ -38,8 +39,10 @@ void TakeFile(CommandLine& cmd, const std::string& argument) {
         cmd.BatchLines.push_back(argument);
     else if (cmd.SourceFile.empty())
         cmd.SourceFile = argument;
-    else
+    else if (cmd.TargetFile.empty())
         cmd.TargetFile = argument;
+    else
+        cmd.ExtraFiles.push_back(cmd.TargetFile = argument);
 }
 
 void TakeOption(CommandLine& cmd, const std::string& argument, const std::string& programDir) {
@@ -56,9 +59,8 @@ void TakeOption(CommandLine& cmd, const std::string& argument, const std::string
         else
             cmd.DroppedValues.push_back(argument);
     } else if (text.starts_with("STYLE")) {
-        std::string value = ValueAfter(argument, "STYLE");
-        if (RegularFileExists(programDir + "styles/" + value + ".ini"))
-            cmd.StyleOverride = value;
+        if (const auto name = FindStyleName(programDir, ValueAfter(argument, "STYLE")))
+            cmd.StyleOverride = *name;
         else
             cmd.DroppedValues.push_back(argument);
     } else if (text.starts_with("DIR")) {
@@ -77,11 +79,17 @@ void TakeOption(CommandLine& cmd, const std::string& argument, const std::string
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments,
                              const std::string& programDir, const CommandLineRules& rules) {
     CommandLine cmd;
+    bool optionsEnded = false;
     for (const std::string& argument : arguments) {
         if (argument.empty()) continue;
+        if (rules.DoubleDashEndsOptions && argument == "--" && !optionsEnded) {
+            optionsEnded = true;
+            continue;
+        }
         const bool option =
-            (argument[0] == '-' && !(rules.DashIsFile && argument == "-")) ||
-            (argument[0] == '/' && IsSlashOption(UpperAscii(argument.substr(1)), rules));
+            !optionsEnded &&
+            ((argument[0] == '-' && !(rules.DashIsFile && argument == "-")) ||
+             (argument[0] == '/' && IsSlashOption(UpperAscii(argument.substr(1)), rules)));
         if (option)
             TakeOption(cmd, argument, programDir);
         else

@@ -8,14 +8,16 @@ namespace kavro {
 
 /// What the command line asks for.
 struct CommandLine {
-    bool ReadOnlyMode = false;           ///< READONLY: no settings or style file is written
-    bool MoreFilesMode = false;          ///< MOREFILES: later file arguments are batch lines
-    bool FilesOnCommandLine = false;     ///< a file argument was given: convert at once, then end
-    std::string LanguageOverride;        ///< LANGUAGE: a language file that exists
-    std::string StyleOverride;           ///< STYLE: a style whose file exists
-    std::string DestinationDir;          ///< DIR: a directory that exists
-    std::string SourceFile;              ///< the single conversion's source
-    std::string TargetFile;              ///< the single conversion's target; empty: derived later
+    bool ReadOnlyMode = false;       ///< READONLY: no settings or style file is written
+    bool MoreFilesMode = false;      ///< MOREFILES: later file arguments are batch lines
+    bool FilesOnCommandLine = false; ///< a file argument was given: convert at once, then end
+    std::string LanguageOverride;    ///< LANGUAGE: a language file that exists
+    std::string StyleOverride;       ///< STYLE: a style whose file exists, spelled as it is
+    std::string DestinationDir;      ///< DIR: a directory that exists
+    std::string SourceFile;          ///< the single conversion's source
+    std::string TargetFile;          ///< the single conversion's target; empty: derived later
+    /// File arguments after the target outside MOREFILES, each of which replaced the target.
+    std::vector<std::string> ExtraFiles;
     std::vector<std::string> BatchLines; ///< file names and wildcard patterns after MOREFILES
     /// Options that none of the shell's rules takes, as written, in order.
     std::vector<std::string> OtherOptions;
@@ -33,6 +35,8 @@ struct CommandLineRules {
     std::vector<std::string> ValueOptions;
     /// "-" alone is a file argument (standard input) instead of an option.
     bool DashIsFile = false;
+    /// "--" alone ends the options: every argument after it is a file argument.
+    bool DoubleDashEndsOptions = false;
 };
 
 /// Reads the arguments (without the program itself) in order; a flag takes effect for the
@@ -40,7 +44,8 @@ struct CommandLineRules {
 /// option only as /READONLY, /MOREFILES, or /LANGUAGE, /STYLE, /DIR directly followed by ":" or
 /// "=" (letters in any case), and as the forms `rules` adds; any other argument is a file.
 /// LANGUAGE, STYLE and DIR keep their value only when it names a language file under jazyky/
-/// (or an absolute path), a style file under styles/, or a directory.
+/// (or an absolute path), a style file under styles/ (its name in any letter case), or a
+/// directory.
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments,
                              const std::string& programDir, const CommandLineRules& rules = {});
 

@@ -11,12 +11,12 @@
 namespace kavro {
 
 std::string ExtractFileName(std::string_view path) {
-    const auto cut = path.find_last_of("/\\:");
+    const auto cut = path.rfind('/');
     return std::string(cut == std::string_view::npos ? path : path.substr(cut + 1));
 }
 
 std::string ChangeFileExt(std::string_view path, std::string_view extension) {
-    auto cut = path.find_last_of("./\\:");
+    auto cut = path.find_last_of("./");
     if (cut == std::string_view::npos || path[cut] != '.') cut = path.size();
     std::string out(path.substr(0, cut));
     out += extension;

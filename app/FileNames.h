@@ -6,7 +6,8 @@
 
 namespace kavro {
 
-/// The name part of a path: everything after its last "/", "\" or ":".
+/// The name part of a path: everything after its last "/" ("\" and ":" are ordinary characters
+/// of a name).
 std::string ExtractFileName(std::string_view path);
 
 /// The path with its extension replaced by `extension` (which carries its dot, ".html"). The

@@ -8,6 +8,7 @@
 //       what the first one costs more, in percent: "--against cp1250" is the cost of the check
 //       that auto makes before it converts.
 //   kavro-bench --convert LANGUAGE=FILE          one conversion, for /usr/bin/time -v
+//   --xhtml                                      XHTML pages instead of HTML ones
 //
 // Pages are written to a temporary program folder in $TMPDIR (default /tmp), removed at the end;
 // TMPDIR=/dev/shm keeps the disk out of the figures.
@@ -108,6 +109,7 @@ int main(int argc, char** argv) {
     bool once = false;
     TSourceEncoding encoding = seAuto;
     std::optional<TSourceEncoding> against;
+    bool xhtml = false;
     std::vector<Job> jobs;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -119,13 +121,15 @@ int main(int argc, char** argv) {
             encoding = EncodingNamed(argv[++i]);
         else if (arg == "--against" && i + 1 < argc)
             against = EncodingNamed(argv[++i]);
+        else if (arg == "--xhtml")
+            xhtml = true;
         else
             jobs.push_back(ParseJob(arg));
     }
     if (jobs.empty()) {
-        std::fprintf(stderr, "usage: kavro-bench [--reps N] [--encoding E] [--against E] "
+        std::fprintf(stderr, "usage: kavro-bench [--reps N] [--xhtml] [--encoding E] [--against E] "
                              "LANGUAGE=FILE ...   (E: auto, cp1250, utf8)\n"
-                             "       kavro-bench --convert LANGUAGE=FILE\n");
+                             "       kavro-bench --convert [--xhtml] LANGUAGE=FILE\n");
         return 2;
     }
 
@@ -143,6 +147,7 @@ int main(int argc, char** argv) {
     ctx.StyleName = "Normal";
     ctx.Options.HighlightMethod = hmCssClass;
     ctx.SourceEncoding = encoding;
+    ctx.Options.UseXhtml = xhtml;
     fs::copy_file(KAVRO_SOURCE_DIR "/data/styles/Normal.ini", dir / "styles" / "Normal.ini");
     const std::string page = (dir / "page.html").string();
     const std::string copy = (dir / "copy.html").string();

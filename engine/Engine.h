@@ -40,7 +40,8 @@ inline constexpr std::size_t StreamDecisionBytes = 4 * 1024 * 1024;
 
 /// Converts SourceFile into the page TargetFile. Unrecognised language and cancellation are
 /// reported through the context's flags; input/output failures raise EInOutError. The target is
-/// never the source: that raises an error before anything is created. With seAuto a regular file
+/// never the source, nor an existing file with a source extension (one that DetectLanguage lists)
+/// or a link to one: those raise an error before anything is created. With seAuto a regular file
 /// is read through once before the conversion, to decide its page's code page.
 void ConvertFile(ConversionContext& ctx, const std::string& SourceFile,
                  const std::string& TargetFile, TSourceLanguage Language);

@@ -52,6 +52,19 @@ constexpr std::array<std::string_view, static_cast<int>(Msg::Count)> Utf8Texts{
     "Neplatná hodnota volby: %s",
     "Chybí zdrojový soubor.",
     "Nápovědu vypíše %s.",
+    "Příliš mnoho souborů: %s. Cílem je jen druhý soubor; hromadnou konverzi uvádí "
+    "-MOREFILES.",
+    "Styl %s neexistuje.",
+    "Styly: %s",
+    "Jazyk rozhraní %s neexistuje.",
+    "Jazyky rozhraní: %s",
+    "Žádný soubor neodpovídá: %s",
+    "Stránku %s zapisuje jiný soubor této konverze; tento soubor nebyl zkonvertován.",
+    "Stránky XHTML metodu tags nepoužívají: %s",
+    "kavro-cli [volby] zdroj - > cíl",
+    "Roura bez -SYNTAX se konvertuje jako prostý text.",
+    "Také --style=, --language=, --dir=, --syntax=, --format=, --method=, --encoding=, --jobs=, "
+    "--morefiles, --readonly, --help, --version; -- ukončuje volby.",
 };
 
 } // namespace

@@ -52,7 +52,18 @@ enum class Msg : int {
     CliUnknownOption, ///< one %s: the argument
     CliBadValue,      ///< one %s: the argument
     CliNoSource,
-    CliSeeHelp, ///< one %s: the help option
+    CliSeeHelp,          ///< one %s: the help option
+    CliTooManyFiles,     ///< one %s: the third file argument
+    CliNoSuchStyle,      ///< one %s: the style name
+    CliStylesPresent,    ///< one %s: the style names
+    CliNoSuchLanguage,   ///< one %s: the language file
+    CliLanguagesPresent, ///< one %s: the language files
+    CliNothingMatches,   ///< one %s: the batch line
+    CliSamePage,         ///< one %s: the page
+    CliXhtmlTags,        ///< one %s: the argument
+    CliUsageToOutput,
+    CliPipeIsText,
+    CliLongForms,
     Count
 };
 

@@ -230,13 +230,37 @@ bool IsFileNamePart(std::string_view name) {
     return name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
 }
 
-} // namespace
-
-std::string StyleFilePath(const std::string& programDir, std::string_view name) {
+std::string StyleFolder(const std::string& programDir) {
     std::string path = programDir;
     if (!path.empty() && path.back() != '/') path += '/';
-    path.append("styles/").append(name).append(".ini");
-    return path;
+    return path + "styles/";
+}
+
+} // namespace
+
+std::optional<std::string> FindStyleName(const std::string& programDir, std::string_view name) {
+    namespace fs = std::filesystem;
+    if (name.empty() || !IsFileNamePart(name)) return std::nullopt;
+    const std::string folder = StyleFolder(programDir);
+    const std::string file = std::string(name) + ".ini";
+    std::error_code ec;
+    if (fs::is_regular_file(folder + file, ec)) return std::string(name);
+    std::optional<std::string> found;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string entry = it->path().filename().string();
+        if (!SameTextAscii(entry, file)) continue;
+        std::error_code typeError;
+        if (!it->is_regular_file(typeError)) continue; // follows symbolic links
+        // Of several spellings, the first in byte order, whatever order the folder lists.
+        if (!found || entry < *found + ".ini") found = entry.substr(0, entry.size() - 4);
+    }
+    return found;
+}
+
+std::string StyleFilePath(const std::string& programDir, std::string_view name) {
+    // A name matches its file without regard to case: "dark" is Dark.ini.
+    const std::optional<std::string> found = FindStyleName(programDir, name);
+    return StyleFolder(programDir) + (found ? *found : std::string(name)) + ".ini";
 }
 
 void LoadStyle(const std::string& programDir, std::string_view name, THTMLStyles& style) {

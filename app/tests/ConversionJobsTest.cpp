@@ -99,6 +99,12 @@ TEST_F(ConversionJobsTest, DestinationDirTakesTheTargetsName) {
     EXPECT_EQ(Expand(lines, "/web/out/"), expected);
     EXPECT_EQ(Expand({"rel.js"}, "out", "htm"),
               (std::vector<TConversionJob>{{"rel.js", "out/rel.htm"}}));
+    // A backslash and a colon belong to the name, so these two pages keep apart.
+    dir.Write("src/a:b.txt", "x\n");
+    dir.Write("src/a\\b.txt", "x\n");
+    EXPECT_EQ(Expand({"src/a:b.txt", "src/a\\b.txt"}, "/web/out"),
+              (std::vector<TConversionJob>{{"src/a:b.txt", "/web/out/a:b.html"},
+                                           {"src/a\\b.txt", "/web/out/a\\b.html"}}));
 }
 
 TEST_F(ConversionJobsTest, TheSameBatchTwiceGivesTheSameJobs) {

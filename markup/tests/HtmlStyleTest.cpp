@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <filesystem>
 #include <set>
 
@@ -348,6 +350,33 @@ TEST_F(StyleFiles, ANameThatNoFileCanHaveLoadsTheDefaults) {
         for (const THTMLStyle& s : style)
             EXPECT_EQ(s, LoadedDefault()) << name;
     }
+}
+
+// A style name finds its file whatever the letter case of either, for loading and saving alike.
+TEST_F(StyleFiles, NamesMatchTheirFileInAnyCase) {
+    Style("Dark.ini", "[Komentar]\r\nFont.Style.I=Ano\r\n");
+    Style("two.ini", "");
+    Style("TWO.ini", "");
+    std::filesystem::create_directory(dir / "styles/Folder.ini");
+    const struct {
+        std::string Name;
+        std::optional<std::string> Found;
+    } cases[] = {
+        {"Dark", "Dark"}, {"dark", "Dark"}, {"DARK", "Dark"},
+        {"two", "two"},   {"Two", "TWO"},   {"folder", {}},
+        {"Missing", {}},  {"", {}},         {"../styles/Dark", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FindStyleName(dir.Dir(), c.Name), c.Found) << c.Name;
+
+    THTMLStyles style;
+    LoadStyle(dir.Dir(), "dARK", style);
+    EXPECT_TRUE(style[hiComment].FontStyleI);
+    style[hiKeyword].FontStyleB = true;
+    SaveStyle(dir.Dir(), "dark", style, false); // into Dark.ini, not a second file
+    EXPECT_EQ(ListFolder(dir / "styles"), "Dark.ini\nFolder.ini\nTWO.ini\ntwo.ini\n");
+    LoadStyle(dir.Dir(), "Dark", style = {});
+    EXPECT_TRUE(style[hiKeyword].FontStyleB);
 }
 
 TEST_F(StyleFiles, ListTakesPlainIniFilesSortedWithoutRegardToCase) {
