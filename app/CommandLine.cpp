@@ -45,7 +45,7 @@ void TakeFile(CommandLine& cmd, const std::string& argument) {
         cmd.ExtraFiles.push_back(cmd.TargetFile = argument);
 }
 
-void TakeOption(CommandLine& cmd, const std::string& argument, const std::string& programDir) {
+void TakeOption(CommandLine& cmd, const std::string& argument, const ProgramFiles& files) {
     const std::string text = UpperAscii(std::string_view(argument).substr(1));
     if (text == "READONLY") {
         cmd.ReadOnlyMode = true;
@@ -54,12 +54,12 @@ void TakeOption(CommandLine& cmd, const std::string& argument, const std::string
     } else if (text.starts_with("LANGUAGE")) {
         std::string value = ValueAfter(argument, "LANGUAGE");
         if (value.find('.') == std::string::npos) value += ".lng";
-        if (RegularFileExists(LanguageFilePath(programDir, value)))
+        if (RegularFileExists(files.LanguageFile(value)))
             cmd.LanguageOverride = value;
         else
             cmd.DroppedValues.push_back(argument);
     } else if (text.starts_with("STYLE")) {
-        if (const auto name = FindStyleName(programDir, ValueAfter(argument, "STYLE")))
+        if (const auto name = FindStyleName(files.DataDir, ValueAfter(argument, "STYLE")))
             cmd.StyleOverride = *name;
         else
             cmd.DroppedValues.push_back(argument);
@@ -76,8 +76,8 @@ void TakeOption(CommandLine& cmd, const std::string& argument, const std::string
 
 } // namespace
 
-CommandLine ParseCommandLine(const std::vector<std::string>& arguments,
-                             const std::string& programDir, const CommandLineRules& rules) {
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments, const ProgramFiles& files,
+                             const CommandLineRules& rules) {
     CommandLine cmd;
     bool optionsEnded = false;
     for (const std::string& argument : arguments) {
@@ -91,11 +91,16 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments,
             ((argument[0] == '-' && !(rules.DashIsFile && argument == "-")) ||
              (argument[0] == '/' && IsSlashOption(UpperAscii(argument.substr(1)), rules)));
         if (option)
-            TakeOption(cmd, argument, programDir);
+            TakeOption(cmd, argument, files);
         else
             TakeFile(cmd, argument);
     }
     return cmd;
+}
+
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments,
+                             const std::string& programDir, const CommandLineRules& rules) {
+    return ParseCommandLine(arguments, ProgramFilesIn(programDir), rules);
 }
 
 } // namespace kavro

@@ -1,6 +1,8 @@
 // The command line of the shell: options, the single conversion's two files, the batch lines.
 #pragma once
 
+#include "ProgramFiles.h"
+
 #include <string>
 #include <vector>
 
@@ -45,7 +47,11 @@ struct CommandLineRules {
 /// "=" (letters in any case), and as the forms `rules` adds; any other argument is a file.
 /// LANGUAGE, STYLE and DIR keep their value only when it names a language file under jazyky/
 /// (or an absolute path), a style file under styles/ (its name in any letter case), or a
-/// directory.
+/// directory; jazyky/ is the program folder's and styles/ the one in use.
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments, const ProgramFiles& files,
+                             const CommandLineRules& rules = {});
+
+/// The same for a program folder that holds all the program's files.
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments,
                              const std::string& programDir, const CommandLineRules& rules = {});
 

@@ -3,30 +3,10 @@
 #include "FileNames.h"
 
 #include <algorithm>
-#include <dirent.h>
 #include <filesystem>
-#include <fnmatch.h>
-#include <memory>
 
 namespace kavro {
 namespace {
-
-// The regular files of `folder` ("" is the current directory) whose names match `pattern`,
-// sorted by name.
-std::vector<std::string> MatchingFiles(const std::string& folder, const std::string& pattern) {
-    std::vector<std::string> names;
-    const std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.empty() ? "." : folder.c_str()),
-                                                  closedir);
-    if (!dir) return names;
-    while (const dirent* entry = readdir(dir.get())) {
-        const std::string name = entry->d_name;
-        if (name == "." || name == "..") continue;
-        if (fnmatch(pattern.c_str(), name.c_str(), 0) != 0) continue;
-        if (RegularFileExists(folder + name)) names.push_back(name);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // The path made absolute against the current directory; "." segments and repeated "/" are
 // dropped, ".." is kept (it may pass through a symbolic link).
@@ -66,7 +46,7 @@ void AddConversionJobs(const std::string& line, const std::string& htmlExtension
         const std::string pattern = line.substr(folder.size());
         while (folder.size() > 1 && folder.ends_with("//"))
             folder.pop_back();
-        for (const std::string& name : MatchingFiles(folder, pattern)) {
+        for (const std::string& name : ListMatchingFiles(folder, pattern)) {
             const std::string source = AbsolutePath(folder + name);
             ConversionJobs.push_back({source, ChangeFileExt(source, extension)});
         }

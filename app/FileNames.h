@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kavro {
 
@@ -31,5 +32,10 @@ bool RegularFileExists(const std::string& path);
 /// A directory exists at `path` (following symbolic links; a relative path is taken from the
 /// current directory).
 bool DirectoryExists(const std::string& path);
+
+/// The names of the regular files (symbolic links followed) in `folder` ("" is the current
+/// directory, otherwise it ends in "/") that match `pattern` (fnmatch: case-sensitive, a leading
+/// dot matches like any character), in name order.
+std::vector<std::string> ListMatchingFiles(const std::string& folder, const std::string& pattern);
 
 } // namespace kavro

@@ -101,17 +101,17 @@ std::string NameList(Messages& messages, const std::vector<std::string>& names) 
     return messages.FromCp1250(list);
 }
 
-// The style names of the program folder.
-std::vector<std::string> StyleNames(const std::string& programDir) {
-    return ListStyles(programDir, "").Names;
+// The style names of the styles folder in use.
+std::vector<std::string> StyleNames(const ProgramFiles& files) {
+    return ListStyles(files.DataDir, "").Names;
 }
 
 // The language files of jazyky/, in name order.
-std::vector<std::string> LanguageFileNames(const std::string& programDir) {
+std::vector<std::string> LanguageFileNames(const ProgramFiles& files) {
     namespace fs = std::filesystem;
     std::vector<std::string> names;
     std::error_code ec;
-    for (fs::directory_iterator it(programDir + "jazyky", ec), end; !ec && it != end;
+    for (fs::directory_iterator it(files.LanguageDir, ec), end; !ec && it != end;
          it.increment(ec)) {
         const std::string name = it->path().filename().string();
         std::error_code typeError;
@@ -121,7 +121,7 @@ std::vector<std::string> LanguageFileNames(const std::string& programDir) {
     return names;
 }
 
-void PrintUsage(Messages& messages, const std::string& programDir, std::ostream& out) {
+void PrintUsage(Messages& messages, const ProgramFiles& files, std::ostream& out) {
     out << messages.Text(Msg::CliUsage) << '\n';
     for (const Msg form :
          {Msg::CliUsageSingle, Msg::CliUsageToOutput, Msg::CliUsageBatch, Msg::CliUsagePipe})
@@ -143,8 +143,7 @@ void PrintUsage(Messages& messages, const std::string& programDir, std::ostream&
             << messages.Text(option.description) << '\n';
     out << messages.Text(Msg::CliLongForms) << '\n'
         << messages.Text(Msg::CliPipeIsText) << '\n'
-        << messages.Text(Msg::CliStylesPresent, 's', NameList(messages, StyleNames(programDir)))
-        << '\n';
+        << messages.Text(Msg::CliStylesPresent, 's', NameList(messages, StyleNames(files))) << '\n';
 }
 
 // ---- Options of kavro-cli -----------------------------------------------------------------------
@@ -228,7 +227,7 @@ std::optional<TSourceLanguage> SyntaxValue(std::string_view value) {
 
 // Reads the options the shell's rules left, the values that name nothing, a third file, and "-"
 // where it cannot stand.
-std::optional<UsageError> ReadOwnOptions(const CommandLine& cmd, const std::string& programDir,
+std::optional<UsageError> ReadOwnOptions(const CommandLine& cmd, const ProgramFiles& files,
                                          Messages& messages, OwnOptions& own) {
     for (const std::string& arg : cmd.OtherOptions) {
         const std::string text = UpperAscii(std::string_view(arg).substr(1));
@@ -274,13 +273,13 @@ std::optional<UsageError> ReadOwnOptions(const CommandLine& cmd, const std::stri
         // Pages would land beside their sources instead, over files of the same names there.
         if (text.starts_with("DIR")) return UsageError{Msg::CliBadValue, arg};
         if (text.starts_with("STYLE"))
-            return UsageError{Msg::CliNoSuchStyle, arg.substr(7),
-                              messages.Text(Msg::CliStylesPresent, 's',
-                                            NameList(messages, StyleNames(programDir)))};
+            return UsageError{
+                Msg::CliNoSuchStyle, arg.substr(7),
+                messages.Text(Msg::CliStylesPresent, 's', NameList(messages, StyleNames(files)))};
         if (text.starts_with("LANGUAGE"))
             return UsageError{Msg::CliNoSuchLanguage, arg.substr(10),
                               messages.Text(Msg::CliLanguagesPresent, 's',
-                                            NameList(messages, LanguageFileNames(programDir)))};
+                                            NameList(messages, LanguageFileNames(files)))};
     }
     // A third file would replace the target, and a shell-expanded *.cpp would drop files.
     if (!cmd.MoreFilesMode && !cmd.ExtraFiles.empty())
@@ -515,6 +514,7 @@ std::optional<std::string> Variable(const char* name) {
 Environment ProcessEnvironment() {
     Environment env;
     env.ProgramDir = ProgramDir();
+    env.UserFolders = ProcessUserFolderVariables();
     env.Codeset = LocaleCodeset();
     env.LcAll = Variable("LC_ALL");
     env.LcMessages = Variable("LC_MESSAGES");
@@ -527,13 +527,14 @@ Environment ProcessEnvironment() {
 int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
         const Environment& env) {
     try {
-        // Start-up as the desktop program's, without windows.
-        const CommandLine cmd =
-            ParseCommandLine(WithShortForms(arguments), env.ProgramDir, OwnRules());
+        // Start-up as the desktop program's, without windows. Nothing is written, so the user's
+        // files are found but not made.
+        const ProgramFiles files = FindProgramFiles(env.ProgramDir, env.UserFolders);
+        const CommandLine cmd = ParseCommandLine(WithShortForms(arguments), files, OwnRules());
         TQorTranslator translator;
-        translator.LoadTemplate(env.ProgramDir + "jazyky/kavro25.lnd");
+        translator.LoadTemplate(files.TemplateFile);
         TSettings settings =
-            LoadSettings(env.ProgramDir,
+            LoadSettings(files.SettingsDir,
                          LocaleIsCzechOrSlovak(Get(env.LcAll), Get(env.LcMessages), Get(env.Lang)));
         if (settings.DefaultSourceLanguage < slAutodetect ||
             settings.DefaultSourceLanguage > slText)
@@ -541,8 +542,8 @@ int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
         if (!cmd.LanguageOverride.empty()) settings.UiLanguageFile = cmd.LanguageOverride;
         // The style's file exists: the command line found it, its name in any letter case.
         if (!cmd.StyleOverride.empty()) settings.StyleName = cmd.StyleOverride;
-        std::string languageFile = LanguageFilePath(env.ProgramDir, settings.UiLanguageFile);
-        if (!RegularFileExists(languageFile)) languageFile = env.ProgramDir + "jazyky/czech.lng";
+        std::string languageFile = files.LanguageFile(settings.UiLanguageFile);
+        if (!RegularFileExists(languageFile)) languageFile = files.LanguageFile("czech.lng");
         translator.SetLanguageFile(languageFile);
 
         // The texts a translation run refreshes.
@@ -553,7 +554,7 @@ int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
         Messages messages(translator, env.Codeset);
 
         OwnOptions own;
-        std::optional<UsageError> error = ReadOwnOptions(cmd, env.ProgramDir, messages, own);
+        std::optional<UsageError> error = ReadOwnOptions(cmd, files, messages, own);
         // The tags method's elements are not XHTML 1.0 Strict.
         if (!error && own.Method == hmHtmlTags && own.UseXhtml.value_or(settings.UseXhtml))
             error = UsageError{Msg::CliXhtmlTags, own.MethodArgument};
@@ -564,7 +565,7 @@ int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
             return ExitUsage;
         }
         if (own.Help) {
-            PrintUsage(messages, env.ProgramDir, out);
+            PrintUsage(messages, files, out);
             return ExitConverted;
         }
         if (own.Version) {
@@ -579,7 +580,7 @@ int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
 
         Conversion conversion;
         ConversionContext& ctx = conversion.Context;
-        ctx.ProgramDir = env.ProgramDir;
+        ctx.ProgramDir = files.DataDir;
         ctx.StyleName = settings.StyleName;
         ctx.Options.HighlightMethod = own.Method.value_or(settings.HighlightMethod);
         ctx.Options.UseXhtml = own.UseXhtml.value_or(settings.UseXhtml);

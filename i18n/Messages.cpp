@@ -16,6 +16,7 @@ constexpr std::array<std::string_view, static_cast<int>(Msg::Count)> Utf8Texts{
     "Přejmenovat styl",
     "Zadejte nové jméno stylu",
     "Opravdu chcete smazat tento styl ?",
+    "Chyba: Jméno stylu nesmí být prázdné ani obsahovat znak „/“!",
     "Při konverzi se vyskytly chyby. Některé soubory nebyly zkonvertovány.",
     "Nepovedlo se automaticky rozpoznat programovací jazyk. Nastavte ho ručně.",
     "Konverze přerušena.",
@@ -77,6 +78,29 @@ const std::string& MessageText(Msg id) {
         return out;
     }();
     return texts[static_cast<std::size_t>(id)];
+}
+
+std::string FormatMessageArg(std::string_view text, char directive, std::string_view value) {
+    std::string out;
+    out.reserve(text.size() + value.size());
+    bool used = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 1 < text.size()) {
+            if (text[i + 1] == '%') {
+                out += '%';
+                ++i;
+                continue;
+            }
+            if (text[i + 1] == directive && !used) {
+                out += value;
+                used = true;
+                ++i;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
 }
 
 } // namespace kavro

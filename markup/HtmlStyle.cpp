@@ -5,8 +5,12 @@
 #include "Text.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <unistd.h>
 #include <utility>
 
 namespace kavro {
@@ -321,6 +325,36 @@ void SaveStyle(const std::string& programDir, std::string_view name, const THTML
         ini.WriteString(section, "Border.Style", s.BorderStyle);
     }
     ini.UpdateFile();
+}
+
+bool IsStyleName(std::string_view name) {
+    return !name.empty() && IsFileNamePart(name);
+}
+
+void RenameStyle(const std::string& programDir, std::string_view oldName,
+                 std::string_view newName) {
+    const std::string from = StyleFilePath(programDir, oldName);
+    const std::string to = StyleFilePath(programDir, newName);
+    const auto fail = [&](int error) {
+        throw EInOutError("Unable to rename " + from + " to " + to + ": " + std::strerror(error));
+    };
+    if (!IsStyleName(oldName) || !IsStyleName(newName)) fail(EINVAL);
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return;
+    if (errno != EINVAL && errno != ENOSYS) fail(errno);
+    // A file system without the no-replace rename: a hard link fails on an existing target too.
+    if (::link(from.c_str(), to.c_str()) != 0) fail(errno);
+    if (::unlink(from.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(to.c_str());
+        fail(error);
+    }
+}
+
+void DeleteStyle(const std::string& programDir, std::string_view name) {
+    const std::string path = StyleFilePath(programDir, name);
+    if (!IsStyleName(name)) return; // no file can have that name
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+        throw EInOutError("Unable to delete " + path + ": " + std::strerror(errno));
 }
 
 StyleList ListStyles(const std::string& programDir, std::string_view current) {

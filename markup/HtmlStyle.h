@@ -60,6 +60,17 @@ void LoadStyle(const std::string& programDir, std::string_view name, THTMLStyles
 void SaveStyle(const std::string& programDir, std::string_view name, const THTMLStyles& style,
                bool readOnlyMode);
 
+/// A name a style file can have: not empty, no "/" and no NUL byte.
+bool IsStyleName(std::string_view name);
+
+/// Gives the style file of `oldName` the name of `newName`; never replaces a file that exists.
+/// Throws EInOutError "Unable to rename %s to %s: <reason>"; then nothing has changed.
+void RenameStyle(const std::string& programDir, std::string_view oldName, std::string_view newName);
+
+/// Deletes the style file of `name` if there is one. Throws EInOutError
+/// "Unable to delete %s: <reason>"; then the file is still there.
+void DeleteStyle(const std::string& programDir, std::string_view name);
+
 /// The content of a style chooser: sorted names and the selected entry (-1: none).
 struct StyleList {
     std::vector<std::string> Names;
