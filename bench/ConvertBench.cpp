@@ -6,6 +6,12 @@
 //               LANGUAGE=FILE ...            LANGUAGE: asm cpp java js pascal vbs vb text
 //   kavro-bench --convert LANGUAGE=FILE      one conversion, for /usr/bin/time -v or valgrind
 //   --xhtml                                  XHTML pages instead of HTML ones (both tables)
+//   --encoding E                             the source encoding, E: auto (the default), cp1250,
+//                                            utf8 (both tables)
+//   --against E                              also times ConvertFile with source encoding E in the
+//                                            same rounds and prints what the first one costs more,
+//                                            in percent: "--against cp1250" is the cost of the
+//                                            check that auto makes before it converts
 //
 // In process: ConvertFile against the floor function, on the pages kavro-cli writes (the context
 // comes from kavro-cli's own start-up in the program folder KAVRO_CLI sits in, default the build
@@ -31,6 +37,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <spawn.h>
 #include <string>
 #include <sys/resource.h>
@@ -183,6 +190,8 @@ int main(int argc, char** argv) {
     int rounds = 9;
     bool once = false;
     bool xhtml = false;
+    std::string encoding = "auto";
+    std::optional<std::string> against;
     std::string cli, floor, small;
     std::vector<Job> jobs;
     for (int i = 1; i < argc; ++i) {
@@ -200,13 +209,17 @@ int main(int argc, char** argv) {
             once = true;
         else if (arg == "--xhtml")
             xhtml = true;
+        else if (arg == "--encoding" && hasValue)
+            encoding = argv[++i];
+        else if (arg == "--against" && hasValue)
+            against = argv[++i];
         else
             jobs.push_back(ParseJob(arg));
     }
     if (jobs.empty() && small.empty()) {
         std::fprintf(stderr,
                      "usage: kavro-bench [--rounds N] [--cli KAVRO_CLI] [--floor KAVRO_FLOOR] "
-                     "[--small FILE] [--xhtml] LANGUAGE=FILE ...\n"
+                     "[--small FILE] [--xhtml] [--encoding E] [--against E] LANGUAGE=FILE ...\n"
                      "       kavro-bench --convert [--xhtml] LANGUAGE=FILE\n");
         return 2;
     }
@@ -231,8 +244,13 @@ int main(int argc, char** argv) {
         env.ProgramDir = cli.empty() ? std::string(KAVRO_PROGRAM_DIR "/")
                                      : fs::path(cli).parent_path().string() + "/";
         const std::string format = xhtml ? "-FORMAT:xhtml" : "-FORMAT:html";
+        const std::string sourceEncoding = "-ENCODING:" + encoding;
         ConversionContext ctx =
-            cli::ConversionContextFor({"-READONLY", "-METHOD:class", format}, env);
+            cli::ConversionContextFor({"-READONLY", "-METHOD:class", format, sourceEncoding}, env);
+        std::optional<ConversionContext> other;
+        if (against)
+            other = cli::ConversionContextFor(
+                {"-READONLY", "-METHOD:class", format, "-ENCODING:" + *against}, env);
 
         if (!jobs.empty()) PrintHeader("In process: ConvertFile", "engine", "ms");
         for (const Job& job : jobs) {
@@ -255,6 +273,26 @@ int main(int argc, char** argv) {
                 });
             PrintRow(job.Name, static_cast<double>(fs::file_size(job.File)) / 1e6,
                      static_cast<double>(fs::file_size(page)) / 1e6, floorTimes, engineTimes, 1e3);
+            if (other) {
+                // The same rounds once more, the other encoding in turns with the first.
+                Samples first, second;
+                SideBySide(
+                    rounds, first, second,
+                    [&](Samples& s) {
+                        fs::remove(page);
+                        TimeInProcess(
+                            s, [&] { ConvertFile(ctx, job.File, page, job.Language.Language); });
+                    },
+                    [&](Samples& s) {
+                        fs::remove(page);
+                        TimeInProcess(
+                            s, [&] { ConvertFile(*other, job.File, page, job.Language.Language); });
+                    });
+                std::printf("|   %s against %s | | | | | %+.1f %% | | | %+.1f %% |\n",
+                            encoding.c_str(), against->c_str(),
+                            (Median(first.Wall) / Median(second.Wall) - 1) * 100,
+                            (Median(first.Cpu) / Median(second.Cpu) - 1) * 100);
+            }
         }
 
         if (!cli.empty() && !once && !jobs.empty()) {
@@ -271,7 +309,7 @@ int main(int argc, char** argv) {
                     },
                     [&](Samples& s) {
                         fs::remove(cliPage);
-                        TimeProcess(s, {cli, "-READONLY", "-METHOD:class", format,
+                        TimeProcess(s, {cli, "-READONLY", "-METHOD:class", format, sourceEncoding,
                                         std::string("-SYNTAX:") + job.Language.Syntax, job.File,
                                         cliPage});
                     });
