@@ -2,6 +2,7 @@
 
 #include "Errors.h"
 #include "Text.h"
+#include "WholeFile.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -27,23 +28,8 @@ bool HasLineBreak(std::string_view text) {
 
 /// Reads the whole file; a missing file reads as empty. False when it exists but cannot be read.
 bool ReadWholeFile(const std::string& fileName, std::string& contents) {
-    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno == ENOENT || errno == ENOTDIR;
-    char buffer[16384];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n > 0) {
-            contents.append(buffer, static_cast<std::size_t>(n));
-        } else if (n == 0) {
-            break;
-        } else if (errno != EINTR) {
-            ::close(fd);
-            contents.clear();
-            return false;
-        }
-    }
-    ::close(fd);
-    return true;
+    const int error = ReadFileContents(fileName, contents);
+    return error == 0 || error == ENOENT || error == ENOTDIR;
 }
 
 } // namespace

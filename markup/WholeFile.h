@@ -1,0 +1,13 @@
+// Whole-file reads: the one reader of the small files the program parses whole (INI files,
+// language files, the language editor's program list).
+#pragma once
+
+#include <string>
+
+namespace kavro {
+
+/// Appends the whole content of the file `path` to `contents`. Returns 0, or the errno of the
+/// open or read that failed; `contents` is then as it was.
+int ReadFileContents(const std::string& path, std::string& contents);
+
+} // namespace kavro
