@@ -8,12 +8,14 @@
 
 #include "markup/Codepage.h"
 #include "markup/Errors.h"
+#include "markup/FileReplacement.h"
 
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
+#include <utility>
 
 namespace kavro {
 namespace {
@@ -28,6 +30,10 @@ public:
     explicit FileDescriptor(int fd) : fd_(fd) {}
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(FileDescriptor&& other) noexcept {
+        std::swap(fd_, other.fd_);
+        return *this;
+    }
     ~FileDescriptor() {
         if (fd_ >= 0) ::close(fd_);
     }
@@ -36,7 +42,7 @@ public:
     int Close() {
         const int fd = fd_;
         fd_ = -1;
-        return ::close(fd) == 0 ? 0 : errno;
+        return fd < 0 || ::close(fd) == 0 ? 0 : errno;
     }
 
 private:
@@ -150,10 +156,11 @@ void ConvertFile(ConversionContext& ctx, const std::string& SourceFile,
         throw EInOutError("Unable to open " + SourceFile + ": " + Reason(EISDIR));
 
     // The target must not be the source, under its own name or another one (a link, another
-    // path): creating it would truncate the source.
+    // path): replacing it would destroy the source.
+    const std::string target = FollowLinks(TargetFile);
     struct stat targetStat {};
-    if (TargetFile == SourceFile ||
-        (::stat(TargetFile.c_str(), &targetStat) == 0 && SameFile(targetStat, sourceStat)))
+    const bool exists = ::stat(target.c_str(), &targetStat) == 0;
+    if (TargetFile == SourceFile || (exists && SameFile(targetStat, sourceStat)))
         RefuseSourceAsTarget(TargetFile);
 
     const TScanner scanner = ScannerFor(Language);
@@ -162,42 +169,70 @@ void ConvertFile(ConversionContext& ctx, const std::string& SourceFile,
         ctx.LanguageNotDetected = true;
         return;
     }
+    const auto cannotCreate = [&](int error) {
+        throw EInOutError("Unable to create " + TargetFile + ": " + Reason(error));
+    };
+    if (exists && S_ISDIR(targetStat.st_mode)) cannotCreate(EISDIR);
 
-    // Opened without truncation and checked once more, so that a link made in the meantime
-    // cannot turn the truncation onto the source.
-    FileDescriptor target(::open(TargetFile.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
-    if (target.Get() < 0)
-        throw EInOutError("Unable to create " + TargetFile + ": " + Reason(errno));
-    if (::fstat(target.Get(), &targetStat) != 0)
-        throw EInOutError("Unable to create " + TargetFile + ": " + Reason(errno));
-    if (SameFile(targetStat, sourceStat)) RefuseSourceAsTarget(TargetFile);
-    // A new file is empty already; truncating it anyway would make the file system write it out
-    // at close, as it does for every truncated file.
-    if (targetStat.st_size != 0 && ::ftruncate(target.Get(), 0) != 0)
-        throw EInOutError("Unable to create " + TargetFile + ": " + Reason(errno));
+    // A pipe, a terminal, a device or an open file named through /proc (/dev/stdout) is written
+    // as it is, like the page of a pipe, and never removed. Any other page is written beside its
+    // target and renamed over it once complete: until then the old target stays as it was, and
+    // a cancel or an error leaves nothing behind.
+    const bool direct = InProcessFileSystem(target) || (exists && !S_ISREG(targetStat.st_mode));
+    PendingFile page;
+    FileDescriptor directTarget(-1);
+    int out = -1;
+    if (direct) {
+        directTarget = FileDescriptor(::open(target.c_str(), O_WRONLY | O_CLOEXEC));
+        if (directTarget.Get() < 0 || ::fstat(directTarget.Get(), &targetStat) != 0)
+            cannotCreate(errno);
+        if (SameFile(targetStat, sourceStat)) RefuseSourceAsTarget(TargetFile);
+        if (S_ISREG(targetStat.st_mode) && targetStat.st_size != 0 &&
+            ::ftruncate(directTarget.Get(), 0) != 0)
+            cannotCreate(errno);
+        out = directTarget.Get();
+    } else {
+        // A page the user may not write stays so, as it would if it were written in place.
+        if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+            cannotCreate(errno);
+        if (!page.Create(target)) cannotCreate(errno);
+        if (exists && ::fchmod(page.Fd(), targetStat.st_mode & 0777) != 0) cannotCreate(errno);
+        out = page.Fd();
+    }
 
-    TargetWriter out(WriteTo(target.Get(), TargetFile), TargetWriter::DefaultBufferSize,
-                     &ctx.WriteBuffer);
+    TargetWriter writer(WriteTo(out, TargetFile), TargetWriter::DefaultBufferSize,
+                        &ctx.WriteBuffer);
     SourceReader in(ReadFrom(source.Get(), SourceFile), SourceReader::DefaultChunkSize,
                     &ctx.ReadBuffer);
-    WriteHead(out, ctx.Markup, PageTitle(SourceFile));
-    scanner(in, out, EnvironmentOf(ctx));
+    in.StopWhen(ctx.ConversionCancelled);
+    WriteHead(writer, ctx.Markup, PageTitle(SourceFile));
+    scanner(in, writer, EnvironmentOf(ctx));
+    if (ctx.Cancelled() || ctx.LanguageNotDetected) return; // the page in work is dropped
 
-    if (ctx.Cancelled() || ctx.LanguageNotDetected) {
-        target.Close();
-        ::unlink(TargetFile.c_str()); // a failure to delete is ignored
+    WriteTail(writer, ctx.Markup);
+    writer.Flush();
+    if (direct) {
+        if (const int error = directTarget.Close(); error != 0)
+            throw EInOutError("Unable to write to " + TargetFile + ": " + Reason(error));
         return;
     }
-    WriteTail(out, ctx.Markup);
-    out.Flush();
-    if (const int error = target.Close(); error != 0)
-        throw EInOutError("Unable to write to " + TargetFile + ": " + Reason(error));
+    // Checked once more: a link made in the meantime must not turn the rename onto the source.
+    if (::stat(target.c_str(), &targetStat) == 0 && SameFile(targetStat, sourceStat))
+        RefuseSourceAsTarget(TargetFile);
+    if (!page.Commit())
+        throw EInOutError("Unable to write to " + TargetFile + ": " + Reason(errno));
 }
 
 void ConvertDescriptors(ConversionContext& ctx, int inFd, int outFd, std::string_view title,
                         TSourceLanguage Language) {
     if (ctx.Cancelled()) return;
     Language = Prepare(ctx, title, Language);
+    // Output into its own input would grow the file for as long as there is room.
+    struct stat inStat {
+    }, outStat{};
+    if (::fstat(inFd, &inStat) == 0 && ::fstat(outFd, &outStat) == 0 && S_ISREG(inStat.st_mode) &&
+        SameFile(inStat, outStat))
+        RefuseSourceAsTarget("the standard output");
     const TScanner scanner = ScannerFor(Language);
     if (scanner == nullptr) {
         ctx.LanguageNotDetected = true;
@@ -207,6 +242,7 @@ void ConvertDescriptors(ConversionContext& ctx, int inFd, int outFd, std::string
                      &ctx.WriteBuffer);
     SourceReader in(ReadFrom(inFd, "the standard input"), SourceReader::DefaultChunkSize,
                     &ctx.ReadBuffer);
+    in.StopWhen(ctx.ConversionCancelled);
     WriteHead(out, ctx.Markup, PageTitle(title));
     scanner(in, out, EnvironmentOf(ctx));
     // A page cut short by a cancellation cannot be taken back from a pipe; it just stops.

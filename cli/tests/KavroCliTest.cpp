@@ -11,6 +11,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <map>
 #include <sys/stat.h>
@@ -19,6 +20,7 @@
 using namespace kavro;
 using kavro::testing::ChildProcess;
 using kavro::testing::ChildResult;
+using kavro::testing::FolderContents;
 using kavro::testing::ReadFile;
 using kavro::testing::TempDir;
 namespace fs = std::filesystem;
@@ -534,31 +536,95 @@ TEST_F(KavroCliTest, ReadOnlyAndOverridesLeaveTheSettingsFileAlone) {
               "[Obecne]\r\nJazyk=Autodetekce\r\nStyl zvyrazneni=Normal\r\n");
 }
 
-TEST_F(KavroCliTest, CtrlCRemovesThePartialPage) {
+// Pages in work are written beside their targets under names that begin with "." and end in
+// ".tmp"; the first such name in a folder, or "".
+std::string PageInWork(const std::string& folder) {
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with('.') && name.ends_with(".tmp")) return name;
+    }
+    return "";
+}
+
+TEST_F(KavroCliTest, CtrlCLeavesTheOldTarget) {
     // The source is a fifo the test writes: the conversion is surely in the middle of the file
     // when Ctrl+C comes, and it goes on only when more lines arrive.
     ASSERT_EQ(mkfifo(Work("big.pas").c_str(), 0644), 0);
-    ChildProcess child(program + "/kavro-cli", {"big.pas"}, work, Environment());
-    const int fifo = open(Work("big.pas").c_str(), O_WRONLY); // waits for the reader
-    ASSERT_GE(fifo, 0);
     const std::string lines = [] {
         std::string s;
         for (int i = 0; i < 1000; ++i)
             s += "x := x + " + std::to_string(i) + ";\r\n";
         return s;
     }();
-    ASSERT_EQ(write(fifo, lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
-    for (int i = 0; i < 6000 && !Exists("big.html"); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(Exists("big.html"));
+    dir.Write("work/real.html", "old real");
+    fs::create_symlink("real.html", Work("soft.html"));
+    dir.Write("work/one.html", "old hard");
+    fs::create_hard_link(Work("one.html"), Work("hard.html"));
+    dir.Write("work/plain.html", "old plain");
+    const std::string old = FolderContents(work);
+    for (const char* target : {"plain.html", "soft.html", "hard.html", "new.html"}) {
+        SCOPED_TRACE(target);
+        ChildProcess child(program + "/kavro-cli", {"big.pas", target}, work, Environment());
+        const int fifo = open(Work("big.pas").c_str(), O_WRONLY); // waits for the reader
+        ASSERT_GE(fifo, 0);
+        ASSERT_EQ(write(fifo, lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
+        for (int i = 0; i < 6000 && PageInWork(work).empty(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_NE(PageInWork(work), "");
+        ASSERT_EQ(kill(child.Pid(), SIGINT), 0);
+        // More lines until the reader has gone (the write then fails), or 64 MiB at most.
+        for (std::size_t sent = 0; sent < (64u << 20); sent += lines.size())
+            if (write(fifo, lines.data(), lines.size()) < 0) break;
+        close(fifo);
+        const ChildResult r = child.Finish();
+        EXPECT_EQ(r.Status, 130) << r.Err;
+        EXPECT_EQ(r.Out, "");
+        EXPECT_EQ(r.Err, Say(Msg::ConversionCancelled) + "\n");
+        EXPECT_EQ(FolderContents(work), old);
+    }
+}
+
+// Ctrl+C in a file of one line of 1 GiB stops the conversion at once, instead of after the whole
+// line (the test would take many seconds then); the old page stays.
+TEST_F(KavroCliTest, CtrlCStopsInTheMiddleOfALongLine) {
+    { std::ofstream(Work("long.txt")); }
+    fs::resize_file(Work("long.txt"), std::uintmax_t{1} << 30); // sparse: no disk space
+    dir.Write("work/long.html", "old");
+    ChildProcess child(program + "/kavro-cli", {"long.txt"}, work, Environment());
+    for (int i = 0; i < 6000 && PageInWork(work).empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_NE(PageInWork(work), "");
     ASSERT_EQ(kill(child.Pid(), SIGINT), 0);
-    // More lines until the reader has gone (the write then fails), or 64 MiB at most.
-    for (std::size_t sent = 0; sent < (64u << 20); sent += lines.size())
-        if (write(fifo, lines.data(), lines.size()) < 0) break;
-    close(fifo);
     const ChildResult r = child.Finish();
     EXPECT_EQ(r.Status, 130) << r.Err;
-    EXPECT_EQ(r.Out, "");
-    EXPECT_EQ(r.Err, Say(Msg::ConversionCancelled) + "\n");
-    EXPECT_FALSE(Exists("big.html"));
+    EXPECT_EQ(ReadFile(Work("long.html")), "old");
+    EXPECT_EQ(PageInWork(work), "");
+}
+
+// A batch killed outright leaves pages in work behind, but never a partial page under its final
+// name: every page there is whole, the old one or the new one.
+TEST_F(KavroCliTest, KilledBatchLeavesNoPartialPage) {
+    std::string text;
+    for (int i = 0; i < 40000; ++i)
+        text += "int x" + std::to_string(i) + " = 0; // line\r\n";
+    for (int i = 0; i < 40; ++i)
+        Source("src/f" + std::to_string(i) + ".cpp", text);
+    fs::create_directories(Work("out"));
+    const ChildResult whole = Run({"-MOREFILES", "-DIR:out", "src/f0.cpp"});
+    ASSERT_EQ(whole.Status, 0) << whole.Err;
+    const std::string page = ReadFile(Work("out/f0.html"));
+    for (int i = 1; i < 40; ++i)
+        fs::copy_file(Work("out/f0.html"), Work("out/f" + std::to_string(i) + ".html"));
+
+    ChildProcess child(program + "/kavro-cli", {"-MOREFILES", "-JOBS:4", "-DIR:out", "src/*.cpp"},
+                       work, Environment());
+    for (int i = 0; i < 6000 && PageInWork(Work("out")).empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_NE(PageInWork(Work("out")), "");
+    ASSERT_EQ(kill(child.Pid(), SIGKILL), 0);
+    child.Finish();
+    for (int i = 0; i < 40; ++i) {
+        const std::string name = "out/f" + std::to_string(i) + ".html";
+        EXPECT_EQ(ReadFile(Work(name)), page) << name;
+    }
 }
