@@ -1,5 +1,7 @@
 #include "ParallelBatch.h"
 
+#include "markup/FileReplacement.h"
+
 #include <algorithm>
 #include <atomic>
 #include <climits>
@@ -18,7 +20,9 @@ namespace {
 // One name for every spelling of a file's path.
 class FileKeys {
 public:
-    std::string Key(const std::string& path) {
+    std::string Key(const std::string& name) {
+        // A dangling link names the file it would create.
+        const std::string path = FollowLinks(name);
         struct stat st {};
         std::string key;
         if (stat(path.c_str(), &st) == 0) {
