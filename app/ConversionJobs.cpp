@@ -2,23 +2,41 @@
 
 #include "FileNames.h"
 
+#include "markup/Errors.h"
+
 #include <algorithm>
+#include <cerrno>
 #include <dirent.h>
 #include <filesystem>
 #include <fnmatch.h>
 #include <memory>
+#include <system_error>
 
 namespace kavro {
 namespace {
 
+[[noreturn]] void ThrowUnreadableFolder(const std::string& folder, int error) {
+    throw EInOutError("Unable to read " + (folder.empty() ? std::string(".") : folder) + ": " +
+                      std::system_category().message(error));
+}
+
 // The regular files of `folder` ("" is the current directory) whose names match `pattern`,
-// sorted by name.
+// sorted by name. A folder that does not exist has none; one that cannot be read raises.
 std::vector<std::string> MatchingFiles(const std::string& folder, const std::string& pattern) {
     std::vector<std::string> names;
     const std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.empty() ? "." : folder.c_str()),
                                                   closedir);
-    if (!dir) return names;
-    while (const dirent* entry = readdir(dir.get())) {
+    if (!dir) {
+        if (errno == ENOENT || errno == ENOTDIR) return names;
+        ThrowUnreadableFolder(folder, errno);
+    }
+    for (;;) {
+        errno = 0;
+        const dirent* entry = readdir(dir.get());
+        if (entry == nullptr) {
+            if (errno != 0) ThrowUnreadableFolder(folder, errno);
+            break;
+        }
         const std::string name = entry->d_name;
         if (name == "." || name == "..") continue;
         if (fnmatch(pattern.c_str(), name.c_str(), 0) != 0) continue;

@@ -10,6 +10,7 @@
 #include "i18n/ListMessage.h"
 #include "i18n/Messages.h"
 #include "i18n/QorTranslator.h"
+#include "markup/Errors.h"
 #include "markup/HtmlStyle.h"
 #include "markup/Text.h"
 #include "settings/Settings.h"
@@ -19,6 +20,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <iomanip>
+#include <sstream>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -67,10 +70,25 @@ public:
     Messages(TQorTranslator& translator, const std::string& codeset)
         : translator_(translator), encoding_(codeset) {}
 
+    // The translation of a Czech text. A language file with a bad line raises its error again on
+    // every request: the translations read before that line are used instead.
+    std::string Translate(const std::string& text) {
+        if (!faulty_) {
+            try {
+                return translator_.TranslateText(text);
+            } catch (const EConvertError&) {
+                faulty_ = true;
+            }
+        }
+        for (const TTemplateItem& item : translator_.TemplateItems())
+            if (item.Text == text) return item.Translation;
+        return text;
+    }
+
     // A message without a translation (a language file that lacks it) is shown in Czech rather
     // than as an empty line.
     std::string Text(Msg id) {
-        std::string text = translator_.TranslateText(MessageText(id));
+        std::string text = Translate(MessageText(id));
         if (text.empty()) text = MessageText(id);
         return encoding_.FromCp1250(text);
     }
@@ -82,6 +100,7 @@ public:
 private:
     TQorTranslator& translator_;
     TerminalEncoding encoding_;
+    bool faulty_ = false;
 };
 
 constexpr const char* HelpOption = "-HELP";
@@ -221,9 +240,9 @@ public:
         const auto now = std::chrono::steady_clock::now();
         if (drawn_ && now - last_ < std::chrono::milliseconds(100)) return;
         last_ = now;
-        std::string name = ExtractFileName(path);
+        std::string name = EscapeControls(ExtractFileName(path));
         if (name.size() > 60) {
-            std::size_t cut = 60;
+            std::size_t cut = 60; // escapes are ASCII: the cut only needs to spare UTF-8
             while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
                 --cut;
             name = name.substr(0, cut) + "...";
@@ -253,6 +272,23 @@ struct Conversion {
     std::string HtmlExtension;
 };
 
+// The error of one file: an input/output error names the source it happened to; a style value
+// that does not convert names its style file and key already.
+void ReportError(std::ostream& err, const std::exception& e, const std::string& source) {
+    err << EscapeControls(e.what());
+    if (dynamic_cast<const EConvertError*>(&e) == nullptr)
+        err << " (" << EscapeControls(source) << ')';
+    err << '\n';
+}
+
+// Whether `path` names the file of descriptor `fd`.
+bool NamesFileOf(const std::string& path, int fd) {
+    struct stat named {
+    }, open{};
+    return ::stat(path.c_str(), &named) == 0 && ::fstat(fd, &open) == 0 &&
+           named.st_dev == open.st_dev && named.st_ino == open.st_ino;
+}
+
 // The one final message of a single conversion, the first that holds; success goes to `success`,
 // everything else to the error stream. Returns the exit status.
 int FinalMessage(const ConversionContext& ctx, bool failed, Messages& messages,
@@ -273,21 +309,24 @@ int FinalMessage(const ConversionContext& ctx, bool failed, Messages& messages,
     return ExitConverted;
 }
 
-int ConvertSingle(const CommandLine& cmd, Conversion& conversion, Messages& messages,
-                  std::ostream& out, std::ostream& err) {
+int ConvertSingle(const CommandLine& cmd, Conversion& conversion, const Environment& env,
+                  Messages& messages, std::ostream& out, std::ostream& err) {
     ConversionContext& ctx = conversion.Context;
     const std::string& source = cmd.SourceFile;
     const std::string target = cmd.TargetFile.empty()
                                    ? ChangeFileExt(source, "." + conversion.HtmlExtension)
                                    : cmd.TargetFile;
+    // A page written to standard output (/dev/stdout) is not followed by the message.
+    const bool intoOutput = NamesFileOf(target, env.OutputFd);
+    if (intoOutput) out.flush();
     bool failed = false;
     try {
         ConvertFile(ctx, source, target, conversion.Language);
     } catch (const std::exception& e) {
-        err << e.what() << " (" << source << ")\n";
+        ReportError(err, e, source);
         failed = true;
     }
-    return FinalMessage(ctx, failed, messages, out, err);
+    return FinalMessage(ctx, failed, messages, intoOutput ? err : out, err);
 }
 
 // Standard input to standard output. The page holds the output stream, so every message goes to
@@ -302,7 +341,7 @@ int ConvertPipe(Conversion& conversion, const Environment& env, Messages& messag
     try {
         ConvertDescriptors(ctx, env.InputFd, env.OutputFd, "stdin", language);
     } catch (const std::exception& e) {
-        err << e.what() << " (-)\n";
+        ReportError(err, e, "-");
         failed = true;
     }
     return FinalMessage(ctx, failed, messages, err, err);
@@ -311,11 +350,17 @@ int ConvertPipe(Conversion& conversion, const Environment& env, Messages& messag
 int ConvertBatch(const CommandLine& cmd, const Conversion& conversion, unsigned workers,
                  const Environment& env, Messages& messages, std::ostream& out, std::ostream& err) {
     std::vector<TConversionJob> jobs;
-    for (const std::string& line : cmd.BatchLines)
-        AddConversionJobs(line, conversion.HtmlExtension, cmd.DestinationDir, jobs);
+    bool failed = false;
+    for (const std::string& line : cmd.BatchLines) {
+        try {
+            AddConversionJobs(line, conversion.HtmlExtension, cmd.DestinationDir, jobs);
+        } catch (const EInOutError& e) {
+            err << EscapeControls(e.what()) << '\n'; // it names the folder
+            failed = true;
+        }
+    }
 
     std::size_t count = 0;
-    bool failed = false;
     {
         Progress progress(err, env.ProgressOnTerminal, jobs.size());
         RunJobs(
@@ -329,17 +374,19 @@ int ConvertBatch(const CommandLine& cmd, const Conversion& conversion, unsigned 
                         ConvertFile(ctx, job.SourceFile, job.TargetFile, language);
                         outcome.LanguageNotDetected = ctx.LanguageNotDetected;
                     } catch (const std::exception& e) {
+                        std::ostringstream message;
+                        ReportError(message, e, job.SourceFile);
                         outcome.Failed = true;
-                        outcome.ErrorMessage = e.what();
+                        outcome.ErrorMessage = message.str();
                     }
                     return outcome;
                 };
             },
             [&](std::size_t i) { progress.Show(i, jobs[i].SourceFile); },
-            [&](std::size_t i, const JobOutcome& outcome) {
+            [&](std::size_t, const JobOutcome& outcome) {
                 if (outcome.Failed) {
                     progress.Clear();
-                    err << outcome.ErrorMessage << " (" << jobs[i].SourceFile << ")\n";
+                    err << outcome.ErrorMessage;
                     failed = true;
                 } else if (!outcome.LanguageNotDetected) {
                     ++count;
@@ -386,8 +433,18 @@ int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
     try {
         // Start-up as the desktop program's, without windows.
         const CommandLine cmd = ParseCommandLine(arguments, env.ProgramDir, OwnRules());
+        // A bad number in the template or the language file is reported, and kavro-cli goes on
+        // with the texts it has.
         TQorTranslator translator;
-        translator.LoadTemplate(env.ProgramDir + "jazyky/kavro25.lnd");
+        std::vector<std::string> translatorErrors;
+        const auto reading = [&](const auto& load) {
+            try {
+                load();
+            } catch (const EConvertError& e) {
+                translatorErrors.emplace_back(e.what());
+            }
+        };
+        reading([&] { translator.LoadTemplate(env.ProgramDir + "jazyky/kavro25.lnd"); });
         TSettings settings =
             LoadSettings(env.ProgramDir,
                          LocaleIsCzechOrSlovak(Get(env.LcAll), Get(env.LcMessages), Get(env.Lang)));
@@ -404,18 +461,20 @@ int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
         }
         std::string languageFile = LanguageFilePath(env.ProgramDir, settings.UiLanguageFile);
         if (!RegularFileExists(languageFile)) languageFile = env.ProgramDir + "jazyky/czech.lng";
-        translator.SetLanguageFile(languageFile);
+        reading([&] { translator.SetLanguageFile(languageFile); });
+        Messages messages(translator, env.Codeset);
+        for (const std::string& error : translatorErrors)
+            err << EscapeControls(error) << '\n';
 
         // The texts a translation run refreshes.
         const std::string applicationTitle = TranslatedApplicationTitle(translator.TemplateItems());
         auto classNames = DefaultHighlightClassNames;
-        ApplyClassNameList(TranslateListMessage(translator, MessageText(Msg::ClassNameList)),
+        ApplyClassNameList(SplitListMessage(messages.Translate(MessageText(Msg::ClassNameList))),
                            classNames);
-        Messages messages(translator, env.Codeset);
 
         OwnOptions own;
         if (const auto error = ReadOwnOptions(cmd, own)) {
-            err << messages.Text(error->Message, 's', error->Argument) << '\n'
+            err << messages.Text(error->Message, 's', EscapeControls(error->Argument)) << '\n'
                 << messages.Text(Msg::CliSeeHelp, 's', HelpOption) << '\n';
             return ExitUsage;
         }
@@ -450,9 +509,9 @@ int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
             return ConvertBatch(cmd, conversion, own.Jobs.value_or(env.HardwareThreads), env,
                                 messages, out, err);
         if (cmd.SourceFile == "-") return ConvertPipe(conversion, env, messages, out, err);
-        return ConvertSingle(cmd, conversion, messages, out, err);
+        return ConvertSingle(cmd, conversion, env, messages, out, err);
     } catch (const std::exception& e) {
-        err << e.what() << '\n';
+        err << EscapeControls(e.what()) << '\n';
         return ExitError;
     }
 }
@@ -467,7 +526,13 @@ int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
         return ExitError;
     }
     env.ConversionCancelled = &Interrupted;
-    return run(arguments, out, err, env);
+    const int status = run(arguments, out, err, env);
+    // Help, a version or a message that could not be written is no success.
+    if (!out.flush() && status == ExitConverted) {
+        err << "Unable to write to the standard output\n";
+        return ExitError;
+    }
+    return status;
 }
 
 } // namespace kavro::cli

@@ -32,4 +32,9 @@ std::string LocaleCodeset();
 /// Translated texts come from outside the program: they never reach printf.
 std::string FormatMessageArg(std::string_view text, char directive, std::string_view value);
 
+/// Text from outside (a file name, an error naming one) fit for a terminal: control characters
+/// (C0, DEL, and C1 in UTF-8) written as "\n", "\t", "\r" or "\xHH", so that no name can move
+/// the cursor or send the terminal an escape sequence. Every other byte stays.
+std::string EscapeControls(std::string_view text);
+
 } // namespace kavro::cli

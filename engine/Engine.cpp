@@ -81,9 +81,11 @@ bool SameFile(const struct stat& a, const struct stat& b) {
     throw EInOutError("Unable to write to " + target + ": it is the source file");
 }
 
-/// The page title: the name without its folder, "&", "<" and ">" escaped as in the page body, and
-/// brought into the page's code page.
-std::string PageTitle(std::string_view path) {
+/// The page title: the name without its folder, "&", "<" and ">" escaped as in the page body,
+/// control characters as numeric character references (no bare line break stands in the head),
+/// and brought into the page's code page. XML allows no control character but TAB, LF and CR,
+/// even as a reference: in XHTML the others become U+FFFD.
+std::string PageTitle(std::string_view path, bool xhtml) {
     const auto slash = path.rfind('/');
     const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
     std::string escaped;
@@ -93,7 +95,15 @@ std::string PageTitle(std::string_view path) {
         case '&': escaped += "&amp;"; break;
         case '<': escaped += "&lt;"; break;
         case '>': escaped += "&gt;"; break;
-        default: escaped += c; break;
+        default:
+            if (static_cast<unsigned char>(c) >= 0x20) {
+                escaped += c;
+            } else if (xhtml && c != '\t' && c != '\n' && c != '\r') {
+                escaped += "&#xFFFD;";
+            } else {
+                escaped += "&#" + std::to_string(static_cast<int>(c)) + ";";
+            }
+            break;
         }
     }
     return Utf8ToCp1250(escaped, Unmappable::CharacterReference);
@@ -205,7 +215,7 @@ void ConvertFile(ConversionContext& ctx, const std::string& SourceFile,
     SourceReader in(ReadFrom(source.Get(), SourceFile), SourceReader::DefaultChunkSize,
                     &ctx.ReadBuffer);
     in.StopWhen(ctx.ConversionCancelled);
-    WriteHead(writer, ctx.Markup, PageTitle(SourceFile));
+    WriteHead(writer, ctx.Markup, PageTitle(SourceFile, ctx.Options.UseXhtml));
     scanner(in, writer, EnvironmentOf(ctx));
     if (ctx.Cancelled() || ctx.LanguageNotDetected) return; // the page in work is dropped
 
@@ -243,7 +253,7 @@ void ConvertDescriptors(ConversionContext& ctx, int inFd, int outFd, std::string
     SourceReader in(ReadFrom(inFd, "the standard input"), SourceReader::DefaultChunkSize,
                     &ctx.ReadBuffer);
     in.StopWhen(ctx.ConversionCancelled);
-    WriteHead(out, ctx.Markup, PageTitle(title));
+    WriteHead(out, ctx.Markup, PageTitle(title, ctx.Options.UseXhtml));
     scanner(in, out, EnvironmentOf(ctx));
     // A page cut short by a cancellation cannot be taken back from a pipe; it just stops.
     if (!ctx.Cancelled() && !ctx.LanguageNotDetected) WriteTail(out, ctx.Markup);

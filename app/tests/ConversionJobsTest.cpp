@@ -1,10 +1,13 @@
 #include "app/ConversionJobs.h"
 
+#include "markup/Errors.h"
 #include "tests/support/TestFiles.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace kavro;
 using kavro::testing::CurrentDir;
@@ -114,4 +117,34 @@ TEST_F(ConversionJobsTest, RootPatternListsTheRootFolder) {
     }
     // The current directory's file is not found through the root pattern.
     EXPECT_TRUE(Expand({"/rel.j?"}).empty());
+}
+
+// A pattern in a folder that exists but cannot be read is an error that names the folder, not a
+// batch of nothing; a folder that does not exist still names nothing.
+TEST_F(ConversionJobsTest, UnreadablePatternFolderIsAnError) {
+    const auto messageOf = [&](const std::string& line) -> std::string {
+        try {
+            Expand({line});
+        } catch (const EInOutError& e) {
+            return e.what();
+        }
+        return "no error";
+    };
+    EXPECT_TRUE(Expand({"missing/*.pas", "rel.js/*.pas"}).empty());
+    // No descriptor is left to open the folder with (this holds for root as well).
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &old), 0);
+    const int lowest = ::dup(0);
+    ::close(lowest);
+    rlimit none = old;
+    none.rlim_cur = static_cast<rlim_t>(lowest);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &none), 0);
+    const std::string message = messageOf("src/*.pas");
+    setrlimit(RLIMIT_NOFILE, &old);
+    EXPECT_EQ(message, "Unable to read src/: Too many open files");
+    if (geteuid() != 0) {
+        chmod((dir / "src").c_str(), 0);
+        EXPECT_EQ(messageOf("src/*.pas"), "Unable to read src/: Permission denied");
+        chmod((dir / "src").c_str(), 0755);
+    }
 }

@@ -125,17 +125,25 @@ TEST_F(ConvertFileTest, TitleIsTheEscapedNameInThePagesCodePage) {
     struct Case {
         std::string Name;
         std::string Title;
+        std::string XhtmlTitle; // when it differs
     };
     const Case cases[] = {
-        {"a&b<c>%d%s.txt", "a&amp;b&lt;c&gt;%d%s.txt"},
-        {"\xC4\x8D\xC3\xA1p.txt", "\xE8\xE1p.txt"}, // UTF-8 "čáp" in Windows-1250
-        {"\xCE\xBB.txt", "&#955;.txt"},             // no lambda in Windows-1250
-        {"\xE8\xFF.txt", "\xE8\xFF.txt"},           // not UTF-8: the bytes as they are
+        {"a&b<c>%d%s.txt", "a&amp;b&lt;c&gt;%d%s.txt", ""},
+        {"\xC4\x8D\xC3\xA1p.txt", "\xE8\xE1p.txt", ""}, // UTF-8 "čáp" in Windows-1250
+        {"\xCE\xBB.txt", "&#955;.txt", ""},             // no lambda in Windows-1250
+        {"\xE8\xFF.txt", "\xE8\xFF.txt", ""},           // not UTF-8: the bytes as they are
+        // Control characters: no bare line break in the head; XML forbids all but three.
+        {"a\nb\tc\rd.txt", "a&#10;b&#9;c&#13;d.txt", ""},
+        {"\x1b[1m\x01\x7f.txt", "&#27;[1m&#1;\x7f.txt", "&#xFFFD;[1m&#xFFFD;\x7f.txt"},
     };
-    for (const Case& c : cases) {
-        const fs::path source = Source(c.Name, "x");
-        ConvertFile(ctx, source, dir / "t.html", slAutodetect);
-        EXPECT_EQ(ReadAll(dir / "t.html"), Page(c.Title, "x\r\n")) << c.Name;
+    for (const bool xhtml : {false, true}) {
+        ctx.Options.UseXhtml = xhtml;
+        for (const Case& c : cases) {
+            const fs::path source = Source(c.Name, "x");
+            ConvertFile(ctx, source, dir / "t.html", slAutodetect);
+            const std::string& title = xhtml && !c.XhtmlTitle.empty() ? c.XhtmlTitle : c.Title;
+            EXPECT_EQ(ReadAll(dir / "t.html"), Page(title, "x\r\n")) << c.Name << xhtml;
+        }
     }
 }
 
