@@ -7,6 +7,7 @@
 #include "markup/Codepage.h"
 #include "tests/support/TestFiles.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
@@ -368,8 +369,10 @@ TEST_F(KavroCliTest, FaultyLanguageFiles) {
     std::string partial = lng;
     partial.erase(line + 1, partial.find('\n', line + 1) - line);
     dir.Write("prog/jazyky/partial.lng", partial);
-    // A line whose number is no number stops the start-up with the translator's error.
-    dir.Write("prog/jazyky/broken.lng", lng + "12a=x\r\n");
+    // A line whose number is no number: the translator's error names the file and the line, and
+    // kavro-cli goes on with the translations read before it.
+    const std::string brokenText = "12a=x\r\n" + lng;
+    dir.Write("prog/jazyky/broken.lng", brokenText);
     before = Take(program);
 
     const ChildResult r = Run({"-LANGUAGE:partial", "a.pas"});
@@ -377,11 +380,141 @@ TEST_F(KavroCliTest, FaultyLanguageFiles) {
     EXPECT_EQ(r.Out, "Soubor byl úspěšně zkonvertován.\n");
     fs::remove(Work("a.html"));
 
-    const ChildResult broken = Run({"-LANGUAGE:broken", "a.pas"});
-    EXPECT_EQ(broken.Status, 1);
-    EXPECT_EQ(broken.Out, "");
-    EXPECT_EQ(broken.Err, "'12A' is not a valid integer value\n");
-    EXPECT_FALSE(Exists("a.html"));
+    const std::string error =
+        "'12A' is not a valid integer value (" + program + "/jazyky/broken.lng, line 1)\n";
+    for (const std::string command : {"-HELP", "a.pas"}) {
+        const ChildResult broken = Run({"-LANGUAGE:broken", command});
+        EXPECT_EQ(broken.Status, 0) << command;
+        EXPECT_EQ(broken.Err, error) << command;
+        // The bad line comes first: the texts are the Czech ones.
+        EXPECT_EQ(broken.Out, command == "a.pas" ? "Soubor byl úspěšně zkonvertován.\n"
+                                                 : Run({"-LANGUAGE:czech", "-HELP"}).Out);
+    }
+    EXPECT_TRUE(Exists("a.html"));
+    fs::remove(Work("a.html"));
+    // A bad line further down keeps the translations before it.
+    dir.Write("prog/jazyky/broken.lng", lng + "12a=x\r\n");
+    before = Take(program);
+    const ChildResult late = Run({"-LANGUAGE:broken", "a.pas"});
+    EXPECT_EQ(late.Status, 0);
+    EXPECT_EQ(late.Out, Say(Msg::FileConverted) + "\n");
+    EXPECT_NE(late.Err.find("'12A' is not a valid integer value ("), std::string::npos);
+
+    // A broken template: reported with its line, and the help is still shown.
+    std::string lnd = ReadFile(program + "/jazyky/kavro25.lnd");
+    const auto item = lnd.find("\n1");
+    ASSERT_NE(item, std::string::npos);
+    lnd.insert(item + 1, "7x: MESSAGE \"bad\"\r\n");
+    const std::size_t lineNo = static_cast<std::size_t>(
+        std::count(lnd.begin(), lnd.begin() + static_cast<std::ptrdiff_t>(item) + 1, '\n') + 1);
+    dir.Write("prog/jazyky/kavro25.lnd", lnd);
+    before = Take(program);
+    const ChildResult help = Run({"-HELP"});
+    EXPECT_EQ(help.Status, 0);
+    EXPECT_EQ(help.Err, "'7x' is not a valid integer value (" + program +
+                            "/jazyky/kavro25.lnd, line " + std::to_string(lineNo) + ")\n");
+    EXPECT_NE(help.Out, "");
+}
+
+// A value in a style file that does not convert names the style file and the key, not the
+// source; nothing is written.
+TEST_F(KavroCliTest, BrokenStyleFileIsNamed) {
+    Source("a.pas", Pascal);
+    dir.Write("prog/styles/Bad.ini", "[Klicove slovo]\r\nFont.Color=nonsense\r\n");
+    before = Take(program);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"-STYLE:Bad", "a.pas"},
+          std::vector<std::string>{"-STYLE:Bad", "-MOREFILES", "a.pas"}}) {
+        const ChildResult r = Run(args);
+        EXPECT_EQ(r.Status, 1);
+        EXPECT_EQ(r.Err, "'nonsense' is not a valid integer value (" + program +
+                             "/styles/Bad.ini, [Klicove slovo] Font.Color)\n" +
+                             Say(Msg::ConversionErrors) + "\n");
+        EXPECT_FALSE(Exists("a.html"));
+    }
+}
+
+// A fifo as kavro.ini or as the style file counts as missing: nothing waits for a writer.
+TEST_F(KavroCliTest, FifoAsSettingsOrStyleFileIsMissing) {
+    Source("a.pas", Pascal);
+    const std::string page = PageOf({}, "a.pas", Pascal);
+    for (const std::string name : {"kavro.ini", "styles/Normal.ini"}) {
+        SCOPED_TRACE(name);
+        const std::string path = program + "/" + name;
+        fs::remove(path);
+        ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+        before = Take(program);
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"-HELP"}, std::vector<std::string>{"a.pas"}}) {
+            const ChildResult r =
+                ChildProcess(program + "/kavro-cli", args, work, Environment()).Finish(10000);
+            EXPECT_EQ(r.Status, 0) << args[0] << r.Err;
+        }
+        EXPECT_TRUE(fs::is_fifo(path));
+        if (name == "kavro.ini") {
+            EXPECT_EQ(ReadFile(Work("a.html")), page);
+        }
+        fs::remove(path);
+        if (name != "kavro.ini") fs::copy_file(BuildDir + "/" + name, path);
+    }
+    before = Take(program);
+}
+
+// Failures the shell sees: a help that cannot be written, a page into its own input.
+TEST_F(KavroCliTest, FailuresAreNeverSuccess) {
+    const auto shell = [&](const std::string& command) {
+        return ChildProcess("/bin/sh", {"-c", command, program + "/kavro-cli"}, work, Environment())
+            .Finish(20000);
+    };
+    if (fs::exists("/dev/full")) {
+        const ChildResult full = shell("exec \"$0\" -HELP > /dev/full");
+        EXPECT_EQ(full.Status, 1);
+        EXPECT_EQ(full.Err, "Unable to write to the standard output\n");
+    }
+    Source("f.cpp", "int x;\n");
+    const ChildResult loop = shell("exec \"$0\" -SYNTAX:cpp - < f.cpp >> f.cpp");
+    EXPECT_EQ(loop.Status, 1);
+    EXPECT_EQ(loop.Err, "Unable to write to the standard output: it is the source file (-)\n" +
+                            Say(Msg::ConversionErrors) + "\n");
+    EXPECT_EQ(ReadFile(Work("f.cpp")), "int x;\n");
+}
+
+// A page written to standard output is the page alone: the message goes to the error stream.
+TEST_F(KavroCliTest, PageOnStandardOutputHoldsNoMessage) {
+    Source("a.pas", Pascal);
+    const std::string page = PageOf({}, "a.pas", Pascal);
+    const ChildResult r = Run({"a.pas", "/dev/stdout"});
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(r.Out, page);
+    EXPECT_EQ(r.Err, Say(Msg::FileConverted) + "\n");
+    EXPECT_TRUE(fs::exists("/dev/stdout"));
+}
+
+// Two names of one page are one page: jobs whose targets meet through a dangling link run in
+// order on one worker, so the page is the later job's, whole.
+TEST_F(KavroCliTest, ParallelJobsMeetThroughADanglingLink) {
+    std::string a, b;
+    for (int i = 0; i < 20000; ++i) {
+        a += "a := " + std::to_string(i) + ";\r\n";
+        b += "b := '" + std::to_string(i) + "';\r\n";
+    }
+    Source("src/a.pas", a);
+    Source("src/b.pas", b);
+    const std::string pageB = PageOf({}, "b.pas", b);
+    fs::create_directories(Work("out"));
+    fs::create_symlink("b.html", Work("out/a.html"));
+    const ChildResult r = Run({"-MOREFILES", "-JOBS:4", "-DIR:out", "src/*.pas"});
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    EXPECT_TRUE(fs::is_symlink(Work("out/a.html")));
+    EXPECT_EQ(ReadFile(Work("out/b.html")), pageB);
+}
+
+// A file name never sends the terminal a control sequence.
+TEST_F(KavroCliTest, ControlCharactersOfNamesAreEscaped) {
+    const ChildResult r = Run({"evil\x1b]0;title\x07\n.pas"});
+    EXPECT_EQ(r.Status, 1);
+    EXPECT_EQ(r.Err.find('\x1b'), std::string::npos) << r.Err;
+    EXPECT_NE(r.Err.find("evil\\x1b]0;title\\x07\\n.pas"), std::string::npos) << r.Err;
 }
 
 TEST_F(KavroCliTest, PipeReadsStandardInputAndWritesThePage) {

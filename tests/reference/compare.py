@@ -202,7 +202,7 @@ class Reference:
         language = k.resolve_language(setting.syntax, source)
         if language == k.slUnknown:
             return None
-        return k.render_page(self.body(language, source), markup, k.page_title(source)), language
+        return k.render_page(self.body(language, source), markup, k.page_title(source, setting.fmt == "xhtml")), language
 
 
 # ---------------------------------------------------------------------------------------------

@@ -492,9 +492,19 @@ def utf8_to_cp1250_references(name: bytes) -> bytes:
     return bytes(out)
 
 
-def page_title(source_path: bytes) -> bytes:
+def page_title(source_path: bytes, xhtml: bool = False) -> bytes:
+    """The name without its folder, escaped, control characters as references (in XHTML those
+    that XML forbids, all below 32 but TAB, LF and CR, as U+FFFD), in the page's code page."""
     name = source_path[source_path.rfind(b"/") + 1:]
-    return utf8_to_cp1250_references(escape_text(name))
+    out = bytearray()
+    for b in escape_text(name):
+        if b >= 0x20:
+            out.append(b)
+        elif xhtml and b not in (0x09, 0x0A, 0x0D):
+            out += b"&#xFFFD;"
+        else:
+            out += b"&#%d;" % b
+    return utf8_to_cp1250_references(bytes(out))
 
 
 # ---------------------------------------------------------------------------------------------
@@ -1105,7 +1115,7 @@ def convert_file(settings: Settings, source_path: bytes, target_path: bytes, lan
         raise InOutError(str(e)) from e
     if language == slUnknown:
         return False
-    page = render_page(scan(language, source), markup, page_title(source_path))
+    page = render_page(scan(language, source), markup, page_title(source_path, settings.xhtml))
     try:
         with open(target_path, "wb") as f:
             f.write(page)
