@@ -167,7 +167,8 @@ void ConvertFile(ConversionContext& ctx, const std::string& SourceFile,
 
     // The target must not be the source, under its own name or another one (a link, another
     // path): replacing it would destroy the source.
-    const std::string target = FollowLinks(TargetFile);
+    bool processLink = false;
+    const std::string target = FollowLinks(TargetFile, &processLink);
     struct stat targetStat {};
     const bool exists = ::stat(target.c_str(), &targetStat) == 0;
     if (TargetFile == SourceFile || (exists && SameFile(targetStat, sourceStat)))
@@ -188,7 +189,7 @@ void ConvertFile(ConversionContext& ctx, const std::string& SourceFile,
     // as it is, like the page of a pipe, and never removed. Any other page is written beside its
     // target and renamed over it once complete: until then the old target stays as it was, and
     // a cancel or an error leaves nothing behind.
-    const bool direct = InProcessFileSystem(target) || (exists && !S_ISREG(targetStat.st_mode));
+    const bool direct = processLink || (exists && !S_ISREG(targetStat.st_mode));
     PendingFile page;
     FileDescriptor directTarget(-1);
     int out = -1;
@@ -205,7 +206,7 @@ void ConvertFile(ConversionContext& ctx, const std::string& SourceFile,
         // A page the user may not write stays so, as it would if it were written in place.
         if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
             cannotCreate(errno);
-        if (!page.Create(target)) cannotCreate(errno);
+        if (!page.Create(target, exists)) cannotCreate(errno);
         if (exists && ::fchmod(page.Fd(), targetStat.st_mode & 0777) != 0) cannotCreate(errno);
         out = page.Fd();
     }
@@ -226,9 +227,6 @@ void ConvertFile(ConversionContext& ctx, const std::string& SourceFile,
             throw EInOutError("Unable to write to " + TargetFile + ": " + Reason(error));
         return;
     }
-    // Checked once more: a link made in the meantime must not turn the rename onto the source.
-    if (::stat(target.c_str(), &targetStat) == 0 && SameFile(targetStat, sourceStat))
-        RefuseSourceAsTarget(TargetFile);
     if (!page.Commit())
         throw EInOutError("Unable to write to " + TargetFile + ": " + Reason(errno));
 }

@@ -2,7 +2,9 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <random>
@@ -18,8 +20,25 @@ std::string FolderOf(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-} // namespace
+/// A number for a temporary name; O_EXCL makes the name safe, so it only has to differ from
+/// one try to the next and from the other threads' and processes'.
+unsigned NextSuffix() {
+    thread_local std::minstd_rand generator{std::random_device{}()};
+    return static_cast<unsigned>(generator());
+}
 
+/// Files without a name can be given one through /proc/self/fd.
+bool CanNameAnonymousFiles() {
+    static const bool can = ::access("/proc/self/fd", X_OK) == 0;
+    return can;
+}
+
+std::string ProcPath(int fd) {
+    return "/proc/self/fd/" + std::to_string(fd);
+}
+
+/// True when `path` lies in the process file system (/proc, /dev/fd/...), whose links stand for
+/// files opened by a process rather than for paths.
 bool InProcessFileSystem(const std::string& path) {
     const std::string folder = FolderOf(path);
     struct statfs fs {};
@@ -27,13 +46,19 @@ bool InProcessFileSystem(const std::string& path) {
            fs.f_type == PROC_SUPER_MAGIC;
 }
 
-std::string FollowLinks(const std::string& path) {
+} // namespace
+
+std::string FollowLinks(const std::string& path, bool* processLink) {
+    if (processLink != nullptr) *processLink = false;
     std::string current = path;
     // As many links as the system follows in one path before it gives up (ELOOP).
     for (int hops = 0; hops < 40; ++hops) {
         struct stat st {};
         if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
-        if (InProcessFileSystem(current)) return current;
+        if (InProcessFileSystem(current)) {
+            if (processLink != nullptr) *processLink = true;
+            return current;
+        }
         char link[PATH_MAX];
         const ssize_t n = ::readlink(current.c_str(), link, sizeof link - 1);
         if (n <= 0) return current;
@@ -48,24 +73,36 @@ PendingFile::~PendingFile() {
     if (!name_.empty()) ::unlink(name_.c_str());
 }
 
-bool PendingFile::Create(const std::string& target) {
-    const std::string dir = FolderOf(target);
-    std::string base = target.substr(dir.size());
+bool PendingFile::OpenNamed(const std::string& dir, std::string base) {
     if (base.size() > 200) base.resize(200); // leaves room for the suffix within NAME_MAX
-    std::random_device random;
     for (int attempt = 0; attempt < 100; ++attempt) {
         char suffix[32];
-        std::snprintf(suffix, sizeof suffix, ".%08x.tmp", static_cast<unsigned>(random()));
+        std::snprintf(suffix, sizeof suffix, ".%08x.tmp", NextSuffix());
         std::string name = dir + "." + base + suffix;
-        fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd_ >= 0) {
+        const int flags = fd_ < 0 ? O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC : 0;
+        // With a file open already, the name is given to it rather than to a new file.
+        const bool done = fd_ < 0 ? (fd_ = ::open(name.c_str(), flags, 0666)) >= 0
+                                  : ::linkat(AT_FDCWD, ProcPath(fd_).c_str(), AT_FDCWD,
+                                             name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+        if (done) {
             name_ = std::move(name);
-            target_ = target;
             return true;
         }
         if (errno != EEXIST) return false;
     }
     return false;
+}
+
+bool PendingFile::Create(const std::string& target, bool replacing) {
+    target_ = target;
+    const std::string dir = FolderOf(target);
+    if (!replacing && CanNameAnonymousFiles()) {
+        // A file without a name until it is complete: nothing is left behind whatever happens,
+        // and a target that does not exist gets its name in one step.
+        fd_ = ::open(dir.empty() ? "." : dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        if (fd_ >= 0) return true; // a file system without O_TMPFILE takes a named file below
+    }
+    return OpenNamed(dir, target.substr(dir.size()));
 }
 
 bool PendingFile::Close() {
@@ -75,7 +112,25 @@ bool PendingFile::Close() {
 }
 
 bool PendingFile::Commit() {
-    if (!Close() || ::rename(name_.c_str(), target_.c_str()) != 0) return false;
+    if (name_.empty()) {
+        // Still without a name: give it the target's, or a temporary one when the target has
+        // come into being meanwhile, which the rename then replaces.
+        if (::linkat(AT_FDCWD, ProcPath(fd_).c_str(), AT_FDCWD, target_.c_str(),
+                     AT_SYMLINK_FOLLOW) == 0)
+            return Close();
+        if (errno != EEXIST ||
+            !OpenNamed(FolderOf(target_), target_.substr(FolderOf(target_).size())))
+            return false;
+    }
+    if (!Close()) return false;
+    // Exchanged with the target, whose old file then goes under the temporary name and is
+    // removed; where the file system cannot exchange, renamed over it.
+    if (::renameat2(AT_FDCWD, name_.c_str(), AT_FDCWD, target_.c_str(), RENAME_EXCHANGE) == 0) {
+        ::unlink(name_.c_str());
+        name_.clear();
+        return true;
+    }
+    if (::rename(name_.c_str(), target_.c_str()) != 0) return false;
     name_.clear();
     return true;
 }

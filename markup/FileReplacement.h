@@ -9,14 +9,10 @@ namespace kavro {
 /// The file `path` stands for: symbolic links in its last part followed to the file they name,
 /// also when that file does not exist yet (the folders on the way are the system's to resolve).
 /// A link kept by the process file system (/proc/self/fd/1, /dev/stdout) is not followed: it
-/// names an open file rather than a path.
-std::string FollowLinks(const std::string& path);
+/// names an open file rather than a path, and `processLink`, when given, is set.
+std::string FollowLinks(const std::string& path, bool* processLink = nullptr);
 
-/// True when `path` lies in the process file system (/proc, /dev/fd/...), whose links stand for
-/// files opened by a process rather than for paths.
-bool InProcessFileSystem(const std::string& path);
-
-/// A new, empty file beside a target, renamed over it by Commit. Until then it is the caller's
+/// A new, empty file beside a target, put in its place by Commit. Until then it is the caller's
 /// alone; when it is not committed it is closed and removed on destruction.
 class PendingFile {
 public:
@@ -25,18 +21,23 @@ public:
     PendingFile(const PendingFile&) = delete;
     PendingFile& operator=(const PendingFile&) = delete;
 
-    /// Creates ".NAME.XXXXXXXX.tmp" in the folder of `target` (a path whose links are followed
-    /// already), with 0666 less the umask. False with errno set on failure.
-    bool Create(const std::string& target);
+    /// Creates the file in the folder of `target` (a path whose links are followed already), with
+    /// 0666 less the umask. When the target exists (`replacing`) it is ".NAME.XXXXXXXX.tmp";
+    /// otherwise, where the file system allows, a file without a name, which is never seen unless
+    /// it is committed. False with errno set on failure.
+    bool Create(const std::string& target, bool replacing);
     int Fd() const { return fd_; }
-    const std::string& Name() const { return name_; }
     /// Closes the file; false with errno set when closing reports an error.
     bool Close();
-    /// Closes the file if it is open and renames it over the target it was created for. False with
+    /// Puts the file in the target's place: a file without a name is given the target's when
+    /// there is none yet; otherwise it is renamed over the target. The file is closed. False with
     /// errno set on failure; the file is then removed on destruction.
     bool Commit();
 
 private:
+    /// Creates the named file, or, with a file open already, gives it such a name.
+    bool OpenNamed(const std::string& dir, std::string base);
+
     int fd_ = -1;
     std::string name_;
     std::string target_;

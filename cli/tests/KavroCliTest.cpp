@@ -669,8 +669,25 @@ TEST_F(KavroCliTest, ReadOnlyAndOverridesLeaveTheSettingsFileAlone) {
               "[Obecne]\r\nJazyk=Autodetekce\r\nStyl zvyrazneni=Normal\r\n");
 }
 
+// Whether the process holds a file of the folder open for writing: its page in work, named or not.
+bool WritesInto(pid_t pid, const std::string& folder) {
+    const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(fds, ec)) {
+        const std::string fd = entry.path().filename().string();
+        const std::string flags =
+            ReadFile("/proc/" + std::to_string(pid) + "/fdinfo/" + fd).substr(0, 200);
+        const auto at = flags.find("flags:");
+        const bool writing = at != std::string::npos &&
+                             (std::stoul(flags.substr(at + 6), nullptr, 8) & O_ACCMODE) != O_RDONLY;
+        if (writing && fs::read_symlink(entry.path(), ec).string().starts_with(folder + "/"))
+            return true;
+    }
+    return false;
+}
+
 // Pages in work are written beside their targets under names that begin with "." and end in
-// ".tmp"; the first such name in a folder, or "".
+// ".tmp" when they replace a file; the first such name in a folder, or "".
 std::string PageInWork(const std::string& folder) {
     for (const auto& entry : fs::directory_iterator(folder)) {
         const std::string name = entry.path().filename().string();
@@ -701,9 +718,9 @@ TEST_F(KavroCliTest, CtrlCLeavesTheOldTarget) {
         const int fifo = open(Work("big.pas").c_str(), O_WRONLY); // waits for the reader
         ASSERT_GE(fifo, 0);
         ASSERT_EQ(write(fifo, lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
-        for (int i = 0; i < 6000 && PageInWork(work).empty(); ++i)
+        for (int i = 0; i < 6000 && !WritesInto(child.Pid(), work); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        ASSERT_NE(PageInWork(work), "");
+        ASSERT_TRUE(WritesInto(child.Pid(), work));
         ASSERT_EQ(kill(child.Pid(), SIGINT), 0);
         // More lines until the reader has gone (the write then fails), or 64 MiB at most.
         for (std::size_t sent = 0; sent < (64u << 20); sent += lines.size())
