@@ -123,12 +123,21 @@ bool PendingFile::Commit() {
             return false;
     }
     if (!Close()) return false;
-    // Exchanged with the target, whose old file then goes under the temporary name and is
-    // removed; where the file system cannot exchange, renamed over it.
-    if (::renameat2(AT_FDCWD, name_.c_str(), AT_FDCWD, target_.c_str(), RENAME_EXCHANGE) == 0) {
-        ::unlink(name_.c_str());
-        name_.clear();
-        return true;
+    // A regular file is exchanged with the new one, and then removed under the temporary name:
+    // the rename over it would make some file systems (ext4) write the new file out at once.
+    // Anything else, or where the file system cannot exchange, is renamed over.
+    struct stat st {};
+    if (::lstat(target_.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+        ::renameat2(AT_FDCWD, name_.c_str(), AT_FDCWD, target_.c_str(), RENAME_EXCHANGE) == 0) {
+        if (::unlink(name_.c_str()) == 0) {
+            name_.clear();
+            return true;
+        }
+        // No longer a file (a folder put there meanwhile): everything goes back.
+        const int error = errno;
+        ::renameat2(AT_FDCWD, name_.c_str(), AT_FDCWD, target_.c_str(), RENAME_EXCHANGE);
+        errno = error;
+        return false;
     }
     if (::rename(name_.c_str(), target_.c_str()) != 0) return false;
     name_.clear();
