@@ -167,10 +167,10 @@ void ConvertFile(ConversionContext& ctx, const std::string& SourceFile,
 
     // The target must not be the source, under its own name or another one (a link, another
     // path): replacing it would destroy the source.
-    bool processLink = false;
-    const std::string target = FollowLinks(TargetFile, &processLink);
-    struct stat targetStat {};
-    const bool exists = ::stat(target.c_str(), &targetStat) == 0;
+    const LinkTarget resolved = ResolveLinks(TargetFile);
+    const std::string& target = resolved.Path;
+    struct stat targetStat = resolved.Stat;
+    const bool exists = resolved.Exists;
     if (TargetFile == SourceFile || (exists && SameFile(targetStat, sourceStat)))
         RefuseSourceAsTarget(TargetFile);
 
@@ -189,7 +189,7 @@ void ConvertFile(ConversionContext& ctx, const std::string& SourceFile,
     // as it is, like the page of a pipe, and never removed. Any other page is written beside its
     // target and renamed over it once complete: until then the old target stays as it was, and
     // a cancel or an error leaves nothing behind.
-    const bool direct = processLink || (exists && !S_ISREG(targetStat.st_mode));
+    const bool direct = resolved.ProcessLink || (exists && !S_ISREG(targetStat.st_mode));
     PendingFile page;
     FileDescriptor directTarget(-1);
     int out = -1;

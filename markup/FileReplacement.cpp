@@ -48,24 +48,33 @@ bool InProcessFileSystem(const std::string& path) {
 
 } // namespace
 
-std::string FollowLinks(const std::string& path, bool* processLink) {
-    if (processLink != nullptr) *processLink = false;
-    std::string current = path;
+LinkTarget ResolveLinks(const std::string& path) {
+    LinkTarget found;
+    found.Path = path;
     // As many links as the system follows in one path before it gives up (ELOOP).
     for (int hops = 0; hops < 40; ++hops) {
-        struct stat st {};
-        if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
-        if (InProcessFileSystem(current)) {
-            if (processLink != nullptr) *processLink = true;
-            return current;
+        if (::lstat(found.Path.c_str(), &found.Stat) != 0) return found;
+        if (!S_ISLNK(found.Stat.st_mode)) {
+            found.Exists = true;
+            return found;
+        }
+        if (InProcessFileSystem(found.Path)) {
+            found.ProcessLink = true;
+            found.Exists = ::stat(found.Path.c_str(), &found.Stat) == 0;
+            return found;
         }
         char link[PATH_MAX];
-        const ssize_t n = ::readlink(current.c_str(), link, sizeof link - 1);
-        if (n <= 0) return current;
+        const ssize_t n = ::readlink(found.Path.c_str(), link, sizeof link - 1);
+        if (n <= 0) break;
         const std::string to(link, static_cast<std::size_t>(n));
-        current = to.starts_with('/') ? to : FolderOf(current) + to;
+        found.Path = to.starts_with('/') ? to : FolderOf(found.Path) + to;
     }
-    return current;
+    found.Exists = ::stat(found.Path.c_str(), &found.Stat) == 0;
+    return found;
+}
+
+std::string FollowLinks(const std::string& path) {
+    return ResolveLinks(path).Path;
 }
 
 PendingFile::~PendingFile() {

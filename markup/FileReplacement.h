@@ -3,14 +3,26 @@
 #pragma once
 
 #include <string>
+#include <sys/stat.h>
 
 namespace kavro {
+
+/// What a path stands for.
+struct LinkTarget {
+    std::string Path;         ///< the file, links in the last part followed
+    bool Exists = false;      ///< Stat holds its status (links followed)
+    bool ProcessLink = false; ///< Path is a link of the process file system, not followed
+    struct stat Stat {};
+};
 
 /// The file `path` stands for: symbolic links in its last part followed to the file they name,
 /// also when that file does not exist yet (the folders on the way are the system's to resolve).
 /// A link kept by the process file system (/proc/self/fd/1, /dev/stdout) is not followed: it
-/// names an open file rather than a path, and `processLink`, when given, is set.
-std::string FollowLinks(const std::string& path, bool* processLink = nullptr);
+/// names an open file rather than a path.
+LinkTarget ResolveLinks(const std::string& path);
+
+/// ResolveLinks(path).Path.
+std::string FollowLinks(const std::string& path);
 
 /// A new, empty file beside a target, put in its place by Commit. Until then it is the caller's
 /// alone; when it is not committed it is closed and removed on destruction.
