@@ -204,10 +204,11 @@ void ConvertFile(ConversionContext& ctx, const std::string& SourceFile,
         out = directTarget.Get();
     } else {
         // A page the user may not write stays so, as it would if it were written in place.
-        if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+        const bool ownWritable =
+            targetStat.st_uid == ::geteuid() && (targetStat.st_mode & S_IWUSR) != 0;
+        if (exists && !ownWritable && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
             cannotCreate(errno);
-        if (!page.Create(target, exists)) cannotCreate(errno);
-        if (exists && ::fchmod(page.Fd(), targetStat.st_mode & 0777) != 0) cannotCreate(errno);
+        if (!page.Create(target, exists ? &targetStat : nullptr)) cannotCreate(errno);
         out = page.Fd();
     }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <random>
@@ -31,6 +32,23 @@ unsigned NextSuffix() {
 bool CanNameAnonymousFiles() {
     static const bool can = ::access("/proc/self/fd", X_OK) == 0;
     return can;
+}
+
+/// The process's umask, read without changing it; all bits (always fchmod) when unknown.
+mode_t ProcessUmask() {
+    static const mode_t mask = [] {
+        char status[4096];
+        const int fd = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return mode_t{07777};
+        const ssize_t n = ::read(fd, status, sizeof status - 1);
+        ::close(fd);
+        if (n <= 0) return mode_t{07777};
+        status[n] = '\0';
+        const char* line = std::strstr(status, "\nUmask:");
+        return line != nullptr ? static_cast<mode_t>(std::strtoul(line + 7, nullptr, 8))
+                               : mode_t{07777};
+    }();
+    return mask;
 }
 
 std::string ProcPath(int fd) {
@@ -102,10 +120,16 @@ bool PendingFile::OpenNamed(const std::string& dir, std::string base) {
     return false;
 }
 
-bool PendingFile::Create(const std::string& target, bool replacing) {
+bool PendingFile::Create(const std::string& target, const struct stat* replaced) {
     target_ = target;
     const std::string dir = FolderOf(target);
-    if (!replacing && CanNameAnonymousFiles()) {
+    if (replaced != nullptr) {
+        replacesFile_ = S_ISREG(replaced->st_mode);
+        const mode_t mode = replaced->st_mode & 07777;
+        return OpenNamed(dir, target.substr(dir.size())) &&
+               (mode == (0666 & ~ProcessUmask()) || ::fchmod(fd_, mode) == 0);
+    }
+    if (CanNameAnonymousFiles()) {
         // A file without a name until it is complete: nothing is left behind whatever happens,
         // and a target that does not exist gets its name in one step.
         fd_ = ::open(dir.empty() ? "." : dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
@@ -135,8 +159,7 @@ bool PendingFile::Commit() {
     // A regular file is exchanged with the new one, and then removed under the temporary name:
     // the rename over it would make some file systems (ext4) write the new file out at once.
     // Anything else, or where the file system cannot exchange, is renamed over.
-    struct stat st {};
-    if (::lstat(target_.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+    if (replacesFile_ &&
         ::renameat2(AT_FDCWD, name_.c_str(), AT_FDCWD, target_.c_str(), RENAME_EXCHANGE) == 0) {
         if (::unlink(name_.c_str()) == 0) {
             name_.clear();

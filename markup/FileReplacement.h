@@ -33,11 +33,12 @@ public:
     PendingFile(const PendingFile&) = delete;
     PendingFile& operator=(const PendingFile&) = delete;
 
-    /// Creates the file in the folder of `target` (a path whose links are followed already), with
-    /// 0666 less the umask. When the target exists (`replacing`) it is ".NAME.XXXXXXXX.tmp";
-    /// otherwise, where the file system allows, a file without a name, which is never seen unless
-    /// it is committed. False with errno set on failure.
-    bool Create(const std::string& target, bool replacing);
+    /// Creates the file in the folder of `target` (a path whose links are followed already). When
+    /// `replaced` gives the status of an existing target, it is ".NAME.XXXXXXXX.tmp" with the
+    /// target's permission bits; otherwise, where the file system allows, a file without a name,
+    /// which is never seen unless it is committed, with 0666 less the umask. False with errno set
+    /// on failure.
+    bool Create(const std::string& target, const struct stat* replaced);
     int Fd() const { return fd_; }
     /// Closes the file; false with errno set when closing reports an error.
     bool Close();
@@ -53,6 +54,7 @@ private:
     int fd_ = -1;
     std::string name_;
     std::string target_;
+    bool replacesFile_ = false; ///< the target was a regular file when the file was created
 };
 
 } // namespace kavro

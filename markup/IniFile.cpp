@@ -217,8 +217,7 @@ void ReplaceFileAtomically(const std::string& fileName, std::string_view content
     const bool exists = ::stat(target.c_str(), &st) == 0;
 
     PendingFile temp;
-    if (!temp.Create(target, exists)) fail();
-    if (exists && ::fchmod(temp.Fd(), st.st_mode & 07777) != 0) fail();
+    if (!temp.Create(target, exists ? &st : nullptr)) fail();
     if (!WriteAll(temp.Fd(), contents) || ::fsync(temp.Fd()) != 0 || !temp.Commit()) fail();
     SyncFolderOf(target);
 }
