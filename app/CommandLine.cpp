@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include "FileNames.h"
+#include "markup/HtmlStyle.h"
 #include "markup/Text.h"
 
 #include <algorithm>
@@ -38,11 +39,13 @@ void TakeFile(CommandLine& cmd, const std::string& argument) {
         cmd.BatchLines.push_back(argument);
     else if (cmd.SourceFile.empty())
         cmd.SourceFile = argument;
-    else
+    else if (cmd.TargetFile.empty())
         cmd.TargetFile = argument;
+    else
+        cmd.ExtraFiles.push_back(cmd.TargetFile = argument);
 }
 
-void TakeOption(CommandLine& cmd, const std::string& argument, const std::string& programDir) {
+void TakeOption(CommandLine& cmd, const std::string& argument, const ProgramFiles& files) {
     const std::string text = UpperAscii(std::string_view(argument).substr(1));
     if (text == "READONLY") {
         cmd.ReadOnlyMode = true;
@@ -51,14 +54,13 @@ void TakeOption(CommandLine& cmd, const std::string& argument, const std::string
     } else if (text.starts_with("LANGUAGE")) {
         std::string value = ValueAfter(argument, "LANGUAGE");
         if (value.find('.') == std::string::npos) value += ".lng";
-        if (RegularFileExists(LanguageFilePath(programDir, value)))
+        if (RegularFileExists(files.LanguageFile(value)))
             cmd.LanguageOverride = value;
         else
             cmd.DroppedValues.push_back(argument);
     } else if (text.starts_with("STYLE")) {
-        std::string value = ValueAfter(argument, "STYLE");
-        if (RegularFileExists(programDir + "styles/" + value + ".ini"))
-            cmd.StyleOverride = value;
+        if (const auto name = FindStyleName(files.DataDir, ValueAfter(argument, "STYLE")))
+            cmd.StyleOverride = *name;
         else
             cmd.DroppedValues.push_back(argument);
     } else if (text.starts_with("DIR")) {
@@ -74,20 +76,31 @@ void TakeOption(CommandLine& cmd, const std::string& argument, const std::string
 
 } // namespace
 
-CommandLine ParseCommandLine(const std::vector<std::string>& arguments,
-                             const std::string& programDir, const CommandLineRules& rules) {
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments, const ProgramFiles& files,
+                             const CommandLineRules& rules) {
     CommandLine cmd;
+    bool optionsEnded = false;
     for (const std::string& argument : arguments) {
         if (argument.empty()) continue;
+        if (rules.DoubleDashEndsOptions && argument == "--" && !optionsEnded) {
+            optionsEnded = true;
+            continue;
+        }
         const bool option =
-            (argument[0] == '-' && !(rules.DashIsFile && argument == "-")) ||
-            (argument[0] == '/' && IsSlashOption(UpperAscii(argument.substr(1)), rules));
+            !optionsEnded &&
+            ((argument[0] == '-' && !(rules.DashIsFile && argument == "-")) ||
+             (argument[0] == '/' && IsSlashOption(UpperAscii(argument.substr(1)), rules)));
         if (option)
-            TakeOption(cmd, argument, programDir);
+            TakeOption(cmd, argument, files);
         else
             TakeFile(cmd, argument);
     }
     return cmd;
+}
+
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments,
+                             const std::string& programDir, const CommandLineRules& rules) {
+    return ParseCommandLine(arguments, ProgramFilesIn(programDir), rules);
 }
 
 } // namespace kavro

@@ -4,6 +4,7 @@
 //
 //   kavro-bench [--reps N] LANGUAGE=FILE ...     LANGUAGE: asm cpp java js pascal vbs vb text
 //   kavro-bench --convert LANGUAGE=FILE          one conversion, for /usr/bin/time -v
+//   --xhtml                                      XHTML pages instead of HTML ones
 //
 // Pages are written to a temporary program folder in $TMPDIR (default /tmp), removed at the end;
 // TMPDIR=/dev/shm keeps the disk out of the figures.
@@ -93,6 +94,7 @@ Job ParseJob(const std::string& arg) {
 int main(int argc, char** argv) {
     int reps = 5;
     bool once = false;
+    bool xhtml = false;
     std::vector<Job> jobs;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -100,12 +102,14 @@ int main(int argc, char** argv) {
             reps = std::max(1, std::atoi(argv[++i]));
         else if (arg == "--convert")
             once = true;
+        else if (arg == "--xhtml")
+            xhtml = true;
         else
             jobs.push_back(ParseJob(arg));
     }
     if (jobs.empty()) {
-        std::fprintf(stderr, "usage: kavro-bench [--reps N] LANGUAGE=FILE ...\n"
-                             "       kavro-bench --convert LANGUAGE=FILE\n");
+        std::fprintf(stderr, "usage: kavro-bench [--reps N] [--xhtml] LANGUAGE=FILE ...\n"
+                             "       kavro-bench --convert [--xhtml] LANGUAGE=FILE\n");
         return 2;
     }
 
@@ -122,6 +126,7 @@ int main(int argc, char** argv) {
     ctx.ProgramDir = dir.string() + "/";
     ctx.StyleName = "Normal";
     ctx.Options.HighlightMethod = hmCssClass;
+    ctx.Options.UseXhtml = xhtml;
     fs::copy_file(KAVRO_SOURCE_DIR "/data/styles/Normal.ini", dir / "styles" / "Normal.ini");
     const std::string page = (dir / "page.html").string();
     const std::string copy = (dir / "copy.html").string();

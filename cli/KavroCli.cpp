@@ -16,12 +16,17 @@
 #include "settings/Settings.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
 #include <iomanip>
+#include <map>
 #include <sstream>
 #include <sys/stat.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -105,9 +110,38 @@ private:
 
 constexpr const char* HelpOption = "-HELP";
 
-void PrintUsage(Messages& messages, std::ostream& out) {
+// The names joined by ", ", in the terminal's encoding.
+std::string NameList(Messages& messages, const std::vector<std::string>& names) {
+    std::string list;
+    for (const std::string& name : names)
+        list.append(list.empty() ? "" : ", ").append(name);
+    return messages.FromCp1250(list);
+}
+
+// The style names of the styles folder in use.
+std::vector<std::string> StyleNames(const ProgramFiles& files) {
+    return ListStyles(files.DataDir, "").Names;
+}
+
+// The language files of jazyky/, in name order.
+std::vector<std::string> LanguageFileNames(const ProgramFiles& files) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (fs::directory_iterator it(files.LanguageDir, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        std::error_code typeError;
+        if (name.ends_with(".lng") && it->is_regular_file(typeError)) names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void PrintUsage(Messages& messages, const ProgramFiles& files, std::ostream& out) {
     out << messages.Text(Msg::CliUsage) << '\n';
-    for (const Msg form : {Msg::CliUsageSingle, Msg::CliUsageBatch, Msg::CliUsagePipe})
+    for (const Msg form :
+         {Msg::CliUsageSingle, Msg::CliUsageToOutput, Msg::CliUsageBatch, Msg::CliUsagePipe})
         out << "  " << messages.Text(form) << '\n';
     out << messages.Text(Msg::CliOptions) << '\n';
     const struct {
@@ -124,6 +158,9 @@ void PrintUsage(Messages& messages, std::ostream& out) {
     for (const auto& option : options)
         out << "  " << std::left << std::setw(15) << option.name
             << messages.Text(option.description) << '\n';
+    out << messages.Text(Msg::CliLongForms) << '\n'
+        << messages.Text(Msg::CliPipeIsText) << '\n'
+        << messages.Text(Msg::CliStylesPresent, 's', NameList(messages, StyleNames(files))) << '\n';
 }
 
 // ---- Options of kavro-cli -----------------------------------------------------------------------
@@ -133,6 +170,7 @@ struct OwnOptions {
     std::optional<bool> UseXhtml;
     std::optional<std::uint8_t> Method;
     std::optional<unsigned> Jobs;
+    std::string MethodArgument; ///< the METHOD option as written
     bool Help = false;
     bool Version = false;
 };
@@ -140,6 +178,7 @@ struct OwnOptions {
 struct UsageError {
     Msg Message;
     std::string Argument;
+    std::string Detail = {}; ///< a further line, in the terminal's encoding; may be empty
 };
 
 constexpr unsigned MaxJobs = 1024;
@@ -149,7 +188,33 @@ CommandLineRules OwnRules() {
     rules.Flags = {"HELP", "VERSION"};
     rules.ValueOptions = {"SYNTAX", "FORMAT", "METHOD", "JOBS"};
     rules.DashIsFile = true;
+    rules.DoubleDashEndsOptions = true;
     return rules;
+}
+
+// The GNU long forms as the options they stand for: "--style=Dark" is "-STYLE:Dark",
+// "--readonly" is "-READONLY". Arguments after "--" stay as they are.
+std::vector<std::string> WithShortForms(const std::vector<std::string>& arguments) {
+    static constexpr std::string_view valued[] = {"STYLE",  "LANGUAGE", "DIR", "SYNTAX",
+                                                  "FORMAT", "METHOD",   "JOBS"};
+    static constexpr std::string_view flags[] = {"MOREFILES", "READONLY"};
+    std::vector<std::string> out;
+    bool ended = false;
+    for (const std::string& arg : arguments) {
+        ended = ended || arg == "--";
+        std::string form = arg;
+        if (!ended && arg.starts_with("--")) {
+            const std::string text = UpperAscii(std::string_view(arg).substr(2));
+            for (const std::string_view name : valued)
+                // Appended piece by piece: g++ 12 takes the chain of + for an overlapping copy.
+                if (text.size() > name.size() && text.starts_with(name) && text[name.size()] == '=')
+                    form.assign(1, '-').append(name).append(1, ':').append(arg, name.size() + 3);
+            for (const std::string_view name : flags)
+                if (text == name) form.assign(1, '-').append(name);
+        }
+        out.push_back(std::move(form));
+    }
+    return out;
 }
 
 template <typename T>
@@ -177,9 +242,10 @@ std::optional<TSourceLanguage> SyntaxValue(std::string_view value) {
                                    value);
 }
 
-// Reads the options the shell's rules left, the DIR values that name no directory, and "-"
+// Reads the options the shell's rules left, the values that name nothing, a third file, and "-"
 // where it cannot stand.
-std::optional<UsageError> ReadOwnOptions(const CommandLine& cmd, OwnOptions& own) {
+std::optional<UsageError> ReadOwnOptions(const CommandLine& cmd, const ProgramFiles& files,
+                                         Messages& messages, OwnOptions& own) {
     for (const std::string& arg : cmd.OtherOptions) {
         const std::string text = UpperAscii(std::string_view(arg).substr(1));
         const auto value = [&](std::string_view name) {
@@ -197,6 +263,7 @@ std::optional<UsageError> ReadOwnOptions(const CommandLine& cmd, OwnOptions& own
             own.UseXhtml = Lookup<bool>({{"html", false}, {"xhtml", true}}, value("FORMAT"));
             valid = own.UseXhtml.has_value();
         } else if (text.starts_with("METHOD")) {
+            own.MethodArgument = arg;
             own.Method = Lookup<std::uint8_t>(
                 {{"tags", hmHtmlTags}, {"style", hmCssStyle}, {"class", hmCssClass}},
                 value("METHOD"));
@@ -210,16 +277,27 @@ std::optional<UsageError> ReadOwnOptions(const CommandLine& cmd, OwnOptions& own
         }
         if (!valid) return UsageError{Msg::CliBadValue, arg};
     }
-    // Pages would land beside their sources instead, over files of the same names there.
-    for (const std::string& arg : cmd.DroppedValues)
-        if (UpperAscii(std::string_view(arg).substr(1)).starts_with("DIR"))
-            return UsageError{Msg::CliBadValue, arg};
-    // "-" is the single conversion's source, with its page on standard output.
+    for (const std::string& arg : cmd.DroppedValues) {
+        const std::string text = UpperAscii(std::string_view(arg).substr(1));
+        // Pages would land beside their sources instead, over files of the same names there.
+        if (text.starts_with("DIR")) return UsageError{Msg::CliBadValue, arg};
+        if (text.starts_with("STYLE"))
+            return UsageError{
+                Msg::CliNoSuchStyle, arg.substr(7),
+                messages.Text(Msg::CliStylesPresent, 's', NameList(messages, StyleNames(files)))};
+        if (text.starts_with("LANGUAGE"))
+            return UsageError{Msg::CliNoSuchLanguage, arg.substr(10),
+                              messages.Text(Msg::CliLanguagesPresent, 's',
+                                            NameList(messages, LanguageFileNames(files)))};
+    }
+    // A third file would replace the target, and a shell-expanded *.cpp would drop files.
+    if (!cmd.MoreFilesMode && !cmd.ExtraFiles.empty())
+        return UsageError{Msg::CliTooManyFiles, cmd.ExtraFiles.front()};
+    // "-" is the single conversion's source, or its target: the page on standard output.
     const bool dashMisplaced =
         cmd.MoreFilesMode
             ? std::find(cmd.BatchLines.begin(), cmd.BatchLines.end(), "-") != cmd.BatchLines.end()
-            : (cmd.TargetFile == "-" && cmd.SourceFile != "-") ||
-                  (cmd.SourceFile == "-" && !cmd.TargetFile.empty() && cmd.TargetFile != "-");
+            : cmd.SourceFile == "-" && !cmd.TargetFile.empty() && cmd.TargetFile != "-";
     if (dashMisplaced) return UsageError{Msg::CliBadValue, "-"};
     return std::nullopt;
 }
@@ -283,16 +361,16 @@ void ReportError(std::ostream& err, const std::exception& e, const std::string& 
 
 // Whether `path` names the file of descriptor `fd`.
 bool NamesFileOf(const std::string& path, int fd) {
-    struct stat named {
-    }, open{};
+    struct stat named {};
+    struct stat open {};
     return ::stat(path.c_str(), &named) == 0 && ::fstat(fd, &open) == 0 &&
            named.st_dev == open.st_dev && named.st_ino == open.st_ino;
 }
 
-// The one final message of a single conversion, the first that holds; success goes to `success`,
-// everything else to the error stream. Returns the exit status.
+// The one final message of a single conversion, the first that holds; success goes to `success`
+// (none: said by the page itself), everything else to the error stream. Returns the exit status.
 int FinalMessage(const ConversionContext& ctx, bool failed, Messages& messages,
-                 std::ostream& success, std::ostream& err) {
+                 std::ostream* success, std::ostream& err) {
     if (failed) {
         err << messages.Text(Msg::ConversionErrors) << '\n';
         return ExitError;
@@ -305,8 +383,26 @@ int FinalMessage(const ConversionContext& ctx, bool failed, Messages& messages,
         err << messages.Text(Msg::ConversionCancelled) << '\n';
         return ExitCancelled;
     }
-    success << messages.Text(Msg::FileConverted) << '\n';
+    if (success != nullptr) *success << messages.Text(Msg::FileConverted) << '\n';
     return ExitConverted;
+}
+
+// A file's page on standard output ("kavro-cli file -"), titled and detected by the file's name.
+void ConvertToOutput(ConversionContext& ctx, const std::string& source, int outputFd,
+                     TSourceLanguage language) {
+    const int fd = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw EInOutError("Unable to open " + source + ": " +
+                          std::system_category().message(errno));
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode))
+        throw EInOutError("Unable to open " + source + ": " +
+                          std::system_category().message(EISDIR));
+    ConvertDescriptors(ctx, fd, outputFd, source, language);
 }
 
 int ConvertSingle(const CommandLine& cmd, Conversion& conversion, const Environment& env,
@@ -321,12 +417,23 @@ int ConvertSingle(const CommandLine& cmd, Conversion& conversion, const Environm
     if (intoOutput) out.flush();
     bool failed = false;
     try {
-        ConvertFile(ctx, source, target, conversion.Language);
+        if (target == "-") {
+            out.flush();
+            ConvertToOutput(ctx, source, env.OutputFd, conversion.Language);
+        } else {
+            ConvertFile(ctx, source, target, conversion.Language);
+        }
     } catch (const std::exception& e) {
         ReportError(err, e, source);
         failed = true;
     }
-    return FinalMessage(ctx, failed, messages, intoOutput ? err : out, err);
+    // The page on standard output says itself that it was written; under its name there
+    // (/dev/stdout) the message goes to the error stream.
+    return FinalMessage(ctx, failed, messages,
+                        target == "-" ? nullptr
+                        : intoOutput  ? &err
+                                      : &out,
+                        err);
 }
 
 // Standard input to standard output. The page holds the output stream, so every message goes to
@@ -344,21 +451,52 @@ int ConvertPipe(Conversion& conversion, const Environment& env, Messages& messag
         ReportError(err, e, "-");
         failed = true;
     }
-    return FinalMessage(ctx, failed, messages, err, err);
+    return FinalMessage(ctx, failed, messages, nullptr, err);
+}
+
+// The path as an absolute, normal path, for telling whether two paths name one file.
+std::string SamePathKey(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::absolute(path, ec).lexically_normal().string();
+}
+
+// Leaves one job for each page: a job whose page an earlier job of the batch writes would replace
+// that page. The same source again is dropped quietly; another source is reported. Returns
+// whether one was reported.
+bool DropJobsOfTheSamePage(std::vector<TConversionJob>& jobs, Messages& messages,
+                           std::ostream& err) {
+    std::map<std::string, std::string> sourceOfPage; // page key -> source key
+    bool reported = false;
+    std::erase_if(jobs, [&](const TConversionJob& job) {
+        const std::string source = SamePathKey(job.SourceFile);
+        const auto [at, added] = sourceOfPage.emplace(SamePathKey(job.TargetFile), source);
+        if (added) return false;
+        if (at->second != source) {
+            err << messages.Text(Msg::CliSamePage, 's', EscapeControls(job.TargetFile)) << " ("
+                << EscapeControls(job.SourceFile) << ")\n";
+            reported = true;
+        }
+        return true;
+    });
+    return reported;
 }
 
 int ConvertBatch(const CommandLine& cmd, const Conversion& conversion, unsigned workers,
                  const Environment& env, Messages& messages, std::ostream& out, std::ostream& err) {
     std::vector<TConversionJob> jobs;
-    bool failed = false;
+    bool unreadable = false;
     for (const std::string& line : cmd.BatchLines) {
-        try {
+        const std::size_t before = jobs.size();
+        const std::string error =
             AddConversionJobs(line, conversion.HtmlExtension, cmd.DestinationDir, jobs);
-        } catch (const EInOutError& e) {
-            err << EscapeControls(e.what()) << '\n'; // it names the folder
-            failed = true;
+        if (!error.empty()) {
+            err << EscapeControls(error) << '\n'; // it names the folder
+            unreadable = true;
+        } else if (jobs.size() == before) {
+            err << messages.Text(Msg::CliNothingMatches, 's', EscapeControls(line)) << '\n';
         }
     }
+    bool failed = DropJobsOfTheSamePage(jobs, messages, err) || unreadable;
 
     std::size_t count = 0;
     {
@@ -419,6 +557,7 @@ std::optional<std::string> Variable(const char* name) {
 Environment ProcessEnvironment() {
     Environment env;
     env.ProgramDir = ProgramDir();
+    env.UserFolders = ProcessUserFolderVariables();
     env.Codeset = LocaleCodeset();
     env.LcAll = Variable("LC_ALL");
     env.LcMessages = Variable("LC_MESSAGES");
@@ -431,8 +570,10 @@ Environment ProcessEnvironment() {
 int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
         const Environment& env) {
     try {
-        // Start-up as the desktop program's, without windows.
-        const CommandLine cmd = ParseCommandLine(arguments, env.ProgramDir, OwnRules());
+        // Start-up as the desktop program's, without windows. Nothing is written, so the user's
+        // files are found but not made.
+        const ProgramFiles files = FindProgramFiles(env.ProgramDir, env.UserFolders);
+        const CommandLine cmd = ParseCommandLine(WithShortForms(arguments), files, OwnRules());
         // A bad number in the template or the language file is reported, and kavro-cli goes on
         // with the texts it has.
         TQorTranslator translator;
@@ -444,23 +585,18 @@ int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
                 translatorErrors.emplace_back(e.what());
             }
         };
-        reading([&] { translator.LoadTemplate(env.ProgramDir + "jazyky/kavro25.lnd"); });
+        reading([&] { translator.LoadTemplate(files.TemplateFile); });
         TSettings settings =
-            LoadSettings(env.ProgramDir,
+            LoadSettings(files.SettingsDir,
                          LocaleIsCzechOrSlovak(Get(env.LcAll), Get(env.LcMessages), Get(env.Lang)));
         if (settings.DefaultSourceLanguage < slAutodetect ||
             settings.DefaultSourceLanguage > slText)
             settings.DefaultSourceLanguage = slAutodetect;
         if (!cmd.LanguageOverride.empty()) settings.UiLanguageFile = cmd.LanguageOverride;
-        if (!cmd.StyleOverride.empty()) {
-            const StyleList styles = ListStyles(env.ProgramDir, settings.StyleName);
-            if (std::any_of(styles.Names.begin(), styles.Names.end(), [&](const std::string& name) {
-                    return SameTextAscii(name, cmd.StyleOverride);
-                }))
-                settings.StyleName = cmd.StyleOverride;
-        }
-        std::string languageFile = LanguageFilePath(env.ProgramDir, settings.UiLanguageFile);
-        if (!RegularFileExists(languageFile)) languageFile = env.ProgramDir + "jazyky/czech.lng";
+        // The style's file exists: the command line found it, its name in any letter case.
+        if (!cmd.StyleOverride.empty()) settings.StyleName = cmd.StyleOverride;
+        std::string languageFile = files.LanguageFile(settings.UiLanguageFile);
+        if (!RegularFileExists(languageFile)) languageFile = files.LanguageFile("czech.lng");
         reading([&] { translator.SetLanguageFile(languageFile); });
         Messages messages(translator, env.Codeset);
         for (const std::string& error : translatorErrors)
@@ -473,13 +609,18 @@ int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
                            classNames);
 
         OwnOptions own;
-        if (const auto error = ReadOwnOptions(cmd, own)) {
-            err << messages.Text(error->Message, 's', EscapeControls(error->Argument)) << '\n'
-                << messages.Text(Msg::CliSeeHelp, 's', HelpOption) << '\n';
+        std::optional<UsageError> error = ReadOwnOptions(cmd, files, messages, own);
+        // The tags method's elements are not XHTML 1.0 Strict.
+        if (!error && own.Method == hmHtmlTags && own.UseXhtml.value_or(settings.UseXhtml))
+            error = UsageError{Msg::CliXhtmlTags, own.MethodArgument};
+        if (error) {
+            err << messages.Text(error->Message, 's', EscapeControls(error->Argument)) << '\n';
+            if (!error->Detail.empty()) err << EscapeControls(error->Detail) << '\n';
+            err << messages.Text(Msg::CliSeeHelp, 's', HelpOption) << '\n';
             return ExitUsage;
         }
         if (own.Help) {
-            PrintUsage(messages, out);
+            PrintUsage(messages, files, out);
             return ExitConverted;
         }
         if (own.Version) {
@@ -494,7 +635,7 @@ int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
 
         Conversion conversion;
         ConversionContext& ctx = conversion.Context;
-        ctx.ProgramDir = env.ProgramDir;
+        ctx.ProgramDir = files.DataDir;
         ctx.StyleName = settings.StyleName;
         ctx.Options.HighlightMethod = own.Method.value_or(settings.HighlightMethod);
         ctx.Options.UseXhtml = own.UseXhtml.value_or(settings.UseXhtml);

@@ -1,7 +1,9 @@
 // kavro-cli: the desktop program's conversions from a terminal, without windows. It reads the
-// same kavro.ini, styles/ and jazyky/ beside it and writes the same pages, but never a settings
-// or style file.
+// same kavro.ini, styles/ and jazyky/ as the desktop program (beside it, or the user's own for an
+// installed program) and writes the same pages, but never a settings or style file.
 #pragma once
+
+#include "app/ProgramFiles.h"
 
 #include <atomic>
 #include <iosfwd>
@@ -22,8 +24,10 @@ enum ExitStatus : int {
 
 /// What kavro-cli takes from its process.
 struct Environment {
-    std::string ProgramDir;        ///< ends in "/"; kavro.ini, styles/ and jazyky/ are below it
-    std::string Codeset = "UTF-8"; ///< the encoding messages are written in
+    std::string ProgramDir;          ///< ends in "/"; jazyky/ is below it, and so are kavro.ini and
+                                     ///< styles/ unless it is an installed program folder
+    UserFolderVariables UserFolders; ///< where an installed program finds the user's files
+    std::string Codeset = "UTF-8";   ///< the encoding messages are written in
     std::optional<std::string> LcAll, LcMessages, Lang; ///< the locale variables; unset: none
     bool ProgressOnTerminal = false; ///< a batch shows its progress on the error stream
     int InputFd = 0;                 ///< what "-" reads

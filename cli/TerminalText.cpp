@@ -82,29 +82,6 @@ std::string LocaleCodeset() {
     return codeset != nullptr ? codeset : "ANSI_X3.4-1968";
 }
 
-std::string FormatMessageArg(std::string_view text, char directive, std::string_view value) {
-    std::string out;
-    out.reserve(text.size() + value.size());
-    bool used = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 1 < text.size()) {
-            if (text[i + 1] == '%') {
-                out += '%';
-                ++i;
-                continue;
-            }
-            if (text[i + 1] == directive && !used) {
-                out += value;
-                used = true;
-                ++i;
-                continue;
-            }
-        }
-        out += text[i];
-    }
-    return out;
-}
-
 std::string EscapeControls(std::string_view text) {
     std::string out;
     out.reserve(text.size());

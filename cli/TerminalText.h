@@ -2,6 +2,8 @@
 // encoding, and the one argument of a message put in without printf.
 #pragma once
 
+#include "i18n/Messages.h"
+
 #include <string>
 #include <string_view>
 
@@ -27,10 +29,7 @@ private:
 /// The codeset of the user's locale (LC_ALL, LC_CTYPE, LANG), as the C library reports it.
 std::string LocaleCodeset();
 
-/// The message text with its one argument put in place of the first `%` + directive ("%d" or
-/// "%s"). "%%" stands for "%"; every other "%" sequence, and a second directive, stay as written.
-/// Translated texts come from outside the program: they never reach printf.
-std::string FormatMessageArg(std::string_view text, char directive, std::string_view value);
+using kavro::FormatMessageArg;
 
 /// Text from outside (a file name, an error naming one) fit for a terminal: control characters
 /// (C0, DEL, and C1 in UTF-8) written as "\n", "\t", "\r" or "\xHH", so that no name can move

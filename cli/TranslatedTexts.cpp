@@ -21,10 +21,4 @@ std::string TranslatedApplicationTitle(const TLanguageTemplate& items) {
     return title;
 }
 
-void ApplyClassNameList(const std::vector<std::string>& parts,
-                        std::array<std::string, HighlightItemCount>& names) {
-    const std::size_t n = std::min(parts.size(), names.size());
-    std::copy_n(parts.begin(), n, names.begin());
-}
-
 } // namespace kavro::cli

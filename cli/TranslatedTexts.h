@@ -2,6 +2,7 @@
 // CSS class names, as the desktop program's refresh after a translation sets them.
 #pragma once
 
+#include "app/RefreshTexts.h"
 #include "i18n/QorTranslator.h"
 #include "markup/Types.h"
 
@@ -16,9 +17,6 @@ namespace kavro::cli {
 /// around the parts ignored), else its designed caption "Kavro".
 std::string TranslatedApplicationTitle(const TLanguageTemplate& items);
 
-/// Puts the first six parts of the split class-name list into `names`, in category order; entries
-/// without a part keep their values, parts after the sixth are not used.
-void ApplyClassNameList(const std::vector<std::string>& parts,
-                        std::array<std::string, HighlightItemCount>& names);
+using kavro::ApplyClassNameList;
 
 } // namespace kavro::cli

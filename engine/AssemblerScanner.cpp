@@ -1,4 +1,4 @@
-// ConvertAssembler: TAB separates words, ";" and "//" comment to the line end, strings in double
+// ConvertAssembler: ";" and "//" comment to the line end, strings in double
 // or single quotes, mnemonics from the assembler table.
 #include "LineConversion.h"
 
@@ -9,7 +9,7 @@ class AssemblerScanner : public ScannerBase {
 public:
     using ScannerBase::ScannerBase;
 
-    static constexpr CharClassTable Classes = MakeCharClasses(AsmSeparatorChars, ";/\"'");
+    static constexpr CharClassTable Classes = MakeCharClasses(SeparatorChars, ";/\"'");
     static constexpr std::string_view CommentRuleChars = "";
     static constexpr std::string_view StringRuleChars = "\"'";
     static_assert(Classes['\t'] == ccSeparator && Classes[';'] == ccRule);

@@ -75,7 +75,8 @@ public:
         case '}':
             if (Mode == smNormal && InAsm) {
                 if (AsmDepth <= 1) {
-                    Out.PutPadded(M.Close[hiAssembler]);
+                    // Before any "{" the assembler markup has not been opened.
+                    if (AsmDepth == 1) Out.PutPadded(M.Close[hiAssembler]);
                     InAsm = false;
                     AsmDepth = 0;
                 } else {
@@ -95,10 +96,20 @@ public:
     }
 
     void WordEnd(std::string_view word) {
-        if (EqualsUpperPadded(word, "ASM")) {
+        // Inside a block the word asm neither opens another one nor forgets the braces counted.
+        if (!InAsm && EqualsUpperPadded(word, "ASM")) {
             InAsm = true;
             AsmDepth = 0;
         }
+    }
+
+    /// The assembler markup is open once its first "{" is met; a string or comment opens inside
+    /// it, never around it.
+    void AtSourceEnd() {
+        CFamilyBase::AtSourceEnd();
+        if (InAsm && AsmDepth > 0) Out.PutPadded(M.Close[hiAssembler]);
+        InAsm = false;
+        AsmDepth = 0;
     }
 
 private:

@@ -9,13 +9,11 @@
 
 namespace kavro {
 
-/// The 24 characters that separate words in every scanner but the assembler scanner.
-inline constexpr std::string_view SeparatorChars = " !\"&'()*+,-./:;<=>?@[]{}";
-/// The assembler scanner's separators: SeparatorChars plus TAB.
-inline constexpr std::string_view AsmSeparatorChars = "\t !\"&'()*+,-./:;<=>?@[]{}";
+/// The 25 characters that separate words in every scanner: TAB and the 24 printable ones, so
+/// that the first word of a tab-indented line is classified like any other.
+inline constexpr std::string_view SeparatorChars = "\t !\"&'()*+,-./:;<=>?@[]{}";
 
-static_assert(SeparatorChars.size() == 24);
-static_assert(AsmSeparatorChars.substr(1) == SeparatorChars && AsmSeparatorChars[0] == '\t');
+static_assert(SeparatorChars.size() == 25);
 
 enum CharClass : std::uint8_t {
     ccWord,      ///< belongs to a word
@@ -45,7 +43,7 @@ constexpr CharClassTable MakeCharClasses(std::string_view separators, std::strin
 
 inline constexpr CharClassTable PlainSeparatorClasses = MakeCharClasses(SeparatorChars, "");
 static_assert(PlainSeparatorClasses[' '] == ccSeparator);
-static_assert(PlainSeparatorClasses['\t'] == ccWord);
+static_assert(PlainSeparatorClasses['\t'] == ccSeparator);
 static_assert(PlainSeparatorClasses['#'] == ccWord && PlainSeparatorClasses['$'] == ccWord);
 static_assert(PlainSeparatorClasses['\\'] == ccWord && PlainSeparatorClasses['|'] == ccWord);
 static_assert(PlainSeparatorClasses['@'] == ccSeparator &&

@@ -34,11 +34,11 @@ bool ListHolds(std::string_view patterns, std::string_view probe) {
 } // namespace
 
 TSourceLanguage DetectLanguage(std::string_view FileName) {
-    // The extension runs from the last dot to the end, when that dot stands in the name part:
-    // after the last "/", backslash and colon.
+    // The extension runs from the last dot to the end, when that dot stands in the name part,
+    // after the last "/" (a backslash and a colon are ordinary characters of a name).
     std::string_view extension;
     const auto dot = FileName.rfind('.');
-    const auto folder = FileName.find_last_of("/\\:");
+    const auto folder = FileName.rfind('/');
     if (dot != std::string_view::npos && (folder == std::string_view::npos || dot > folder))
         extension = FileName.substr(dot);
 

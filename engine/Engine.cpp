@@ -10,12 +10,19 @@
 #include "markup/Errors.h"
 #include "markup/FileReplacement.h"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace kavro {
 namespace {
@@ -73,12 +80,93 @@ TargetWriter::WriteFunction WriteTo(int fd, std::string name) {
     };
 }
 
+/// The bytes that XML 1.0 allows in no document: the control characters but TAB, LF and CR.
+constexpr std::array<bool, 256> XmlForbidden = [] {
+    std::array<bool, 256> table{};
+    for (int c = 0; c < 0x20; ++c)
+        table[static_cast<std::size_t>(c)] = c != '\t' && c != '\n' && c != '\r';
+    return table;
+}();
+
+bool IsXmlForbidden(char c) {
+    return XmlForbidden[static_cast<unsigned char>(c)];
+}
+
+/// The first forbidden byte from p on, or end; 16 bytes at a time where SSE2 is there, since
+/// every byte of every XHTML page passes here.
+const char* FindXmlForbidden(const char* p, const char* end) {
+#if defined(__SSE2__)
+    const __m128i flip = _mm_set1_epi8(static_cast<char>(0x80));
+    const __m128i space = _mm_set1_epi8(static_cast<char>(0x20 ^ 0x80));
+    for (; end - p >= 16; p += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        // Below a space, taken unsigned, and neither TAB, LF nor CR.
+        const __m128i control = _mm_cmplt_epi8(_mm_xor_si128(x, flip), space);
+        const __m128i allowed = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('\t')),
+                                                          _mm_cmpeq_epi8(x, _mm_set1_epi8('\n'))),
+                                             _mm_cmpeq_epi8(x, _mm_set1_epi8('\r')));
+        const int bits = _mm_movemask_epi8(_mm_andnot_si128(allowed, control));
+        if (bits != 0) return p + __builtin_ctz(static_cast<unsigned>(bits));
+    }
+#endif
+    return std::find_if(p, end, IsXmlForbidden);
+}
+
+/// `write` for a page that must parse as XML: each forbidden byte (the form feed of an old
+/// source, say) becomes the replacement character, since one of them would make an XML parser
+/// reject the whole page. Other pages get `write` itself.
+TargetWriter::WriteFunction PageBytes(const ConversionContext& ctx,
+                                      TargetWriter::WriteFunction write) {
+    if (!ctx.Options.UseXhtml) return write;
+    return [write = std::move(write), copy = std::string()](const char* data,
+                                                            std::size_t size) mutable {
+        const char* const end = data + size;
+        const auto forbidden = IsXmlForbidden;
+        const char* bad = FindXmlForbidden(data, end);
+        if (bad == end) return write(data, size);
+        copy.assign(data, bad);
+        for (const char* p = bad; p != end; ++p) {
+            if (forbidden(*p))
+                copy += "&#xFFFD;";
+            else
+                copy += *p;
+        }
+        write(copy.data(), copy.size());
+    };
+}
+
 bool SameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 [[noreturn]] void RefuseSourceAsTarget(const std::string& target) {
     throw EInOutError("Unable to write to " + target + ": it is the source file");
+}
+
+/// A name whose extension language detection lists (".pas", ".cpp", ".txt" ...) is a source
+/// file's; a name without an extension is not.
+bool HasSourceExtension(std::string_view path) {
+    const std::string_view name = path.substr(path.rfind('/') + 1);
+    const auto dot = name.rfind('.');
+    return dot != std::string_view::npos && dot + 1 < name.size() &&
+           DetectLanguage(name) != slUnknown;
+}
+
+/// Refuses an existing target that is a source file, under its own name or as the file a link
+/// leads to: a page written there (two sources given as source and target, say) would destroy it.
+void RefuseExistingSourceFile(const std::string& target) {
+    struct stat st {};
+    if (::stat(target.c_str(), &st) != 0) return; // a new file
+    if (HasSourceExtension(target))
+        throw EInOutError("Unable to write to " + target +
+                          ": it is an existing source file, which is never overwritten");
+    if (char* real = ::realpath(target.c_str(), nullptr)) {
+        const std::string resolved = real;
+        std::free(real);
+        if (HasSourceExtension(resolved))
+            throw EInOutError("Unable to write to " + target + ": it leads to the source file " +
+                              resolved + ", which is never overwritten");
+    }
 }
 
 /// The page title: the name without its folder, "&", "<" and ">" escaped as in the page body,
@@ -109,11 +197,14 @@ std::string PageTitle(std::string_view path, bool xhtml) {
     return Utf8ToCp1250(escaped, Unmappable::CharacterReference);
 }
 
-/// The head line: the prologue with its first "%s" replaced by the title (any other percent sign
-/// stays as it is), the normal-text opening markup, the line end.
+/// The head line: the prologue with the "%s" of its title element replaced by the title (any other
+/// percent sign, such as one in the application title before it, stays as it is), the normal-text
+/// opening markup, the line end.
 void WriteHead(TargetWriter& out, const PageMarkup& markup, std::string_view title) {
     const std::string_view prologue = markup.DocumentPrologue;
-    const auto placeholder = prologue.find("%s");
+    constexpr std::string_view titleStart = "<title>";
+    auto placeholder = prologue.find("<title>%s</title>");
+    if (placeholder != std::string_view::npos) placeholder += titleStart.size();
     if (placeholder == std::string_view::npos) {
         out.Put(prologue);
     } else {
@@ -173,6 +264,7 @@ void ConvertFile(ConversionContext& ctx, const std::string& SourceFile,
     const bool exists = resolved.Exists;
     if (TargetFile == SourceFile || (exists && SameFile(targetStat, sourceStat)))
         RefuseSourceAsTarget(TargetFile);
+    RefuseExistingSourceFile(TargetFile);
 
     const TScanner scanner = ScannerFor(Language);
     if (scanner == nullptr) {
@@ -212,7 +304,7 @@ void ConvertFile(ConversionContext& ctx, const std::string& SourceFile,
         out = page.Fd();
     }
 
-    TargetWriter writer(WriteTo(out, TargetFile), TargetWriter::DefaultBufferSize,
+    TargetWriter writer(PageBytes(ctx, WriteTo(out, TargetFile)), TargetWriter::DefaultBufferSize,
                         &ctx.WriteBuffer);
     SourceReader in(ReadFrom(source.Get(), SourceFile), SourceReader::DefaultChunkSize,
                     &ctx.ReadBuffer);
@@ -237,8 +329,8 @@ void ConvertDescriptors(ConversionContext& ctx, int inFd, int outFd, std::string
     if (ctx.Cancelled()) return;
     Language = Prepare(ctx, title, Language);
     // Output into its own input would grow the file for as long as there is room.
-    struct stat inStat {
-    }, outStat{};
+    struct stat inStat {};
+    struct stat outStat {};
     if (::fstat(inFd, &inStat) == 0 && ::fstat(outFd, &outStat) == 0 && S_ISREG(inStat.st_mode) &&
         SameFile(inStat, outStat))
         RefuseSourceAsTarget("the standard output");
@@ -247,8 +339,8 @@ void ConvertDescriptors(ConversionContext& ctx, int inFd, int outFd, std::string
         ctx.LanguageNotDetected = true;
         return;
     }
-    TargetWriter out(WriteTo(outFd, "the standard output"), TargetWriter::DefaultBufferSize,
-                     &ctx.WriteBuffer);
+    TargetWriter out(PageBytes(ctx, WriteTo(outFd, "the standard output")),
+                     TargetWriter::DefaultBufferSize, &ctx.WriteBuffer);
     SourceReader in(ReadFrom(inFd, "the standard input"), SourceReader::DefaultChunkSize,
                     &ctx.ReadBuffer);
     in.StopWhen(ctx.ConversionCancelled);

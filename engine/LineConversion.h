@@ -31,13 +31,21 @@ struct WordMarks {
 /// State and rule shapes common to all scanners. A scanner adds its character classes
 /// (`Classes`), the rule characters that can act inside a comment and inside a string
 /// (`CommentRuleChars`, `StringRuleChars`: a run there is copied as it stands up to the next of
-/// them), `Separator`, `WordBegin`, `WordEnd` and `EndOfLine`.
+/// them), `Separator`, `WordBegin`, `WordEnd` and `EndOfLine`; it may replace `AtSourceEnd`.
 class ScannerBase {
 public:
     ScannerBase(TargetWriter& out, const MarkupViews& markup) : Out(out), M(markup) {}
 
     TScanMode Mode = smNormal;
     int SkipCount = 0;
+
+    /// After the last line: closes the string or comment still open, so that the page's markup
+    /// is balanced.
+    void AtSourceEnd() {
+        if (Mode == smString) Out.PutPadded(M.Close[hiString]);
+        if (Mode == smComment) Out.PutPadded(M.Close[hiComment]);
+        Mode = smNormal;
+    }
 
 protected:
     void CommentStart() {
@@ -320,20 +328,22 @@ void ConvertLine(Scanner& s, SourceReader& in, TargetWriter& out, const char*& p
 
 /// The line loop of every scanner: the end-of-source test, the cancellation test before every
 /// line, the user-interface hook before lines 1, 51, 101 ..., and one output line ending in CR LF
-/// for every source line.
+/// for every source line. At the end of the source, the markup still open is closed at the start
+/// of the line that follows (the page's closing line).
 template <class Scanner>
 void RunLineLoop(SourceReader& in, TargetWriter& out, const ScanEnvironment& env) {
     Scanner s(out, env.Markup);
     const char* p = in.Begin();
     std::size_t LineCount = 0;
     while (!in.AtSourceEnd(p)) {
-        if (env.Cancelled()) break;
+        if (env.Cancelled()) return;
         if (LineCount % 50 == 0 && env.UserInterfaceHook) env.UserInterfaceHook();
         ++LineCount;
         detail::ConvertLine(s, in, out, p);
         s.EndOfLine();
         out.Put("\r\n", 2);
     }
+    s.AtSourceEnd();
 }
 
 } // namespace kavro

@@ -13,7 +13,7 @@ public:
     static constexpr std::string_view CommentRuleChars = "}*";
     static constexpr std::string_view StringRuleChars = "'";
     static_assert(Classes['{'] == ccRule && Classes['\''] == ccRule && Classes[')'] == ccSeparator);
-    static_assert(Classes['#'] == ccWord && Classes['\t'] == ccWord);
+    static_assert(Classes['#'] == ccWord && Classes['\t'] == ccSeparator);
 
     void Separator(char c, char next, char /*prev*/) {
         switch (c) {
@@ -63,7 +63,8 @@ public:
     }
 
     void WordEnd(std::string_view word) {
-        if (EqualsUpperPadded(word, "ASM")) {
+        // Inside a block the word asm opens nothing more.
+        if (!InAsm && EqualsUpperPadded(word, "ASM")) {
             Out.PutPadded(M.Open[hiAssembler]);
             InAsm = true;
         }
@@ -71,6 +72,13 @@ public:
 
     void EndOfLine() {
         if (Mode == smComment && Kind == ckLine) CommentEndAtLineEnd();
+    }
+
+    /// A string or comment opens inside an assembler block, never around one.
+    void AtSourceEnd() {
+        ScannerBase::AtSourceEnd();
+        if (InAsm) Out.PutPadded(M.Close[hiAssembler]);
+        InAsm = false;
     }
 
 private:

@@ -16,6 +16,7 @@ constexpr std::array<std::string_view, static_cast<int>(Msg::Count)> Utf8Texts{
     "Přejmenovat styl",
     "Zadejte nové jméno stylu",
     "Opravdu chcete smazat tento styl ?",
+    "Chyba: Jméno stylu nesmí být prázdné ani obsahovat znak „/“!",
     "Při konverzi se vyskytly chyby. Některé soubory nebyly zkonvertovány.",
     "Nepovedlo se automaticky rozpoznat programovací jazyk. Nastavte ho ručně.",
     "Konverze přerušena.",
@@ -51,6 +52,19 @@ constexpr std::array<std::string_view, static_cast<int>(Msg::Count)> Utf8Texts{
     "Neplatná hodnota volby: %s",
     "Chybí zdrojový soubor.",
     "Nápovědu vypíše %s.",
+    "Příliš mnoho souborů: %s. Cílem je jen druhý soubor; hromadnou konverzi uvádí "
+    "-MOREFILES.",
+    "Styl %s neexistuje.",
+    "Styly: %s",
+    "Jazyk rozhraní %s neexistuje.",
+    "Jazyky rozhraní: %s",
+    "Žádný soubor neodpovídá: %s",
+    "Stránku %s zapisuje jiný soubor této konverze; tento soubor nebyl zkonvertován.",
+    "Stránky XHTML metodu tags nepoužívají: %s",
+    "kavro-cli [volby] zdroj - > cíl",
+    "Roura bez -SYNTAX se konvertuje jako prostý text.",
+    "Také --style=, --language=, --dir=, --syntax=, --format=, --method=, --jobs=, "
+    "--morefiles, --readonly, --help, --version; -- ukončuje volby.",
 };
 
 } // namespace
@@ -63,6 +77,29 @@ const std::string& MessageText(Msg id) {
         return out;
     }();
     return texts[static_cast<std::size_t>(id)];
+}
+
+std::string FormatMessageArg(std::string_view text, char directive, std::string_view value) {
+    std::string out;
+    out.reserve(text.size() + value.size());
+    bool used = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 1 < text.size()) {
+            if (text[i + 1] == '%') {
+                out += '%';
+                ++i;
+                continue;
+            }
+            if (text[i + 1] == directive && !used) {
+                out += value;
+                used = true;
+                ++i;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
 }
 
 } // namespace kavro

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace kavro {
 
@@ -14,6 +15,7 @@ enum class Msg : int {
     RenameStyleTitle,
     RenameStylePrompt,
     DeleteStyleConfirm,
+    StyleNameInvalid,
     // Conversion commands: the final messages.
     ConversionErrors,
     LanguageNotRecognised,
@@ -51,11 +53,27 @@ enum class Msg : int {
     CliUnknownOption, ///< one %s: the argument
     CliBadValue,      ///< one %s: the argument
     CliNoSource,
-    CliSeeHelp, ///< one %s: the help option
+    CliSeeHelp,          ///< one %s: the help option
+    CliTooManyFiles,     ///< one %s: the third file argument
+    CliNoSuchStyle,      ///< one %s: the style name
+    CliStylesPresent,    ///< one %s: the style names
+    CliNoSuchLanguage,   ///< one %s: the language file
+    CliLanguagesPresent, ///< one %s: the language files
+    CliNothingMatches,   ///< one %s: the batch line
+    CliSamePage,         ///< one %s: the page
+    CliXhtmlTags,        ///< one %s: the argument
+    CliUsageToOutput,
+    CliPipeIsText,
+    CliLongForms,
     Count
 };
 
 /// The Czech source text of a message, in Windows-1250.
 const std::string& MessageText(Msg id);
+
+/// The message text with its one argument put in place of the first `%` + directive ("%d" or
+/// "%s"). "%%" stands for "%"; every other "%" sequence, and a second directive, stay as written.
+/// Translated texts come from outside the program: they never reach printf.
+std::string FormatMessageArg(std::string_view text, char directive, std::string_view value);
 
 } // namespace kavro

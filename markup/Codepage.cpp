@@ -21,6 +21,8 @@ constexpr std::array<char16_t, 128> HighHalf{
     0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9,
 };
 
+} // namespace
+
 void AppendUtf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
         out += static_cast<char>(cp);
@@ -38,6 +40,8 @@ void AppendUtf8(std::string& out, char32_t cp) {
         out += static_cast<char>(0x80 | (cp & 0x3F));
     }
 }
+
+namespace {
 
 // Decodes one code point at text[i]; returns its length, or 0 when the sequence is malformed.
 std::size_t DecodeUtf8(std::string_view text, std::size_t i, char32_t& cp) {

@@ -9,6 +9,9 @@ namespace kavro {
 /// True when the bytes are well-formed UTF-8 (no overlong forms, no surrogates).
 bool IsValidUtf8(std::string_view text);
 
+/// Appends the UTF-8 form of one code point.
+void AppendUtf8(std::string& out, char32_t codePoint);
+
 /// Windows-1250 bytes as UTF-8. The five bytes the code page leaves undefined map to U+0081 ...
 std::string Cp1250ToUtf8(std::string_view text);
 

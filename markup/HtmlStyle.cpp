@@ -5,8 +5,12 @@
 #include "Text.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <unistd.h>
 #include <utility>
 
 namespace kavro {
@@ -230,13 +234,37 @@ bool IsFileNamePart(std::string_view name) {
     return name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
 }
 
-} // namespace
-
-std::string StyleFilePath(const std::string& programDir, std::string_view name) {
+std::string StyleFolder(const std::string& programDir) {
     std::string path = programDir;
     if (!path.empty() && path.back() != '/') path += '/';
-    path.append("styles/").append(name).append(".ini");
-    return path;
+    return path + "styles/";
+}
+
+} // namespace
+
+std::optional<std::string> FindStyleName(const std::string& programDir, std::string_view name) {
+    namespace fs = std::filesystem;
+    if (name.empty() || !IsFileNamePart(name)) return std::nullopt;
+    const std::string folder = StyleFolder(programDir);
+    const std::string file = std::string(name) + ".ini";
+    std::error_code ec;
+    if (fs::is_regular_file(folder + file, ec)) return std::string(name);
+    std::optional<std::string> found;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string entry = it->path().filename().string();
+        if (!SameTextAscii(entry, file)) continue;
+        std::error_code typeError;
+        if (!it->is_regular_file(typeError)) continue; // follows symbolic links
+        // Of several spellings, the first in byte order, whatever order the folder lists.
+        if (!found || entry < *found + ".ini") found = entry.substr(0, entry.size() - 4);
+    }
+    return found;
+}
+
+std::string StyleFilePath(const std::string& programDir, std::string_view name) {
+    // A name matches its file without regard to case: "dark" is Dark.ini.
+    const std::optional<std::string> found = FindStyleName(programDir, name);
+    return StyleFolder(programDir) + (found ? *found : std::string(name)) + ".ini";
 }
 
 void LoadStyle(const std::string& programDir, std::string_view name, THTMLStyles& style) {
@@ -307,6 +335,36 @@ void SaveStyle(const std::string& programDir, std::string_view name, const THTML
         ini.WriteString(section, "Border.Style", s.BorderStyle);
     }
     ini.UpdateFile();
+}
+
+bool IsStyleName(std::string_view name) {
+    return !name.empty() && IsFileNamePart(name);
+}
+
+void RenameStyle(const std::string& programDir, std::string_view oldName,
+                 std::string_view newName) {
+    const std::string from = StyleFilePath(programDir, oldName);
+    const std::string to = StyleFilePath(programDir, newName);
+    const auto fail = [&](int error) {
+        throw EInOutError("Unable to rename " + from + " to " + to + ": " + std::strerror(error));
+    };
+    if (!IsStyleName(oldName) || !IsStyleName(newName)) fail(EINVAL);
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return;
+    if (errno != EINVAL && errno != ENOSYS) fail(errno);
+    // A file system without the no-replace rename: a hard link fails on an existing target too.
+    if (::link(from.c_str(), to.c_str()) != 0) fail(errno);
+    if (::unlink(from.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(to.c_str());
+        fail(error);
+    }
+}
+
+void DeleteStyle(const std::string& programDir, std::string_view name) {
+    const std::string path = StyleFilePath(programDir, name);
+    if (!IsStyleName(name)) return; // no file can have that name
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+        throw EInOutError("Unable to delete " + path + ": " + std::strerror(errno));
 }
 
 StyleList ListStyles(const std::string& programDir, std::string_view current) {

@@ -4,6 +4,7 @@
 #include "Types.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,7 +39,13 @@ using THTMLStyles = std::array<THTMLStyle, HighlightItemCount>;
 /// Section of each category in a style file.
 extern const std::array<const char*, HighlightItemCount> StyleSectionNames;
 
-/// ProgramDir + "styles/" + name + ".ini".
+/// The name of the style file that `name` stands for: the file "styles/" + name + ".ini" below
+/// programDir, else the one whose name equals it without regard to ASCII case (the first in byte
+/// order); nullopt when there is none, or the name holds "/" or a NUL byte.
+std::optional<std::string> FindStyleName(const std::string& programDir, std::string_view name);
+
+/// ProgramDir + "styles/" + name + ".ini", with the name spelled as its file is (FindStyleName),
+/// or as given when there is no such file.
 std::string StyleFilePath(const std::string& programDir, std::string_view name);
 
 /// Reads the style file of `name` into all six entries of `style`; a missing file gives defaults,
@@ -52,6 +59,17 @@ void LoadStyle(const std::string& programDir, std::string_view name, THTMLStyles
 /// the old file stays whole.
 void SaveStyle(const std::string& programDir, std::string_view name, const THTMLStyles& style,
                bool readOnlyMode);
+
+/// A name a style file can have: not empty, no "/" and no NUL byte.
+bool IsStyleName(std::string_view name);
+
+/// Gives the style file of `oldName` the name of `newName`; never replaces a file that exists.
+/// Throws EInOutError "Unable to rename %s to %s: <reason>"; then nothing has changed.
+void RenameStyle(const std::string& programDir, std::string_view oldName, std::string_view newName);
+
+/// Deletes the style file of `name` if there is one. Throws EInOutError
+/// "Unable to delete %s: <reason>"; then the file is still there.
+void DeleteStyle(const std::string& programDir, std::string_view name);
 
 /// The content of a style chooser: sorted names and the selected entry (-1: none).
 struct StyleList {

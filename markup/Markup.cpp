@@ -65,21 +65,26 @@ std::string BuildCssDeclarations(const THTMLStyle& s, bool onePerLine) {
         add();
         text.append("font-family : ").append(s.FontName).append(";");
     }
-    if (!s.FontSize.empty() || s.FontStyleB || s.FontStyleI) {
+    // One property each: the "font" shorthand would need a size and a family as well.
+    if (s.FontStyleB) {
         add();
-        text += "font :";
-        if (s.FontStyleB) text += " bold";
-        if (s.FontStyleI) text += " italic";
-        if (!s.FontSize.empty()) text.append(" ").append(s.FontSize).append("em");
+        text += "font-weight : bold;";
+    }
+    if (s.FontStyleI) {
+        add();
+        text += "font-style : italic;";
+    }
+    if (!s.FontSize.empty()) {
+        add();
+        text.append("font-size : ").append(s.FontSize).append("em;");
+    }
+    // Both lines in one declaration: a second one of the same property would replace the first.
+    if (s.FontStyleU || s.FontStyleS) {
+        add();
+        text += "text-decoration :";
+        if (s.FontStyleU) text += " underline";
+        if (s.FontStyleS) text += " line-through";
         text += ';';
-    }
-    if (s.FontStyleU) {
-        add();
-        text += "text-decoration : underline;";
-    }
-    if (s.FontStyleS) {
-        add();
-        text += "text-decoration : line-through;";
     }
     if (s.BackgroundUseColor) {
         add();
@@ -99,9 +104,15 @@ std::string BuildCssDeclarations(const THTMLStyle& s, bool onePerLine) {
 TMarkupPair BuildTagMarkup(const THTMLStyle& s) {
     TMarkupPair pair;
     std::string t; // the inline style text
-    if (s.FontStyleB) pair.OpenTag += "<b>", pair.CloseTag += "</b>";
-    if (s.FontStyleI) pair.OpenTag += "<i>", pair.CloseTag += "</i>";
-    if (s.FontStyleU) pair.OpenTag += "<u>", pair.CloseTag += "</u>";
+    // Each closing tag goes in front of those of the elements opened before it, so the elements
+    // nest: <b><font ...>x</font></b>.
+    const auto enclose = [&pair](std::string_view open, std::string_view close) {
+        pair.OpenTag += open;
+        pair.CloseTag.insert(0, close);
+    };
+    if (s.FontStyleB) enclose("<b>", "</b>");
+    if (s.FontStyleI) enclose("<i>", "</i>");
+    if (s.FontStyleU) enclose("<u>", "</u>");
     const bool font =
         !s.FontName.empty() || !s.FontSize.empty() || s.FontUseColor || s.FontColor != 0;
     if (font) pair.OpenTag += "<font";
@@ -119,21 +130,25 @@ TMarkupPair BuildTagMarkup(const THTMLStyle& s) {
     // The test looks at the fields, not at t: a border style word alone gives an empty attribute.
     if (s.BackgroundUseColor || !s.BorderSize.empty() || s.BorderUseColor ||
         !s.BorderStyle.empty() || s.FontStyleS || s.BackgroundBlock) {
-        if (font) {
+        if (font)
             pair.OpenTag.append(" style=\"").append(AttributeText(t)) += '"';
-        } else {
-            pair.OpenTag.append("<span style=\"").append(AttributeText(t)).append("\">");
-            pair.CloseTag += "</span>";
-        }
+        else
+            enclose("<span style=\"" + AttributeText(t) + "\">", "</span>");
     }
-    if (font) pair.OpenTag += '>', pair.CloseTag += "</font>";
+    if (font) enclose(">", "</font>");
     return pair;
+}
+
+std::uint8_t MethodInForce(const MarkupOptions& options) {
+    // font, u and the other presentational elements are not XHTML 1.0 Strict.
+    if (options.UseXhtml && options.HighlightMethod == hmHtmlTags) return hmCssStyle;
+    return options.HighlightMethod;
 }
 
 TMarkupPair BuildCategoryMarkup(const THTMLStyle& s, THighlightItem item,
                                 const MarkupOptions& options, std::string& classStyleSheet) {
     TMarkupPair pair;
-    switch (options.HighlightMethod) {
+    switch (MethodInForce(options)) {
     case hmHtmlTags: pair = BuildTagMarkup(s); break;
     case hmCssStyle: {
         const std::string d = BuildCssDeclarations(s, false);
@@ -194,9 +209,24 @@ void BuildMarkup(const THTMLStyles& currentStyle, const MarkupOptions& options, 
             .append(CrLf);
     }
     p.append("<title>%s</title>").append(CrLf);
-    if (!out.ClassStyleSheet.empty()) {
-        // The XHTML DTD requires the type attribute; HTML pages keep the bare element.
-        p.append(options.UseXhtml ? "<style type=\"text/css\"><!--" : "<style><!--").append(CrLf);
+    if (!out.ClassStyleSheet.empty() && options.UseXhtml) {
+        // The XHTML DTD requires the type attribute. An XML parser would drop a sheet inside a
+        // comment, so the sheet stands in a character-data section whose markers CSS reads as
+        // comments; a "]]>" of the sheet is split across two sections.
+        p.append("<style type=\"text/css\">/*<![CDATA[*/").append(CrLf);
+        for (std::size_t from = 0;;) {
+            const auto end = out.ClassStyleSheet.find("]]>", from);
+            if (end == std::string::npos) {
+                p.append(out.ClassStyleSheet, from);
+                break;
+            }
+            p.append(out.ClassStyleSheet, from, end + 2 - from).append("]]><![CDATA[");
+            from = end + 2;
+        }
+        p.append(CrLf).append("/*]]>*/").append(CrLf);
+        p.append("</style>").append(CrLf);
+    } else if (!out.ClassStyleSheet.empty()) {
+        p.append("<style><!--").append(CrLf);
         p.append(out.ClassStyleSheet).append(CrLf);
         p.append("// -->").append(CrLf);
         p.append("</style>").append(CrLf);

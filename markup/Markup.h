@@ -47,6 +47,10 @@ void BuildMarkup(const THTMLStyles& currentStyle, const MarkupOptions& options, 
 TMarkupPair BuildCategoryMarkup(const THTMLStyle& s, THighlightItem item,
                                 const MarkupOptions& options, std::string& classStyleSheet);
 
+/// The method the pairs are built with: options.HighlightMethod, except that an XHTML page takes
+/// inline CSS for the HTML tags method.
+std::uint8_t MethodInForce(const MarkupOptions& options);
+
 /// "#RRGGBB" from the three low bytes; the top byte is ignored.
 std::string ColorToHtml(TColor value);
 std::string BuildCssDeclarations(const THTMLStyle& s, bool onePerLine);

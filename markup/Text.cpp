@@ -49,7 +49,11 @@ std::optional<std::int32_t> ParseInteger(std::string_view text) {
         hex = true, digits.remove_prefix(1);
     }
     if (hex) {
-        if (digits.empty() || digits.size() > 8) return std::nullopt;
+        if (digits.empty()) return std::nullopt;
+        // Leading zeros add nothing to the value, however many there are.
+        while (digits.size() > 8 && digits.front() == '0')
+            digits.remove_prefix(1);
+        if (digits.size() > 8) return std::nullopt;
         std::uint32_t value = 0;
         for (const char c : digits) {
             unsigned d = 0;

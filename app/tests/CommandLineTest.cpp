@@ -26,11 +26,13 @@ protected:
     std::string programDir;
 };
 
-CommandLine Files(std::string source, std::string target = "") {
+CommandLine Files(std::string source, std::string target = "",
+                  std::vector<std::string> extra = {}) {
     CommandLine c;
     c.FilesOnCommandLine = true;
     c.SourceFile = std::move(source);
     c.TargetFile = std::move(target);
+    c.ExtraFiles = std::move(extra);
     return c;
 }
 
@@ -50,8 +52,10 @@ TEST_F(CommandLineTest, FileArgumentsFillSourceTargetAndBatch) {
         {{}, {}},
         {{"a.pas"}, Files("a.pas")},
         {{"a.pas", "b.htm"}, Files("a.pas", "b.htm")},
-        {{"a.pas", "b.htm", "c.htm"}, Files("a.pas", "c.htm")}, // a third replaces the second
-        {{"", "a.pas", ""}, Files("a.pas")},                    // empty arguments are skipped
+        // A third replaces the second, and each such file is noted.
+        {{"a.pas", "b.htm", "c.htm"}, Files("a.pas", "c.htm", {"c.htm"})},
+        {{"a.pas", "b.htm", "c.htm", "d.htm"}, Files("a.pas", "d.htm", {"c.htm", "d.htm"})},
+        {{"", "a.pas", ""}, Files("a.pas")}, // empty arguments are skipped
         {{"-MOREFILES", "*.pas", "*.js"}, batch},
         {{"x.pas", "-MOREFILES", "y.pas"}, mixed},     // the flag acts on later ones
         {{"/home/me/a.pas"}, Files("/home/me/a.pas")}, // "/" paths are files
@@ -99,9 +103,11 @@ TEST_F(CommandLineTest, ValuesPassTheirExistenceChecks) {
         {"-LANGUAGE:" + lng, lng, "", "", false}, // an absolute path is probed where it points
         {"-STYLE:Blue", "", "Blue", "", false},
         {"/style=Blue", "", "Blue", "", false},
-        {"-STYLE:blue", "", "", "", true},
+        {"-STYLE:blue", "", "Blue", "", false}, // a style name matches its file in any case
+        {"-STYLE:BLUE", "", "Blue", "", false},
         {"-STYLE:Missing", "", "", "", true},
-        {"-STYLE:../styles/Blue", "", "../styles/Blue", "", false},
+        {"-STYLE:", "", "", "", true},
+        {"-STYLE:../styles/Blue", "", "", "", true}, // a path is no style name
         {"-DIR:" + out, "", "", out, false},
         {"/DIR=" + out, "", "", out, false},
         {"-DIR:" + out + "/keep", "", "", "", true}, // a file is no directory
@@ -141,4 +147,21 @@ TEST_F(CommandLineTest, OtherOptionsAndAProgramsOwnForms) {
     EXPECT_EQ(c.OtherOptions, (std::vector<std::string>{"/help", "/SYNTAX:cpp", "-SYNTAXcpp"}));
     EXPECT_EQ(c.SourceFile, "/HELPX");
     EXPECT_EQ(c.TargetFile, "-"); // "/syntax" came between and was replaced by "-"
+}
+
+TEST_F(CommandLineTest, DoubleDashEndsTheOptionsWhereAProgramSaysSo) {
+    // Without the rule "--" is an option like any other.
+    EXPECT_EQ(Parse({"--", "-x.pas"}).OtherOptions, (std::vector<std::string>{"--", "-x.pas"}));
+
+    CommandLineRules rules;
+    rules.DoubleDashEndsOptions = true;
+    const CommandLine c = Parse({"-READONLY", "--", "-x.pas", "/READONLY"}, rules);
+    EXPECT_TRUE(c.ReadOnlyMode);
+    EXPECT_TRUE(c.OtherOptions.empty());
+    EXPECT_EQ(c.SourceFile, "-x.pas");
+    EXPECT_EQ(c.TargetFile, "/READONLY");
+    EXPECT_EQ(Parse({"--", "--"}, rules).SourceFile, "--"); // only the first ends the options
+    const CommandLine batch = Parse({"-MOREFILES", "--", "-a.pas", "-DIR:x"}, rules);
+    EXPECT_EQ(batch.BatchLines, (std::vector<std::string>{"-a.pas", "-DIR:x"}));
+    EXPECT_EQ(batch.DestinationDir, "");
 }

@@ -1,6 +1,5 @@
 #include "app/ConversionJobs.h"
 
-#include "markup/Errors.h"
 #include "tests/support/TestFiles.h"
 
 #include <filesystem>
@@ -102,6 +101,12 @@ TEST_F(ConversionJobsTest, DestinationDirTakesTheTargetsName) {
     EXPECT_EQ(Expand(lines, "/web/out/"), expected);
     EXPECT_EQ(Expand({"rel.js"}, "out", "htm"),
               (std::vector<TConversionJob>{{"rel.js", "out/rel.htm"}}));
+    // A backslash and a colon belong to the name, so these two pages keep apart.
+    dir.Write("src/a:b.txt", "x\n");
+    dir.Write("src/a\\b.txt", "x\n");
+    EXPECT_EQ(Expand({"src/a:b.txt", "src/a\\b.txt"}, "/web/out"),
+              (std::vector<TConversionJob>{{"src/a:b.txt", "/web/out/a:b.html"},
+                                           {"src/a\\b.txt", "/web/out/a\\b.html"}}));
 }
 
 TEST_F(ConversionJobsTest, TheSameBatchTwiceGivesTheSameJobs) {
@@ -119,18 +124,18 @@ TEST_F(ConversionJobsTest, RootPatternListsTheRootFolder) {
     EXPECT_TRUE(Expand({"/rel.j?"}).empty());
 }
 
-// A pattern in a folder that exists but cannot be read is an error that names the folder, not a
-// batch of nothing; a folder that does not exist still names nothing.
+// A pattern in a folder that exists but cannot be read gives an error that names the folder, not
+// just a batch of nothing; a folder that does not exist still names nothing.
 TEST_F(ConversionJobsTest, UnreadablePatternFolderIsAnError) {
-    const auto messageOf = [&](const std::string& line) -> std::string {
-        try {
-            Expand({line});
-        } catch (const EInOutError& e) {
-            return e.what();
-        }
-        return "no error";
+    const auto messageOf = [&](const std::string& line) {
+        const CurrentDir cwd(dir.Path());
+        std::vector<TConversionJob> jobs;
+        const std::string error = AddConversionJobs(line, "html", "", jobs);
+        EXPECT_TRUE(jobs.empty());
+        return error;
     };
-    EXPECT_TRUE(Expand({"missing/*.pas", "rel.js/*.pas"}).empty());
+    EXPECT_EQ(messageOf("missing/*.pas"), "");
+    EXPECT_EQ(messageOf("rel.js/*.pas"), "");
     // No descriptor is left to open the folder with (this holds for root as well).
     rlimit old{};
     ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &old), 0);

@@ -16,9 +16,12 @@ TEST(FileNames, NamePartAndExtension) {
         {"readme", "readme", "readme.html"},
         {"notes.", "notes.", "notes.html"},
         {"arch.tar.gz", "arch.tar.gz", "arch.tar.html"},
-        {"dir.d/file", "file", "dir.d/file.html"},   // a dot in the folder is no extension
-        {"dir.d\\file", "file", "dir.d\\file.html"}, // nor before a backslash
-        {"c:file", "file", "c:file.html"},           // nor before a colon
+        {"dir.d/file", "file", "dir.d/file.html"}, // a dot in the folder is no extension
+        // A backslash and a colon are ordinary characters of a name.
+        {"dir.d\\file", "dir.d\\file", "dir.html"},
+        {"a\\b.txt", "a\\b.txt", "a\\b.html"},
+        {"a:b.txt", "a:b.txt", "a:b.html"},
+        {"/x/c:file", "c:file", "/x/c:file.html"},
         {".bashrc", ".bashrc", ".html"},
         {"dir/", "", "dir/.html"},
         {"", "", ".html"},

@@ -175,9 +175,15 @@ TEST_F(KavroCliTest, UsageErrorsConvertNothing) {
         // A target folder that is not there would put the pages beside their sources.
         {{"-DIR:missing", "-MOREFILES", "*.pas"}, Msg::CliBadValue, "-DIR:missing"},
         {{"-DIR:a.pas", "-MOREFILES", "*.pas"}, Msg::CliBadValue, "-DIR:a.pas"},
-        {{"a.pas", "-"}, Msg::CliBadValue, "-"},
         {{"-", "page.html"}, Msg::CliBadValue, "-"},
         {{"-MOREFILES", "-"}, Msg::CliBadValue, "-"},
+        // A third file would replace the second: "kavro-cli *.pas" must not drop files.
+        {{"a.pas", "b.pas", "c.pas"}, Msg::CliTooManyFiles, "c.pas"},
+        {{"-READONLY", "a.pas", "x.htm", "c.htm", "d.htm"}, Msg::CliTooManyFiles, "c.htm"},
+        // The tags method has no place in XHTML pages.
+        {{"-FORMAT:xhtml", "-METHOD:tags", "a.pas"}, Msg::CliXhtmlTags, "-METHOD:tags"},
+        {{"--method=TAGS", "--format=xhtml", "a.pas"}, Msg::CliXhtmlTags, "-METHOD:TAGS"},
+        {{"-METHOD:tags", "-FORMAT:xhtml", "-"}, Msg::CliXhtmlTags, "-METHOD:tags"},
     };
     for (const auto& c : cases) {
         const ChildResult r = Run(c.args);
@@ -210,7 +216,11 @@ TEST_F(KavroCliTest, MessagesFollowTheInterfaceLanguageAndTheTerminal) {
     EXPECT_EQ(Run({"a.pas"}).Out, "Soubor byl úspěšně zkonvertován.\n");
     EXPECT_EQ(Run({"-XYZ"}).Err, "Neznámá volba: -XYZ\nNápovědu vypíše -HELP.\n");
     EXPECT_EQ(Run({"-LANGUAGE:english", "a.pas"}).Out, Say(Msg::FileConverted) + "\n");
-    EXPECT_EQ(Run({"-LANGUAGE:nonexistent", "a.pas"}).Out, "Soubor byl úspěšně zkonvertován.\n");
+    const ChildResult noLanguage = Run({"-LANGUAGE:nonexistent", "a.pas"});
+    EXPECT_EQ(noLanguage.Status, 2);
+    EXPECT_TRUE(noLanguage.Err.starts_with("Jazyk rozhraní nonexistent neexistuje.\n"
+                                           "Jazyky rozhraní: czech.lng, english.lng\n"))
+        << noLanguage.Err;
 
     // A terminal without these letters gets them spelt in what it has.
     const ChildResult ascii = Run({"-XYZ"}, "", {"LC_ALL=C"});
@@ -236,12 +246,6 @@ TEST_F(KavroCliTest, SingleFileOutcomes) {
     } cases[] = {
         {{"a.pas"}, 0, Say(Msg::FileConverted) + "\n", "", {"a.html"}, {}},
         {{"a.pas", "b.htm"}, 0, Say(Msg::FileConverted) + "\n", "", {"b.htm"}, {"a.html"}},
-        {{"a.pas", "x.htm", "c.htm"},
-         0,
-         Say(Msg::FileConverted) + "\n",
-         "",
-         {"c.htm"},
-         {"x.htm", "a.html"}},
         {{Work("sub/b.pas")}, 0, Say(Msg::FileConverted) + "\n", "", {"sub/b.html"}, {}},
         {{"/READONLY", "sub/b.pas"}, 0, Say(Msg::FileConverted) + "\n", "", {"sub/b.html"}, {}},
         {{"page.htm"}, 3, "", Say(Msg::LanguageNotRecognised) + "\n", {}, {"page.html"}},
@@ -309,6 +313,9 @@ TEST_F(KavroCliTest, SyntaxFormatAndMethodOverrideTheSettings) {
     const std::string storedXhtmlTags = PageOf({}, "prog.pas", Pascal);
     EXPECT_TRUE(storedXhtmlTags.starts_with("<?xml"));
     EXPECT_EQ(storedXhtmlTags.find("class=\""), std::string::npos);
+    // A stored tags method gives XHTML pages inline CSS: font and b are not XHTML 1.0 Strict.
+    EXPECT_EQ(storedXhtmlTags, PageOf({"-METHOD:style"}, "prog.pas", Pascal));
+    EXPECT_EQ(storedXhtmlTags.find("<font"), std::string::npos) << storedXhtmlTags;
     EXPECT_EQ(PageOf({"-FORMAT:html", "-METHOD:class"}, "prog.pas", Pascal), pascal);
 }
 
@@ -317,13 +324,22 @@ TEST_F(KavroCliTest, StyleExtensionAndLanguageComeFromSettingsAndOverrides) {
     const std::string dark = PageOf({"-STYLE:Dark"}, "prog.pas", Pascal);
     EXPECT_NE(dark, normal);
     EXPECT_EQ(PageOf({"/style=Dark"}, "prog.pas", Pascal), dark);
-    EXPECT_EQ(PageOf({"-STYLE:Missing"}, "prog.pas", Pascal), normal);
-    EXPECT_EQ(PageOf({"-STYLE:dark"}, "prog.pas", Pascal), normal); // values keep their case
-    // A style outside the style list is not taken, whatever file it names.
-    EXPECT_EQ(PageOf({"-STYLE:../styles/Dark"}, "prog.pas", Pascal), normal);
+    EXPECT_EQ(PageOf({"--style=Dark"}, "prog.pas", Pascal), dark);
+    // A style name finds its file in any letter case.
+    EXPECT_EQ(PageOf({"-STYLE:dark"}, "prog.pas", Pascal), dark);
+    EXPECT_EQ(PageOf({"--style=DARK"}, "prog.pas", Pascal), dark);
+    // A name that names no style, or a path, is a usage error that lists the styles there are.
+    Source("a.pas");
+    for (const std::string name : {"Missing", "../styles/Dark", ""}) {
+        const ChildResult r = Run({"-STYLE:" + name, "a.pas"});
+        EXPECT_EQ(r.Status, 2) << name;
+        EXPECT_EQ(r.Err, Say(Msg::CliNoSuchStyle, 's', name) + "\n" +
+                             Say(Msg::CliStylesPresent, 's', "ClassicBlue, Dark, Normal, Print") +
+                             "\n" + Say(Msg::CliSeeHelp, 's', "-HELP") + "\n");
+        EXPECT_FALSE(Exists("a.html")) << name;
+    }
 
     WriteSettings("[Obecne]\r\nStyl zvyrazneni=Dark\r\nHTML koncovka=htm\r\n");
-    Source("a.pas");
     EXPECT_EQ(Run({"-MOREFILES", "a.pas"}).Status, 0);
     EXPECT_TRUE(Exists("a.htm"));
     fs::remove(Work("a.htm"));
@@ -521,17 +537,19 @@ TEST_F(KavroCliTest, PipeReadsStandardInputAndWritesThePage) {
     // The page of "-" is the page of a file named "stdin" with the same text.
     const struct {
         std::vector<std::string> options;
-    } cases[] = {{{}}, {{"-SYNTAX:pascal"}}, {{"-METHOD:tags", "-FORMAT:xhtml"}}};
+    } cases[] = {{{}}, {{"-SYNTAX:pascal"}}, {{"-METHOD:style", "-FORMAT:xhtml"}}};
     for (const auto& c : cases) {
         std::vector<std::string> args = c.options;
         args.push_back("-");
         const ChildResult r = Run(args, Pascal);
         EXPECT_EQ(r.Status, 0) << r.Err;
-        EXPECT_EQ(r.Err, Say(Msg::FileConverted) + "\n");
+        EXPECT_EQ(r.Err, ""); // silent on success: the page is the answer
         EXPECT_EQ(r.Out, PageOf(c.options, "stdin", Pascal));
         EXPECT_NE(r.Out.find("<title>stdin</title>"), std::string::npos) << r.Out;
     }
     EXPECT_EQ(Run({"-", "-"}, Pascal).Out, PageOf({}, "stdin", Pascal));
+    // Without -SYNTAX a pipe is plain text, whatever it holds.
+    EXPECT_EQ(Run({"-"}, Pascal).Out, PageOf({"-SYNTAX:text"}, "stdin", Pascal));
     // Bytes pass unchanged, whatever the terminal's encoding.
     const std::string bytes = "x := '\xE8\x9A\xF8';\r\n";
     EXPECT_EQ(Run({"-"}, bytes, {"LC_ALL=C"}).Out, PageOf({}, "stdin", bytes));
@@ -548,7 +566,8 @@ TEST_F(KavroCliTest, BatchExpandsPatternsIntoTheTargetFolder) {
                                "-DIR:out", Work("src") + "/?.js"});
     EXPECT_EQ(r.Status, 0) << r.Err;
     EXPECT_EQ(r.Out, Say(Msg::FilesConverted, 'd', "5") + "\n");
-    EXPECT_EQ(r.Err, "");
+    // A line that names nothing is said; the batch goes on.
+    EXPECT_EQ(r.Err, Say(Msg::CliNothingMatches, 's', "src/missing.pas") + "\n");
     std::vector<std::string> made;
     for (const auto& [name, page] : Pages(Work("out")))
         made.push_back(name);
@@ -567,10 +586,40 @@ TEST_F(KavroCliTest, BatchExpandsPatternsIntoTheTargetFolder) {
         EXPECT_TRUE(Exists(name)) << name;
     EXPECT_FALSE(Exists("src/page.html")); // not recognised: not kept, not counted
 
-    // A batch that names nothing converts nothing.
-    const ChildResult none = Run({"-MOREFILES", "nothing/*.pas", "missing.pas"});
+    // A batch that names nothing converts nothing, and says so for each line.
+    const ChildResult none = Run({"-MOREFILES", "nothing/*.pas", "missing.pas", "src/sub.pas"});
     EXPECT_EQ(none.Status, 0);
     EXPECT_EQ(none.Out, "Zkonvertováno 0 souborů.\n");
+    EXPECT_EQ(none.Err, "Žádný soubor neodpovídá: nothing/*.pas\n"
+                        "Žádný soubor neodpovídá: missing.pas\n"
+                        "Žádný soubor neodpovídá: src/sub.pas\n");
+}
+
+// Two sources whose pages would have one name keep the first page; the second is reported and
+// not converted, and the count says how many pages were written.
+TEST_F(KavroCliTest, BatchJobsOfOnePageAreReported) {
+    Source("a.cpp", "int x;\r\n");
+    Source("a.pas", "begin end.\r\n");
+    Source("b.txt", "b\r\n");
+    fs::create_directories(Work("out"));
+    const std::string root = fs::canonical(work).string();
+    for (const std::string jobs : {"-JOBS:1", "-JOBS:4"}) {
+        const ChildResult r = Run({jobs, "-MOREFILES", "*", "a.cpp", "./b.txt", "-DIR:out"});
+        EXPECT_EQ(r.Status, 1) << jobs;
+        EXPECT_EQ(r.Out, "") << jobs;
+        EXPECT_EQ(r.Err, Say(Msg::CliSamePage, 's', "out/a.html") + " (" + root + "/a.pas)\n" +
+                             Say(Msg::ConversionErrors) + "\n")
+            << jobs;
+        // The same file named twice is converted once and said nothing of.
+        EXPECT_NE(ReadFile(Work("out/a.html")).find("int"), std::string::npos) << jobs;
+        EXPECT_EQ(Pages(Work("out")).size(), 2u) << jobs;
+        fs::remove_all(Work("out"));
+        fs::create_directories(Work("out"));
+    }
+    const ChildResult fine = Run({"-MOREFILES", "a.cpp", "b.txt", "a.cpp", "-DIR:out"});
+    EXPECT_EQ(fine.Status, 0) << fine.Err;
+    EXPECT_EQ(fine.Out, Say(Msg::FilesConverted, 'd', "2") + "\n");
+    EXPECT_EQ(fine.Err, "");
 }
 
 TEST_F(KavroCliTest, BatchShowsProgressOnlyOnATerminal) {
@@ -612,8 +661,9 @@ TEST_F(KavroCliTest, BatchReportsEachFailureAndGoesOn) {
 }
 
 TEST_F(KavroCliTest, ParallelBatchGivesTheMessagesAndPagesOfOneJob) {
-    // Four folders with the same names, so pages in the one target folder replace each other in
-    // job order; several languages, unrecognised files, and pages that cannot be written.
+    // Four folders with the same names, so that every page of the one target folder but the
+    // first folder's is reported and left out; several languages, unrecognised files, and pages
+    // that cannot be written.
     const char* names[] = {"unit.pas", "main.cpp", "app.js",  "Code.java", "notes.txt",
                            "page.htm", "boot.asm", "mod.bas", "run.vbs",   "readme"};
     std::vector<std::string> lines = {"-MOREFILES"};
@@ -643,8 +693,10 @@ TEST_F(KavroCliTest, ParallelBatchGivesTheMessagesAndPagesOfOneJob) {
     };
     const auto [one, onePages] = batch("1");
     EXPECT_EQ(one.Status, 1);
-    EXPECT_EQ(std::count(one.Err.begin(), one.Err.end(), '\n'), 5) << one.Err;
-    EXPECT_EQ(onePages.size(), 18u); // 19 names; f3 failed, page.htm is not recognised
+    // 61 pages of a later folder, one page that cannot be written, the summary.
+    EXPECT_EQ(std::count(one.Err.begin(), one.Err.end(), '\n'), 63) << one.Err;
+    EXPECT_EQ(onePages.size(), 18u); // 20 names; f3 failed, page.htm is not recognised
+    EXPECT_NE(onePages.at("unit.html").find("x0 := "), std::string::npos);
     for (const std::string jobs : {"3", "8", "64"}) {
         const auto [r, pages] = batch(jobs);
         EXPECT_EQ(r.Status, one.Status) << jobs;
@@ -662,7 +714,7 @@ TEST_F(KavroCliTest, ReadOnlyAndOverridesLeaveTheSettingsFileAlone) {
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"-READONLY", "a.pas"},
           {"-LANGUAGE:czech", "-STYLE:Dark", "-SYNTAX:pascal", "a.pas"},
-          {"-FORMAT:xhtml", "-METHOD:tags", "-MOREFILES", "*.pas"},
+          {"-FORMAT:xhtml", "-METHOD:style", "-MOREFILES", "*.pas"},
           {"-XYZ"}})
         Run(args);
     EXPECT_EQ(ReadFile(program + "/kavro.ini"),
@@ -777,4 +829,87 @@ TEST_F(KavroCliTest, KilledBatchLeavesNoPartialPage) {
         const std::string name = "out/f" + std::to_string(i) + ".html";
         EXPECT_EQ(ReadFile(Work(name)), page) << name;
     }
+}
+
+// An existing source file is never replaced by a page: two sources given as source and target,
+// or a page extension that is a source extension, stop at that file alone.
+TEST_F(KavroCliTest, ExistingSourceFilesAreNeverTargets) {
+    Source("a.cpp", "int a;\r\n");
+    Source("b.cpp", "int b;\r\n");
+    const ChildResult single = Run({"a.cpp", "b.cpp"});
+    EXPECT_EQ(single.Status, 1);
+    EXPECT_NE(single.Err.find("b.cpp"), std::string::npos) << single.Err;
+    EXPECT_TRUE(single.Err.ends_with(" (a.cpp)\n" + Say(Msg::ConversionErrors) + "\n"))
+        << single.Err;
+    EXPECT_EQ(ReadFile(Work("b.cpp")), "int b;\r\n");
+
+    WriteSettings("[Obecne]\r\nHTML koncovka=txt\r\n");
+    Source("notes.txt", "mine\r\n");
+    Source("notes.pas", "begin end.\r\n");
+    Source("new.pas", "begin end.\r\n");
+    const ChildResult batch = Run({"-MOREFILES", "notes.pas", "new.pas"});
+    EXPECT_EQ(batch.Status, 1);
+    EXPECT_NE(batch.Err.find("notes.txt"), std::string::npos) << batch.Err;
+    EXPECT_EQ(ReadFile(Work("notes.txt")), "mine\r\n");
+    EXPECT_NE(ReadFile(Work("new.txt")).find("<html>"), std::string::npos); // the batch went on
+}
+
+// The terminal's conventions: "--" ends the options, the GNU long forms, "file -" for standard
+// output, and the help that lists the styles and says how a pipe converts.
+TEST_F(KavroCliTest, TerminalConventions) {
+    Source("-x.pas", Pascal);
+    const ChildResult dashed = Run({"--", "-x.pas"});
+    EXPECT_EQ(dashed.Status, 0) << dashed.Err;
+    EXPECT_TRUE(Exists("-x.html"));
+
+    // Each long form gives the page of its short form.
+    const struct {
+        std::vector<std::string> Long, Short;
+    } forms[] = {
+        {{"--style=Dark"}, {"-STYLE:Dark"}},
+        {{"--language=english.lng"}, {"-LANGUAGE:english.lng"}},
+        {{"--syntax=text"}, {"-SYNTAX:text"}},
+        {{"--format=xhtml"}, {"-FORMAT:xhtml"}},
+        {{"--method=tags"}, {"-METHOD:tags"}},
+        {{"--readonly", "--jobs=2"}, {"-READONLY", "-JOBS:2"}},
+    };
+    for (const auto& f : forms)
+        EXPECT_EQ(PageOf(f.Long, "p.pas", Pascal), PageOf(f.Short, "p.pas", Pascal)) << f.Long[0];
+    Source("b1/q.pas", Pascal);
+    fs::create_directories(Work("o1"));
+    fs::create_directories(Work("o2"));
+    EXPECT_EQ(Run({"--morefiles", "--dir=o1", "b1/q.pas"}).Status, 0);
+    EXPECT_EQ(Run({"-MOREFILES", "-DIR:o2", "b1/q.pas"}).Status, 0);
+    EXPECT_EQ(ReadFile(Work("o1/q.html")), ReadFile(Work("o2/q.html")));
+    EXPECT_EQ(Run({"--dir=missing", "--morefiles", "b1/q.pas"}).Status, 2);
+    // After "--" a long form is a file name.
+    EXPECT_EQ(Run({"b1/q.pas", "--", "--style=Dark"}).Status, 0);
+    EXPECT_TRUE(Exists("--style=Dark"));
+
+    // "file -": the page on standard output, nothing else said on success.
+    Source("p.pas", Pascal);
+    const ChildResult out = Run({"p.pas", "-"});
+    EXPECT_EQ(out.Status, 0) << out.Err;
+    EXPECT_EQ(out.Err, "");
+    EXPECT_EQ(out.Out, PageOf({}, "p.pas", Pascal));
+    EXPECT_NE(out.Out.find("<title>p.pas</title>"), std::string::npos);
+    Source("page.htm", "<p>\r\n");
+    const ChildResult unknown = Run({"page.htm", "-"});
+    EXPECT_EQ(unknown.Status, 3);
+    EXPECT_EQ(unknown.Out, "");
+    EXPECT_EQ(unknown.Err, Say(Msg::LanguageNotRecognised) + "\n");
+    const ChildResult missing = Run({"missing.pas", "-"});
+    EXPECT_EQ(missing.Status, 1);
+    EXPECT_EQ(missing.Out, "");
+    EXPECT_TRUE(missing.Err.ends_with(" (missing.pas)\n" + Say(Msg::ConversionErrors) + "\n"))
+        << missing.Err;
+    EXPECT_EQ(Run({"b1", "-"}).Status, 1); // a folder
+
+    const ChildResult help = Run({"--help"});
+    EXPECT_NE(help.Out.find("  " + Say(Msg::CliUsageToOutput) + "\n"), std::string::npos)
+        << help.Out;
+    EXPECT_TRUE(help.Out.ends_with(
+        Say(Msg::CliLongForms) + "\n" + Say(Msg::CliPipeIsText) + "\n" +
+        Say(Msg::CliStylesPresent, 's', "ClassicBlue, Dark, Normal, Print") + "\n"))
+        << help.Out;
 }

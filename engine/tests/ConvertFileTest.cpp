@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 
 #include "markup/Errors.h"
+#include "markup/tests/XhtmlCheck.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -63,7 +64,7 @@ protected:
     /// from the markup it built.
     std::string Page(std::string_view title, std::string_view body) const {
         std::string head = ctx.Markup.DocumentPrologue;
-        head.replace(head.find("%s"), 2, title);
+        head.replace(head.find("<title>%s") + 7, 2, title);
         return head + ctx.Markup.HighlightMarkup[hiNormalText].OpenTag + "\r\n" +
                std::string(body) + ctx.Markup.HighlightMarkup[hiNormalText].CloseTag + "\r\n" +
                ctx.Markup.DocumentEpilogue + "\r\n";
@@ -157,8 +158,15 @@ TEST_F(ConvertFileTest, OnlyTheTitlePlaceholderIsFilledIn) {
     const std::string page = ReadAll(dir / "p.html");
     EXPECT_NE(page.find("<title>p.txt</title>"), std::string::npos);
     EXPECT_NE(page.find("font-family : A%sB;"), std::string::npos);
-    EXPECT_NE(page.find("font : 1%em;"), std::string::npos);
+    EXPECT_NE(page.find("font-size : 1%em;"), std::string::npos);
     EXPECT_EQ(page, Page("p.txt", "\"<span class=\"Retezec\">s</span>\"\r\n"));
+
+    // An application title with a placeholder of its own stands in the generator unchanged.
+    ctx.Options.ApplicationTitle = "K%sv%d";
+    ConvertFile(ctx, source, dir / "p.html", slAutodetect);
+    const std::string titled = ReadAll(dir / "p.html");
+    EXPECT_NE(titled.find("content=\"K%sv%d 2.5 ("), std::string::npos) << titled;
+    EXPECT_NE(titled.find("<title>p.txt</title>"), std::string::npos) << titled;
 }
 
 TEST_F(ConvertFileTest, ExistingTargetIsReplacedWhole) {
@@ -217,6 +225,50 @@ TEST_F(ConvertFileTest, FlagAlreadySetDiscardsEvenAFinishedPage) {
     ctx.LanguageNotDetected = true;
     ConvertFile(ctx, source, dir / "a.html", slAutodetect);
     EXPECT_FALSE(fs::exists(dir / "a.html"));
+}
+
+// A page never replaces a source file: an existing target whose extension language detection
+// lists, or that leads to such a file, is refused and left as it was.
+TEST_F(ConvertFileTest, ExistingSourceFileIsNeverATarget) {
+    const fs::path source = Source("in.pas", "begin end");
+    const std::string before = "the user's own text\n";
+    Source("real.cpp", before);
+    Source("old.html", before);
+    fs::create_symlink("real.cpp", dir / "page.html");
+    fs::create_symlink("old.html", dir / "link.htm");
+    const struct {
+        std::string Target;
+        bool Exists;
+        bool Refused;
+    } cases[] = {
+        {"new.html", false, false}, {"new.cpp", false, false},   {"old.html", true, false},
+        {"README", true, false},    {"notes.", true, false},     {"a.asm", true, true},
+        {"a.bas", true, true},      {"a.vbs", true, true},       {"a.c", true, true},
+        {"a.cpp", true, true},      {"a.h", true, true},         {"a.hpp", true, true},
+        {"a.js", true, true},       {"a.java", true, true},      {"a.pas", true, true},
+        {"a.dpr", true, true},      {"a.dpk", true, true},       {"a.txt", true, true},
+        {"B.PAS", true, true},      {"c.Txt", true, true},       {"page.html", true, true},
+        {"link.htm", true, false},  {"a.cpp.html", true, false},
+    };
+    for (const auto& c : cases) {
+        const fs::path target = dir / c.Target;
+        if (c.Exists && !fs::exists(target)) WriteAll(target, before);
+        if (c.Refused) {
+            try {
+                ConvertFile(ctx, source, target, slAutodetect);
+                ADD_FAILURE() << c.Target << ": no error";
+            } catch (const EInOutError& e) {
+                EXPECT_NE(std::string(e.what()).find(target.string()), std::string::npos)
+                    << e.what();
+            }
+            EXPECT_EQ(ReadAll(target), before) << c.Target;
+        } else {
+            ConvertFile(ctx, source, target, slAutodetect);
+            EXPECT_NE(ReadAll(target).find("<html>"), std::string::npos) << c.Target;
+        }
+    }
+    EXPECT_EQ(ReadAll(dir / "real.cpp"), before);
+    EXPECT_TRUE(fs::is_symlink(dir / "page.html"));
 }
 
 TEST_F(ConvertFileTest, TargetThatIsTheSourceIsRefused) {
@@ -433,6 +485,55 @@ TEST_F(ConvertFileTest, OutputIntoItsOwnInputIsRefused) {
     ::close(in);
     ::close(out);
     EXPECT_EQ(ReadAll(source), "x\n");
+}
+
+// An XHTML page parses as XML whatever its source holds: control characters that XML forbids
+// become the replacement character, and markup left open by the source is closed. An HTML page
+// keeps every byte.
+TEST_F(ConvertFileTest, XhtmlPagesParseAsXml) {
+    THTMLStyles style{};
+    for (THTMLStyle& s : style)
+        s.FontStyleB = true;
+    SaveStyle(ctx.ProgramDir, "Test", style, false);
+    const struct {
+        const char* Name;
+        std::string Text;
+        const char* Body; // the converted lines, XHTML, inline CSS markup written as [K] ...
+    } cases[] = {
+        {"ff.c", "\f\nint x;\x01\x1B\t\x7F", "&#xFFFD;\r\n[K]int[/K] x;&#xFFFD;&#xFFFD;\t\x7F\r\n"},
+        {"s.c", "\"a\fb", "\"[S]a&#xFFFD;b\r\n[/S]"},
+        {"a.pas", "asm 'x", "[K]asm[/K][A] '[S]x\r\n[/S][/A]"},
+        {"b.cpp", "asm { /* x", "[K]asm[/K] {[A] [C]/* x\r\n[/C][/A]"},
+        {"c\x02.txt", "(a", "[C](a\r\n[/C]"},
+    };
+    for (const std::uint8_t method : {std::uint8_t{hmHtmlTags}, std::uint8_t{hmCssStyle}}) {
+        ctx.Options.HighlightMethod = method;
+        ctx.Options.UseXhtml = true;
+        for (const auto& c : cases) {
+            const fs::path source = Source(c.Name, c.Text);
+            ConvertFile(ctx, source, dir / "x.html", slAutodetect);
+            const std::string page = ReadAll(dir / "x.html");
+            std::string body = c.Body;
+            for (const auto& [mark, item] : {std::pair{"[K]", hiKeyword},
+                                             {"[S]", hiString},
+                                             {"[C]", hiComment},
+                                             {"[A]", hiAssembler}}) {
+                const std::string close = "[/" + std::string(mark).substr(1);
+                for (auto at = body.find(mark); at != std::string::npos; at = body.find(mark))
+                    body.replace(at, 3, ctx.Markup.HighlightMarkup[item].OpenTag);
+                for (auto at = body.find(close); at != std::string::npos; at = body.find(close))
+                    body.replace(at, 4, ctx.Markup.HighlightMarkup[item].CloseTag);
+            }
+            std::string title = c.Name;
+            if (const auto at = title.find('\x02'); at != std::string::npos)
+                title.replace(at, 1, "&#xFFFD;");
+            EXPECT_EQ(page, Page(title, body)) << c.Name << " method " << int{method};
+            EXPECT_EQ(test::XmlErrors(page), "") << c.Name << "\n" << page;
+        }
+    }
+    ctx.Options.UseXhtml = false;
+    ConvertFile(ctx, Source("ff.c", "\f\x01"), dir / "x.html", slAutodetect);
+    EXPECT_EQ(ReadAll(dir / "x.html"), Page("ff.c", "\f\x01\r\n"));
 }
 
 } // namespace

@@ -39,10 +39,13 @@ TEST(DetectLanguage, Extensions) {
         {".pas", slPascal},
         {"a.pas.bak", slUnknown},
         {"a.bak.pas", slPascal},
-        // The name part ends at the last "/", backslash or colon: a dot before it is no extension.
+        // The name part follows the last "/": a dot before it is no extension, while a backslash
+        // and a colon are ordinary characters of the name.
         {"my.dir/readme", slText},
-        {"my.dir\\readme", slText},
-        {"c.d:readme", slText},
+        {"my.dir\\readme", slUnknown},
+        {"c.d:readme", slUnknown},
+        {"a\\b.pas", slPascal},
+        {"a:b.txt", slText},
         {"/tmp/x.y/a.java", slJava},
         {"", slText},
     };

@@ -46,7 +46,8 @@ TEST(LineLoop, LineEnds) {
 TEST(LineLoop, CrDroppedBeforeTheNeighbourTests) {
     // The CR inside "/\r/" is no character of the line, so "//" opens a comment; the CR between
     // the backslash and the quote leaves the quote escaped.
-    EXPECT_EQ(Scan(slCpp, "a /\r/ b\r\n\"x\\\r\" y\r\n"), CrLf("a [C]// b[/C]\n\"[S]x\\\" y\n"));
+    EXPECT_EQ(Scan(slCpp, "a /\r/ b\r\n\"x\\\r\" y\r\n"),
+              CrLf("a [C]// b[/C]\n\"[S]x\\\" y\n[/S]"));
 }
 
 TEST(LineLoop, HookRunsBeforeEveryFiftiethLine) {

@@ -47,22 +47,22 @@ TEST(SharedLineConversion, SeparatorsEscapesAndWords) {
         {"", ""},
         {"\n", "\n"},
         {"a\n\nb", "a\n\nb\n"},
-        {"  \t1", "  \t1\n"},
+        {"  \t1", "  \t[#]1[/#]\n"},
+        {"1\t2\t", "[#]1[/#]\t[#]2[/#]\t\n"},
     };
     ExpectScans(slText, cases);
 }
 
 TEST(SharedLineConversion, EverySeparatorSplitsAndNothingElseDoes) {
     // "1", the byte, "1": a number word followed by more when the byte separates, else one word.
-    for (const auto& [language, separators] :
-         {std::pair{slJava, SeparatorChars}, std::pair{slAssembler, AsmSeparatorChars}}) {
+    for (const TSourceLanguage language : {slJava, slAssembler, slPascal, slText}) {
         for (int b = 0; b < 256; ++b) {
             const char c = static_cast<char>(b);
             if (c == '\n' || c == '\r') continue;
             const std::string source{'1', c, '1'};
             const std::string page = Scan(language, source);
             const bool split = page.starts_with("[#]1[/#]");
-            EXPECT_EQ(split, separators.find(c) != std::string_view::npos)
+            EXPECT_EQ(split, SeparatorChars.find(c) != std::string_view::npos)
                 << "byte " << b << " in language " << language;
         }
     }
@@ -156,10 +156,11 @@ TEST(PascalScanner, Rules) {
         {"#13#10 #$0D $FF 1.5", "[S]#13#10[/S] [S]#$0D[/S] [#]$FF[/#] [#]1[/#].[#]5[/#]\n"},
         {"s := 'It''s';", "s := '[S]It[/S]''[S]s[/S]';\n"},
         {"'open\nstill' x", "'[S]open\nstill[/S]' x\n"},
-        {"'never closed", "'[S]never closed\n"},
+        {"'never closed", "'[S]never closed\n[/S]"},
         {"BEGIN Begin begin beg\xEDn _Name",
          "[K]BEGIN[/K] [K]Begin[/K] [K]begin[/K] beg\xEDn _Name\n"},
-        {"\tbegin end", "\tbegin [K]end[/K]\n"},
+        {"\tbegin end", "\t[K]begin[/K] [K]end[/K]\n"},
+        {"\t\tx\t:=\t$1F;\t{c}", "\t\tx\t:=\t[#]$1F[/#];\t[C]{c}[/C]\n"},
         {"'#13' {#13}", "'[S]#13[/S]' [C]{#13}[/C]\n"},
     };
     ExpectScans(slPascal, cases);
@@ -171,11 +172,42 @@ TEST(PascalScanner, AssemblerBlocks) {
         {"asm {end} 'end' end", "[K]asm[/K][A] [C]{end}[/C] '[S]end[/S]' [/A][K]end[/K]\n"},
         {"asm // end\nend", "[K]asm[/K][A] [C]// end[/C]\n[/A][K]end[/K]\n"},
         {"ASM #13 $1 'x' End", "[K]ASM[/K][A] [S]#13[/S] [#]$1[/#] '[S]x[/S]' [/A][K]End[/K]\n"},
-        {"asm asm end", "[K]asm[/K][A] asm[A] [/A][K]end[/K]\n"},
-        {"end asm", "[K]end[/K] [K]asm[/K][A]\n"},
+        {"asm asm end", "[K]asm[/K][A] asm [/A][K]end[/K]\n"},
+        {"asm\nasm\nend asm", "[K]asm[/K][A]\nasm\n[/A][K]end[/K] [K]asm[/K][A]\n[/A]"},
+        {"end asm", "[K]end[/K] [K]asm[/K][A]\n[/A]"},
         {"asmx endx", "asmx endx\n"},
     };
     ExpectScans(slPascal, cases);
+}
+
+// Whatever is open when the source ends is closed after its last line, innermost first, so that
+// every element of the page is closed.
+TEST(AllScanners, MarkupOpenAtTheSourceEndIsClosedInnermostFirst) {
+    const struct {
+        TSourceLanguage Language;
+        Case C;
+    } cases[] = {
+        {slPascal, {"(* a", "[C](* a\n[/C]"}},
+        {slPascal, {"{ a\nb", "[C]{ a\nb\n[/C]"}},
+        {slPascal, {"asm\n  mov", "[K]asm[/K][A]\n  mov\n[/A]"}},
+        {slPascal, {"asm 'x", "[K]asm[/K][A] '[S]x\n[/S][/A]"}},
+        {slPascal, {"asm {c", "[K]asm[/K][A] [C]{c\n[/C][/A]"}},
+        {slPascal, {"asm // c", "[K]asm[/K][A] [C]// c[/C]\n[/A]"}},
+        {slCpp, {"asm { \"x", "[K]asm[/K] {[A] \"[S]x\n[/S][/A]"}},
+        {slCpp, {"asm { /* c", "[K]asm[/K] {[A] [C]/* c\n[/C][/A]"}},
+        {slCpp, {"asm { { }", "[K]asm[/K] {[A] { }\n[/A]"}},
+        {slCpp, {"asm x", "[K]asm[/K] x\n"}}, // no "{": nothing was opened
+        {slJava, {"/* a", "[C]/* a\n[/C]"}},
+        {slJavaScript, {"'a", "'[S]a\n[/S]"}},
+        {slAssembler, {"db 'a", "db '[S]a\n[/S]"}},
+        {slVisualBasic, {"x = \"a", "x = \"[S]a\n[/S]"}},
+        {slVisualBasic, {"Rem x", "[C]Rem x[/C]\n"}},
+        {slVBScript, {"\"a\n", "\"[S]a\n[/S]"}},
+        {slText, {"(a", "[C](a\n[/C]"}},
+        {slText, {"", ""}},
+    };
+    for (const auto& c : cases)
+        ExpectScans(c.Language, std::span(&c.C, 1));
 }
 
 TEST(CppScanner, Rules) {
@@ -195,7 +227,8 @@ TEST(CppScanner, Rules) {
         {"/* a\nb */ int", "[C]/* a\nb */[/C] [K]int[/K]\n"},
         {"\"open\nstill\" x", "\"[S]open\nstill[/S]\" x\n"},
         {"reinterpret_cast<int>(x)", "[K]reinterpret_cast[/K]&lt;[K]int[/K]&gt;(x)\n"},
-        {"\tint Int INT", "\tint [K]Int[/K] [K]INT[/K]\n"},
+        {"\tint Int INT", "\t[K]int[/K] [K]Int[/K] [K]INT[/K]\n"},
+        {"\treturn\t0;\t// x", "\t[K]return[/K]\t[#]0[/#];\t[C]// x[/C]\n"},
         {"$x 0x1F 10h", "[#]$x[/#] [#]0x1F[/#] [#]10h[/#]\n"},
         {"int x; // a\nint", "[K]int[/K] x; [C]// a[/C]\n[K]int[/K]\n"},
     };
@@ -209,11 +242,14 @@ TEST(CppScanner, AssemblerBlocks) {
          "[K]asm[/K] {[A] push eax { pop eax } [/A]} [K]int[/K]\n"},
         {"asm int { int 3 } int", "[K]asm[/K] int {[A] int [#]3[/#] [/A]} [K]int[/K]\n"},
         {"asm\n{\n  int 3\n}\nint", "[K]asm[/K]\n{[A]\n  int [#]3[/#]\n[/A]}\n[K]int[/K]\n"},
-        {"asm } int", "[K]asm[/K] [/A]} [K]int[/K]\n"},
+        {"asm } int", "[K]asm[/K] } [K]int[/K]\n"},
         {"asm { \"}\" /* } */ }", "[K]asm[/K] {[A] \"[S]}[/S]\" [C]/* } */[/C] [/A]}\n"},
         {"_asm { int } __asm", "[K]_asm[/K] { [K]int[/K] } [K]__asm[/K]\n"},
         {"ASM { #x }", "[K]ASM[/K] {[A] #x [/A]}\n"},
         {"{ } asm asm { }", "{ } [K]asm[/K] asm {[A] [/A]}\n"},
+        // The word asm inside a block neither opens a second one nor forgets the braces counted.
+        {"asm { asm { } int } int", "[K]asm[/K] {[A] asm { } int [/A]} [K]int[/K]\n"},
+        {"asm { a } asm } int", "[K]asm[/K] {[A] a [/A]} [K]asm[/K] } [K]int[/K]\n"},
     };
     ExpectScans(slCpp, cases);
 }
@@ -223,7 +259,7 @@ TEST(JavaScanner, Rules) {
         {"public int x; // y", "[K]public[/K] [K]int[/K] x; [C]// y[/C]\n"},
         {"#include asm { int }", "#include asm { [K]int[/K] }\n"},
         {"$name \"a\\\"b\" 'c'", "[#]$name[/#] \"[S]a\\\"b[/S]\" 'c'\n"},
-        {"c = '\"'; x", "c = '\"[S]'; x\n"},
+        {"c = '\"'; x", "c = '\"[S]'; x\n[/S]"},
         {"/** doc\n * more */ final", "[C]/** doc\n * more */[/C] [K]final[/K]\n"},
         {"function var", "function var\n"},
     };
@@ -265,6 +301,7 @@ TEST(VisualBasicScanner, Rules) {
         {"Rem hello if", "[C]Rem hello if[/C]\n"},
         {"x = 1: REM y\nDim", "x = [#]1[/#]: [C]REM y[/C]\n[K]Dim[/K]\n"},
         {"Remark = 1", "Remark = [#]1[/#]\n"},
+        {"\tDim x\n\tRem y", "\t[K]Dim[/K] x\n\t[C]Rem y[/C]\n"},
         {"x = \"Rem ' a\" ' Rem", "x = \"[S]Rem ' a[/S]\" [C]' Rem[/C]\n"},
         {"&H1F", "&amp;H1F\n"},
         {"\"a\nb\" c", "\"[S]a\nb[/S]\" c\n"},
@@ -296,7 +333,7 @@ TEST(TextScanner, Rules) {
         {"don't 'x'", "don't 'x'\n"},
         {"(a\nb) c \"d\ne\"", "[C](a\nb)[/C] c \"[S]d\ne[/S]\"\n"},
         {"if begin", "if begin\n"},
-        {"(\"", "[C](\"\n"},
+        {"(\"", "[C](\"\n[/C]"},
     };
     ExpectScans(slText, cases);
 }

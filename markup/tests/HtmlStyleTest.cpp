@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <filesystem>
 #include <set>
 
@@ -351,6 +353,33 @@ TEST_F(StyleFiles, ANameThatNoFileCanHaveLoadsTheDefaults) {
     }
 }
 
+// A style name finds its file whatever the letter case of either, for loading and saving alike.
+TEST_F(StyleFiles, NamesMatchTheirFileInAnyCase) {
+    Style("Dark.ini", "[Komentar]\r\nFont.Style.I=Ano\r\n");
+    Style("two.ini", "");
+    Style("TWO.ini", "");
+    std::filesystem::create_directory(dir / "styles/Folder.ini");
+    const struct {
+        std::string Name;
+        std::optional<std::string> Found;
+    } cases[] = {
+        {"Dark", "Dark"}, {"dark", "Dark"}, {"DARK", "Dark"},
+        {"two", "two"},   {"Two", "TWO"},   {"folder", {}},
+        {"Missing", {}},  {"", {}},         {"../styles/Dark", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FindStyleName(dir.Dir(), c.Name), c.Found) << c.Name;
+
+    THTMLStyles style;
+    LoadStyle(dir.Dir(), "dARK", style);
+    EXPECT_TRUE(style[hiComment].FontStyleI);
+    style[hiKeyword].FontStyleB = true;
+    SaveStyle(dir.Dir(), "dark", style, false); // into Dark.ini, not a second file
+    EXPECT_EQ(ListFolder(dir / "styles"), "Dark.ini\nFolder.ini\nTWO.ini\ntwo.ini\n");
+    LoadStyle(dir.Dir(), "Dark", style = {});
+    EXPECT_TRUE(style[hiKeyword].FontStyleB);
+}
+
 TEST_F(StyleFiles, ListTakesPlainIniFilesSortedWithoutRegardToCase) {
     for (const char* name : {"Normal.ini", "dark.ini", "my.theme.ini", ".INI", ".ini", "ABC.ini",
                              "abc.ini", "readme.txt", "Upper.INI", "ini"})
@@ -380,4 +409,48 @@ TEST_F(StyleFiles, ListOfAMissingFolderIsEmpty) {
     const StyleList list = ListStyles(dir.Dir(), "Normal");
     EXPECT_TRUE(list.Names.empty());
     EXPECT_EQ(list.Selected, -1);
+}
+
+TEST_F(StyleFiles, RenameNeverReplacesAndChangesNothingWhenItFails) {
+    Style("Dark.ini", "dark");
+    Style("Normal.ini", "normal");
+    RenameStyle(dir.Dir(), "Dark", "Night");
+    EXPECT_EQ(ListFolder(dir / "styles"), "Night.ini\nNormal.ini\n");
+    EXPECT_EQ(ReadFile(dir / "styles/Night.ini"), "dark");
+
+    const struct {
+        const char *from, *to;
+    } failing[] = {{"Night", "Normal"}, {"Missing", "Other"}, {"Night", "a/b"}, {"Night", ""}};
+    for (const auto& c : failing) {
+        EXPECT_THROW(RenameStyle(dir.Dir(), c.from, c.to), EInOutError) << c.from << " " << c.to;
+        EXPECT_EQ(ListFolder(dir / "styles"), "Night.ini\nNormal.ini\n");
+        EXPECT_EQ(ReadFile(dir / "styles/Normal.ini"), "normal");
+    }
+    try {
+        RenameStyle(dir.Dir(), "Night", "Normal");
+    } catch (const EInOutError& e) {
+        EXPECT_EQ(std::string(e.what()), "Unable to rename " + dir.Dir() + "styles/Night.ini to " +
+                                             dir.Dir() + "styles/Normal.ini: File exists");
+    }
+}
+
+TEST_F(StyleFiles, DeleteRemovesOnlyThatStyle) {
+    Style("Dark.ini", "dark");
+    Style("Normal.ini", "normal");
+    DeleteStyle(dir.Dir(), "Dark");
+    DeleteStyle(dir.Dir(), "Dark"); // gone already: nothing to do
+    DeleteStyle(dir.Dir(), "");
+    EXPECT_EQ(ListFolder(dir / "styles"), "Normal.ini\n");
+
+    std::filesystem::create_directory(dir / "styles/Folder.ini");
+    EXPECT_THROW(DeleteStyle(dir.Dir(), "Folder"), EInOutError);
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "styles/Folder.ini"));
+}
+
+TEST(StyleNames, EmptyOrSlashOrNulIsNoStyleName) {
+    EXPECT_TRUE(IsStyleName("Normal"));
+    EXPECT_TRUE(IsStyleName("Tmav\xFD styl"));
+    for (const std::string_view bad : {std::string_view(""), std::string_view("a/b"),
+                                       std::string_view("/"), std::string_view("a\0b", 3)})
+        EXPECT_FALSE(IsStyleName(bad)) << bad;
 }

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 using namespace kavro;
 
 namespace {
@@ -63,9 +66,9 @@ TEST(Markup, ColorToHtml) {
 
 TEST(Markup, WorkedExamples) {
     EXPECT_EQ(Pair(BoldRed(), hmHtmlTags),
-              (TMarkupPair{"<b><font color=\"#FF0000\">", "</b></font>"}));
+              (TMarkupPair{"<b><font color=\"#FF0000\">", "</font></b>"}));
     EXPECT_EQ(Pair(BoldRed(), hmCssStyle),
-              (TMarkupPair{"<SPAN style=\"color : #FF0000;font : bold;\">", "</SPAN>"}));
+              (TMarkupPair{"<SPAN style=\"color : #FF0000;font-weight : bold;\">", "</SPAN>"}));
     EXPECT_EQ(Pair(SolidBorder(), hmHtmlTags),
               (TMarkupPair{"<font style=\"border : 1px solid;\">", "</font>"}));
     EXPECT_EQ(Pair(SolidBorder(), hmCssStyle),
@@ -76,7 +79,8 @@ TEST(Markup, WorkedExamples) {
     style[hiKeyword] = BoldRed();
     PageMarkup m;
     BuildMarkup(style, Options(hmCssClass), m);
-    EXPECT_EQ(m.ClassStyleSheet, ".KlicoveSlovo {\r\n     color : #FF0000;\r\n     font : bold;}");
+    EXPECT_EQ(m.ClassStyleSheet,
+              ".KlicoveSlovo {\r\n     color : #FF0000;\r\n     font-weight : bold;}");
     EXPECT_EQ(m.HighlightMarkup[hiKeyword],
               (TMarkupPair{"<span class=\"KlicoveSlovo\">", "</span>"}));
     for (const THighlightItem item : {hiNormalText, hiComment, hiString, hiNumber, hiAssembler})
@@ -84,8 +88,9 @@ TEST(Markup, WorkedExamples) {
 
     style[hiNormalText] = SolidBorder();
     BuildMarkup(style, Options(hmCssClass), m);
-    EXPECT_EQ(m.ClassStyleSheet, ".NormalniText {\r\n     border : 1px solid;}\r\n"
-                                 ".KlicoveSlovo {\r\n     color : #FF0000;\r\n     font : bold;}");
+    EXPECT_EQ(m.ClassStyleSheet,
+              ".NormalniText {\r\n     border : 1px solid;}\r\n"
+              ".KlicoveSlovo {\r\n     color : #FF0000;\r\n     font-weight : bold;}");
 }
 
 TEST(Markup, CategoryPairs) {
@@ -147,12 +152,12 @@ TEST(Markup, CategoryPairs) {
          {"<SPAN style=\"text-decoration : line-through;\">", "</SPAN>"}},
         {"italic, underlined",
          italicUnderlined,
-         {"<i><u>", "</i></u>"},
-         {"<SPAN style=\"font : italic;text-decoration : underline;\">", "</SPAN>"}},
+         {"<i><u>", "</u></i>"},
+         {"<SPAN style=\"font-style : italic;text-decoration : underline;\">", "</SPAN>"}},
         {"face and size",
          face,
          {"<font face=\"Courier New\" size=\"2\">", "</font>"},
-         {"<SPAN style=\"font-family : Courier New;font : 2em;\">", "</SPAN>"}},
+         {"<SPAN style=\"font-family : Courier New;font-size : 2em;\">", "</SPAN>"}},
         {"background",
          background,
          {"<span style=\"background-color : #FFFBF0;\">", "</span>"},
@@ -162,26 +167,28 @@ TEST(Markup, CategoryPairs) {
          {"<b><i><u><font face=\"Arial\" size=\"1.2\" color=\"#123456\" style=\""
           "background-color : #FFFFFF;text-decoration : line-through;display : block;"
           "border : 2px dashed #FF0000;\">",
-          "</b></i></u></font>"},
-         {"<SPAN style=\"color : #123456;font-family : Arial;font : bold italic 1.2em;"
-          "text-decoration : underline;text-decoration : line-through;"
+          "</font></u></i></b>"},
+         {"<SPAN style=\"color : #123456;font-family : Arial;font-weight : bold;"
+          "font-style : italic;font-size : 1.2em;text-decoration : underline line-through;"
           "background-color : #FFFFFF;border : 2px dashed #FF0000;display : block;\">",
           "</SPAN>"}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Pair(c.style, hmHtmlTags), c.tags) << c.name;
-        EXPECT_EQ(Pair(c.style, hmHtmlTags, true), c.tags) << c.name;
         EXPECT_EQ(Pair(c.style, hmCssStyle), c.inlineCss) << c.name;
-        // XHTML element names are lower case.
+        // XHTML element names are lower case, and an XHTML page takes inline CSS for the tags
+        // method too.
         TMarkupPair lower = c.inlineCss;
         if (!lower.OpenTag.empty()) lower = {"<span" + lower.OpenTag.substr(5), "</span>"};
         EXPECT_EQ(Pair(c.style, hmCssStyle, true), lower) << c.name;
+        EXPECT_EQ(Pair(c.style, hmHtmlTags, true), lower) << c.name;
     }
-    EXPECT_EQ(BuildCssDeclarations(all, true),
-              "     color : #123456;\r\n     font-family : Arial;\r\n"
-              "     font : bold italic 1.2em;\r\n     text-decoration : underline;\r\n"
-              "     text-decoration : line-through;\r\n     background-color : #FFFFFF;\r\n"
-              "     border : 2px dashed #FF0000;\r\n     display : block;");
+    EXPECT_EQ(
+        BuildCssDeclarations(all, true),
+        "     color : #123456;\r\n     font-family : Arial;\r\n"
+        "     font-weight : bold;\r\n     font-style : italic;\r\n     font-size : 1.2em;\r\n"
+        "     text-decoration : underline line-through;\r\n     background-color : #FFFFFF;\r\n"
+        "     border : 2px dashed #FF0000;\r\n     display : block;");
     EXPECT_EQ(BuildCssDeclarations(dialogStored, true), "");
 }
 
@@ -194,7 +201,7 @@ TEST(Markup, AttributeValuesAreEscaped) {
               "<font face=\"A&quot;B&amp;&lt;C&gt;\" size=\"1&quot;\" style=\"\">");
     s.BorderSize = "1";
     EXPECT_EQ(Pair(s, hmCssStyle).OpenTag,
-              "<SPAN style=\"font-family : A&quot;B&amp;&lt;C&gt;;font : 1&quot;em;"
+              "<SPAN style=\"font-family : A&quot;B&amp;&lt;C&gt;;font-size : 1&quot;em;"
               "border : 1px solid&quot; onmouseover=&quot;x;\">");
     s.FontName.clear();
     s.FontSize.clear();
@@ -227,12 +234,12 @@ TEST(Markup, ClassNamesFollowTheInterfaceLanguage) {
                              "Assembler"};
     PageMarkup m;
     BuildMarkup(style, o, m);
-    EXPECT_EQ(m.ClassStyleSheet, ".NormalniText {\r\n     font : bold;}\r\n"
-                                 ".KlicoveSlovo {\r\n     font : bold;}\r\n"
-                                 ".comment {\r\n     font : bold;}\r\n"
-                                 ".StringValue {\r\n     font : bold;}\r\n"
-                                 ".Number {\r\n     font : bold;}\r\n"
-                                 ".Assembler {\r\n     font : bold;}");
+    EXPECT_EQ(m.ClassStyleSheet, ".NormalniText {\r\n     font-weight : bold;}\r\n"
+                                 ".KlicoveSlovo {\r\n     font-weight : bold;}\r\n"
+                                 ".comment {\r\n     font-weight : bold;}\r\n"
+                                 ".StringValue {\r\n     font-weight : bold;}\r\n"
+                                 ".Number {\r\n     font-weight : bold;}\r\n"
+                                 ".Assembler {\r\n     font-weight : bold;}");
     EXPECT_EQ(m.HighlightMarkup[hiString].OpenTag, "<span class=\"StringValue\">");
 }
 
@@ -240,8 +247,8 @@ TEST(Markup, Prologues) {
     THTMLStyles plain;
     THTMLStyles keyword;
     keyword[hiKeyword].FontStyleB = true;
-    const std::string sheet = "<style><!--\r\n.KlicoveSlovo {\r\n     font : bold;}\r\n// -->\r\n"
-                              "</style>\r\n";
+    const std::string rule = ".KlicoveSlovo {\r\n     font-weight : bold;}\r\n";
+    const std::string sheet = "<style><!--\r\n" + rule + "// -->\r\n</style>\r\n";
     const std::string html = "<html>\r\n<head>\r\n"
                              "<meta http-equiv=\"Content-Type\" content=\"text/html; "
                              "charset=windows-1250\">\r\n" +
@@ -266,7 +273,8 @@ TEST(Markup, Prologues) {
         {"HTML, inline CSS", keyword, Options(hmCssStyle), html + end},
         {"XHTML, no rules", plain, Options(hmCssClass, true), xhtml + end},
         {"XHTML with a sheet", keyword, Options(hmCssClass, true),
-         xhtml + "<style type=\"text/css\"" + sheet.substr(6) + end},
+         xhtml + "<style type=\"text/css\">/*<![CDATA[*/\r\n" + rule + "/*]]>*/\r\n</style>\r\n" +
+             end},
         {"XHTML, tags", keyword, Options(hmHtmlTags, true), xhtml + end},
         {"method 3", keyword, Options(3), html + end},
     };
@@ -328,12 +336,115 @@ TEST(Markup, XhtmlPagesAreValid) {
         s.BorderStyle = "dotted";
         s.BackgroundBlock = item == hiNormalText;
     }
-    for (const std::uint8_t method : {std::uint8_t{hmCssStyle}, std::uint8_t{hmCssClass}}) {
+    for (const std::uint8_t method :
+         {std::uint8_t{hmHtmlTags}, std::uint8_t{hmCssStyle}, std::uint8_t{hmCssClass}}) {
         PageMarkup m;
         MarkupOptions o = Options(method, true);
         o.ApplicationTitle = "Kavro & \"spol.\"";
         BuildMarkup(style, o, m);
         const std::string page = test::SamplePage(m, "p\xF8\xEDklad &amp; test.pas");
         EXPECT_EQ(test::XhtmlErrors(page), "") << "method " << int{method} << "\n" << page;
+    }
+}
+
+// Every combination of bold, italic, underline, strike-out and size gives valid CSS in both CSS
+// methods: one declaration per property, so that no browser drops one and none replaces another.
+TEST(Markup, FontStylesAreSeparateDeclarationsInBothCssMethods) {
+    for (int mask = 0; mask < 32; ++mask) {
+        THTMLStyle s = Defaults();
+        s.FontStyleB = (mask & 1) != 0;
+        s.FontStyleI = (mask & 2) != 0;
+        s.FontStyleU = (mask & 4) != 0;
+        s.FontStyleS = (mask & 8) != 0;
+        if ((mask & 16) != 0) s.FontSize = "1.5";
+        std::vector<std::string> expected;
+        if (s.FontStyleB) expected.push_back("font-weight : bold;");
+        if (s.FontStyleI) expected.push_back("font-style : italic;");
+        if (!s.FontSize.empty()) expected.push_back("font-size : 1.5em;");
+        if (s.FontStyleU && s.FontStyleS)
+            expected.push_back("text-decoration : underline line-through;");
+        else if (s.FontStyleU)
+            expected.push_back("text-decoration : underline;");
+        else if (s.FontStyleS)
+            expected.push_back("text-decoration : line-through;");
+        std::string inlined, perLine;
+        for (const std::string& d : expected) {
+            inlined += d;
+            perLine += (perLine.empty() ? "     " : "\r\n     ") + d;
+        }
+        SCOPED_TRACE(::testing::Message() << "combination " << mask);
+        EXPECT_EQ(BuildCssDeclarations(s, false), inlined);
+        EXPECT_EQ(BuildCssDeclarations(s, true), perLine);
+        EXPECT_EQ(Pair(s, hmCssStyle).OpenTag,
+                  inlined.empty() ? "" : "<SPAN style=\"" + inlined + "\">");
+        std::string sheet;
+        BuildCategoryMarkup(s, hiKeyword, Options(hmCssClass), sheet);
+        EXPECT_EQ(sheet, inlined.empty() ? "" : ".KlicoveSlovo {\r\n" + perLine + "}");
+    }
+}
+
+// With the tags method every element closes in the reverse order of its opening, for every
+// combination of the elements a category can open.
+TEST(Markup, TagsCloseInTheReverseOrderOfTheirOpening) {
+    // The element names of the start tags or of the end tags of `markup`, in order.
+    const auto names = [](const std::string& markup, bool end) {
+        std::vector<std::string> out;
+        for (std::size_t at = markup.find('<'); at != std::string::npos;
+             at = markup.find('<', at + 1)) {
+            if ((markup[at + 1] == '/') != end) continue;
+            const std::size_t from = at + (end ? 2 : 1);
+            out.push_back(markup.substr(from, markup.find_first_of(" >", from) - from));
+        }
+        return out;
+    };
+    for (int mask = 0; mask < 64; ++mask) {
+        THTMLStyle s;
+        s.FontStyleB = (mask & 1) != 0;
+        s.FontStyleI = (mask & 2) != 0;
+        s.FontStyleU = (mask & 4) != 0;
+        s.FontStyleS = (mask & 8) != 0;       // a style attribute: on font, or a span
+        s.FontUseColor = (mask & 16) != 0;    // the font element
+        s.BackgroundBlock = (mask & 32) != 0; // a style attribute too
+        const TMarkupPair pair = Pair(s, hmHtmlTags);
+        std::vector<std::string> opened = names(pair.OpenTag, false);
+        std::reverse(opened.begin(), opened.end());
+        EXPECT_EQ(names(pair.CloseTag, true), opened)
+            << "combination " << mask << ": " << pair.OpenTag << "x" << pair.CloseTag;
+        EXPECT_EQ(opened.size(),
+                  static_cast<std::size_t>(s.FontStyleB + s.FontStyleI + s.FontStyleU +
+                                           (s.FontUseColor || s.FontStyleS || s.BackgroundBlock)))
+            << "combination " << mask;
+    }
+}
+
+// Read as XML, an XHTML page keeps its class style sheet, whatever the sheet holds; an HTML page
+// keeps the comment around it.
+TEST(Markup, XhtmlSheetSurvivesAnXmlParser) {
+    const struct {
+        const char* name;
+        const char* fontName;
+    } cases[] = {
+        {"plain", "Courier New"},
+        {"markup characters", "A&B <Mono>"},
+        {"the end of a character-data section", "x]]>y"},
+        {"comment markers", "<!-- a --> */ /*"},
+    };
+    for (const auto& c : cases) {
+        THTMLStyles style;
+        style[hiKeyword].FontStyleB = true;
+        style[hiComment].FontName = c.fontName;
+        PageMarkup m;
+        BuildMarkup(style, Options(hmCssClass, true), m);
+        const std::string page = test::SamplePage(m, "x.pas");
+        std::string sheet = m.ClassStyleSheet;
+        sheet.erase(std::remove(sheet.begin(), sheet.end(), '\r'), sheet.end());
+        EXPECT_EQ(test::XmlStyleText(page), "/**/\n" + sheet + "\n/**/\n\n") << c.name << "\n"
+                                                                             << page;
+        EXPECT_EQ(test::XmlErrors(page), "") << c.name;
+
+        BuildMarkup(style, Options(hmCssClass, false), m);
+        EXPECT_NE(m.DocumentPrologue.find("<style><!--\r\n" + m.ClassStyleSheet + "\r\n// -->\r\n"),
+                  std::string::npos)
+            << c.name;
     }
 }

@@ -63,15 +63,14 @@ TEST(ShippedStyles, GiveSensiblePages) {
     for (const std::string& name : Shipped) {
         THTMLStyles style;
         LoadStyle(DataDir, name, style);
-        // Browsers ignore a "font" declaration without size and family, so keywords and comments
-        // need a further declaration to stand out with the CSS methods.
-        for (const THighlightItem item : {hiKeyword, hiComment}) {
-            std::string d = BuildCssDeclarations(style[item], false);
-            for (const char* word : {"font : bold italic;", "font : bold;", "font : italic;"})
-                if (const auto at = d.find(word); at != std::string::npos)
-                    d.erase(at, std::string_view(word).size());
-            EXPECT_NE(d, "") << name << " " << item;
-        }
+        // Keywords are bold and comments italic in every shipped style, with the CSS methods
+        // as with the tags.
+        EXPECT_NE(BuildCssDeclarations(style[hiKeyword], false).find("font-weight : bold;"),
+                  std::string::npos)
+            << name;
+        EXPECT_NE(BuildCssDeclarations(style[hiComment], false).find("font-style : italic;"),
+                  std::string::npos)
+            << name;
         for (const std::uint8_t method :
              {std::uint8_t{hmHtmlTags}, std::uint8_t{hmCssStyle}, std::uint8_t{hmCssClass}}) {
             for (const bool xhtml : {false, true}) {
@@ -91,7 +90,7 @@ TEST(ShippedStyles, GiveSensiblePages) {
                     EXPECT_EQ(pair.OpenTag.find("style=\"\""), std::string::npos) << what;
                 }
                 EXPECT_EQ(m.ClassStyleSheet.empty(), method != hmCssClass) << what;
-                if (xhtml && method != hmHtmlTags) {
+                if (xhtml) {
                     EXPECT_EQ(test::XhtmlErrors(test::SamplePage(m, name + ".pas")), "") << what;
                 }
             }

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 namespace kavro::test {
 
@@ -17,7 +18,7 @@ inline constexpr const char* XhtmlCatalog = "/usr/share/xml/w3c-sgml-lib/schema/
 /// around a few lines with a token of every other category, the epilogue. CR LF line ends.
 inline std::string SamplePage(const PageMarkup& m, const std::string& title) {
     std::string page = m.DocumentPrologue;
-    page.replace(page.find("%s"), 2, title);
+    page.replace(page.find("<title>%s") + 7, 2, title);
     const auto token = [&](THighlightItem item, const std::string& text) {
         return m.HighlightMarkup[item].OpenTag + text + m.HighlightMarkup[item].CloseTag;
     };
@@ -37,22 +38,44 @@ inline std::string SamplePage(const PageMarkup& m, const std::string& title) {
     return page;
 }
 
-/// xmllint's complaints about `page`; empty when it is valid XHTML 1.0 Strict.
-inline std::string XhtmlErrors(const std::string& page) {
-    if (!std::filesystem::exists(XhtmlCatalog))
-        return std::string("missing ") + XhtmlCatalog + " (package w3c-sgml-lib)";
+/// The output of `xmllint ARGUMENTS page` and its exit status, or the reason it could not run.
+inline std::pair<std::string, int> RunXmllint(const std::string& page, const std::string& arguments,
+                                              const std::string& environment = "") {
     const testing::TempDir dir;
     const std::string file = dir / "page.html";
     testing::WriteFile(file, page);
-    const std::string command = std::string("XML_CATALOG_FILES=") + XhtmlCatalog +
-                                " xmllint --valid --nonet --noout '" + file + "' 2>&1";
+    const std::string command = environment + " xmllint " + arguments + " '" + file + "' 2>&1";
     FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) return "cannot run xmllint";
+    if (pipe == nullptr) return {"cannot run xmllint", -1};
     std::string output;
     char buffer[4096];
     while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
         output.append(buffer, n);
-    const int status = ::pclose(pipe);
+    return {output, ::pclose(pipe)};
+}
+
+/// The text of the page's style element as an XML parser reads it (no DTD, no network), in
+/// UTF-8 with LF line ends and the LF xmllint adds; or xmllint's complaint, starting "error: ".
+inline std::string XmlStyleText(const std::string& page) {
+    const auto [output, status] =
+        RunXmllint(page, "--nonet --xpath 'string(//*[local-name()=\"style\"])'");
+    if (status != 0) return "error: " + output;
+    return output;
+}
+
+/// xmllint's complaints about `page` read as XML, without the DTD; empty when it is well-formed.
+inline std::string XmlErrors(const std::string& page) {
+    const auto [output, status] = RunXmllint(page, "--nonet --noout");
+    if (status != 0 && output.empty()) return "xmllint failed (package libxml2-utils)";
+    return output;
+}
+
+/// xmllint's complaints about `page`; empty when it is valid XHTML 1.0 Strict.
+inline std::string XhtmlErrors(const std::string& page) {
+    if (!std::filesystem::exists(XhtmlCatalog))
+        return std::string("missing ") + XhtmlCatalog + " (package w3c-sgml-lib)";
+    auto [output, status] = RunXmllint(page, "--valid --nonet --noout",
+                                       std::string("XML_CATALOG_FILES=") + XhtmlCatalog);
     if (status != 0 && output.empty()) output = "xmllint failed (package libxml2-utils)";
     if (status == 0 && !output.empty()) output = "xmllint warned:\n" + output;
     return output;

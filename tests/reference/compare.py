@@ -217,7 +217,15 @@ class Runner:
         self.count = 0
         self.count_lock = threading.Lock()
 
+    @staticmethod
+    def stored_tags(setting):
+        """XHTML with the tags method: a usage error on the command line, so the method is the
+        one stored in kavro.ini (the page then takes inline CSS)."""
+        return setting.method == "tags" and setting.fmt == "xhtml"
+
     def program_dir_for(self, setting):
+        if self.stored_tags(setting):
+            return self.args.numeric_program_dirs["0"]
         if setting.method in METHODS:
             return self.args.program_dir
         return self.args.numeric_program_dirs[setting.method]
@@ -225,7 +233,7 @@ class Runner:
     def command(self, setting):
         cmd = [os.path.join(self.program_dir_for(setting), "kavro-cli"), "-READONLY",
                f"-SYNTAX:{setting.syntax}", f"-FORMAT:{setting.fmt}", f"-STYLE:{setting.style}"]
-        if setting.method in METHODS:
+        if setting.method in METHODS and not self.stored_tags(setting):
             cmd.append(f"-METHOD:{setting.method}")
         return cmd
 
@@ -435,8 +443,15 @@ def main(argv=None):
         make_program_dir(args.program_dir, cli, styles_dirs, args.jazyky, ini_data)
         methods = args.methods.split(",")
         args.numeric_program_dirs = {}
-        for m in methods:
-            if m in METHODS:
+        formats = args.formats.split(",")
+        if "tags" in methods and "xhtml" in formats and ini_data is not None:
+            print("XHTML with the tags method needs its own kavro.ini; left out with --ini",
+                  file=sys.stderr)
+            formats_for_tags = [f for f in formats if f != "xhtml"]
+        else:
+            formats_for_tags = formats
+        for m in methods + (["0"] if "tags" in methods and "xhtml" in formats_for_tags else []):
+            if m in METHODS or m in args.numeric_program_dirs:
                 continue
             if ini_data is not None:
                 print(f"method {m} needs its own kavro.ini; left out with --ini", file=sys.stderr)
@@ -466,10 +481,10 @@ def main(argv=None):
         reference = Reference(args.program_dir, title, class_names, home_page)
         report = Report(args.show)
         runner = Runner(args, report, reference, os.fsencode(work))
-        formats = args.formats.split(",")
         single_style = args.single_style if args.single_style in styles else styles[0]
         # A method without markup looks the same with every style that loads.
-        settings = [Setting(s, m, f, 0) for s in styles for m in methods for f in formats
+        settings = [Setting(s, m, f, 0) for s in styles for m in methods
+                    for f in (formats_for_tags if m == "tags" else formats)
                     if m in METHODS or s == single_style
                     or isinstance(reference.markup(Setting(s, m, f, 0)), Exception)]
 

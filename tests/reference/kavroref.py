@@ -112,7 +112,7 @@ class IniFile:
 
 
 _DECIMAL = re.compile(rb"[+-]?[0-9]+\Z")
-_HEX = re.compile(rb"(?:\$|0[xX]|[xX])([0-9A-Fa-f]{1,8})\Z")
+_HEX = re.compile(rb"(?:\$|0[xX]|[xX])0*([0-9A-Fa-f]{1,8})\Z")
 
 
 def parse_integer(text: bytes):
@@ -322,19 +322,16 @@ def build_css_declarations(s: THTMLStyle, one_per_line: bool) -> bytes:
         decls.append(b"color : " + color_to_html(s.FontColor) + b";")
     if s.FontName:
         decls.append(b"font-family : " + s.FontName + b";")
-    if s.FontSize or s.FontStyleB or s.FontStyleI:
-        text = b"font :"
-        if s.FontStyleB:
-            text += b" bold"
-        if s.FontStyleI:
-            text += b" italic"
-        if s.FontSize:
-            text += b" " + s.FontSize + b"em"
-        decls.append(text + b";")
-    if s.FontStyleU:
-        decls.append(b"text-decoration : underline;")
-    if s.FontStyleS:
-        decls.append(b"text-decoration : line-through;")
+    if s.FontStyleB:
+        decls.append(b"font-weight : bold;")
+    if s.FontStyleI:
+        decls.append(b"font-style : italic;")
+    if s.FontSize:
+        decls.append(b"font-size : " + s.FontSize + b"em;")
+    lines = [name for flag, name in ((s.FontStyleU, b"underline"), (s.FontStyleS, b"line-through"))
+             if flag]
+    if lines:
+        decls.append(b"text-decoration : " + b" ".join(lines) + b";")
     if s.BackgroundUseColor:
         decls.append(b"background-color : " + color_to_html(s.BackgroundColor) + b";")
     if s.BorderSize or s.BorderUseColor:
@@ -347,17 +344,19 @@ def build_css_declarations(s: THTMLStyle, one_per_line: bool) -> bytes:
 
 
 def build_tag_markup(s: THTMLStyle) -> tuple[bytes, bytes]:
-    open_tag, close_tag, t = b"", b"", b""
+    """The elements close in the reverse order of their opening."""
+    open_tag, t = b"", b""
+    closes = []
     font_open = False
     if s.FontStyleB:
         open_tag += b"<b>"
-        close_tag += b"</b>"
+        closes.append(b"</b>")
     if s.FontStyleI:
         open_tag += b"<i>"
-        close_tag += b"</i>"
+        closes.append(b"</i>")
     if s.FontStyleU:
         open_tag += b"<u>"
-        close_tag += b"</u>"
+        closes.append(b"</u>")
     if s.FontName or s.FontSize or s.FontUseColor or s.FontColor != 0:
         open_tag += b"<font"
         font_open = True
@@ -381,11 +380,11 @@ def build_tag_markup(s: THTMLStyle) -> tuple[bytes, bytes]:
             open_tag += b' style="' + escape_attribute(t) + b'"'
         else:
             open_tag += b'<span style="' + escape_attribute(t) + b'">'
-            close_tag += b"</span>"
+            closes.append(b"</span>")
     if font_open:
         open_tag += b">"
-        close_tag += b"</font>"
-    return open_tag, close_tag
+        closes.append(b"</font>")
+    return open_tag, b"".join(reversed(closes))
 
 
 @dataclass
@@ -397,6 +396,7 @@ class Markup:
     epilogue: bytes
     head_start: bytes = b""  # the prologue before the title placeholder
     head_end: bytes = b""  # the prologue after it
+    xhtml: bool = False  # the page must parse as XML
 
     def codes(self) -> list:
         """The markup by reference number: 2*c opens category c, 2*c+1 closes it."""
@@ -406,6 +406,8 @@ class Markup:
 def build_markup(style, method: int = hmCssClass, xhtml: bool = False, class_names=None,
                  title: bytes = DEFAULT_TITLE, home_page: bytes = b"") -> Markup:
     class_names = list(class_names) if class_names is not None else list(DEFAULT_CLASS_NAMES)
+    if xhtml and method == hmHtmlTags:
+        method = hmCssStyle  # XHTML 1.0 Strict has no font or u element
     pairs = []
     rules = []
     for item in HIGHLIGHT_ITEMS:
@@ -442,7 +444,6 @@ def build_markup(style, method: int = hmCssClass, xhtml: bool = False, class_nam
                         b'charset=windows-1250" />' + CRLF
                       + b'<meta name="generator" content="' + generator + b'" />' + CRLF
                       + b"<title>")
-        style_start = b'<style type="text/css"><!--'
     else:
         head_start = (b"<html>" + CRLF
                       + b"<head>" + CRLF
@@ -450,13 +451,17 @@ def build_markup(style, method: int = hmCssClass, xhtml: bool = False, class_nam
                         b'charset=windows-1250">' + CRLF
                       + b'<meta name="generator" content="' + generator + b'">' + CRLF
                       + b"<title>")
-        style_start = b"<style><!--"
     head_end = b"</title>" + CRLF
-    if sheet:
-        head_end += (style_start + CRLF + sheet + CRLF + b"// -->" + CRLF + b"</style>" + CRLF)
+    if sheet and xhtml:
+        # A character-data section that CSS reads as comments; "]]>" split across two sections.
+        head_end += (b'<style type="text/css">/*<![CDATA[*/' + CRLF
+                     + sheet.replace(b"]]>", b"]]]]><![CDATA[>") + CRLF + b"/*]]>*/" + CRLF
+                     + b"</style>" + CRLF)
+    elif sheet:
+        head_end += (b"<style><!--" + CRLF + sheet + CRLF + b"// -->" + CRLF + b"</style>" + CRLF)
     head_end += b"</head>" + CRLF + b"<body><pre>"
     return Markup(pairs, sheet, head_start + b"%s" + head_end, DOCUMENT_EPILOGUE,
-                  head_start, head_end)
+                  head_start, head_end, xhtml)
 
 
 # ---------------------------------------------------------------------------------------------
@@ -523,7 +528,7 @@ DETECTION_ROWS = [
 
 def extract_extension(name: bytes) -> bytes:
     dot = name.rfind(b".")
-    if dot < 0 or dot < max(name.rfind(b"\\"), name.rfind(b":"), name.rfind(b"/")):
+    if dot < 0 or dot < name.rfind(b"/"):
         return b""
     return name[dot:]
 
@@ -656,8 +661,8 @@ KEYWORDS = {
 KEYWORD_TABLE_SIZES = {slAssembler: 373, slCpp: 94, slJava: 52, slJavaScript: 43, slPascal: 71,
                        slVBScript: 84, slVisualBasic: 213}
 
-SEPARATOR_CHARS = frozenset(b" !\"&'()*+,-./:;<=>?@[]{}")
-ASM_SEPARATOR_CHARS = SEPARATOR_CHARS | {9}
+# TAB separates words in every scanner.
+SEPARATOR_CHARS = frozenset(b"\t !\"&'()*+,-./:;<=>?@[]{}")
 NUMBER_STARTS = frozenset(b"$0123456789")
 
 
@@ -813,10 +818,23 @@ class Scanner:
                 self.word(line[start:i])
         self.end_of_line()
 
+    def close_at_source_end(self):
+        """What is still open after the last line, innermost first."""
+        if self.mode == smString:
+            self.body.mark(CLOSE(hiString))
+        elif self.mode == smComment:
+            self.body.mark(CLOSE(hiComment))
+        if self.asm_markup_open():
+            self.body.mark(CLOSE(hiAssembler))
+
+    def asm_markup_open(self):
+        return False
+
     def convert(self, lines):
         for line in lines:
             self.convert_line(line)
             self.body.write(CRLF)
+        self.close_at_source_end()
 
 
 def _next_is(line, i, ch):
@@ -875,9 +893,12 @@ class PascalScanner(Scanner):
             self.marked(hiKeyword, word)
         else:
             self.body.write(word)
-        if upper == b"ASM":
+        if upper == b"ASM" and not self.in_asm:
             self.body.mark(OPEN(hiAssembler))
             self.in_asm = True
+
+    def asm_markup_open(self):
+        return self.in_asm
 
     def end_of_line(self):
         if self.mode == smComment and self.kind == LINE:
@@ -934,7 +955,8 @@ class CppScanner(JavaScanner):
             self.asm_depth += 1
         elif ch == 0x7D:  # }
             if self.asm_depth <= 1:
-                self.body.mark(CLOSE(hiAssembler))
+                if self.asm_depth == 1:  # before any "{" no markup was opened
+                    self.body.mark(CLOSE(hiAssembler))
                 self.in_asm = False
                 self.asm_depth = 0
             else:
@@ -950,9 +972,12 @@ class CppScanner(JavaScanner):
             self.marked(hiKeyword, word)
         else:
             self.body.write(word)
-        if upper_ascii(word) == b"ASM":
+        if upper_ascii(word) == b"ASM" and not self.in_asm:
             self.in_asm = True
             self.asm_depth = 0
+
+    def asm_markup_open(self):
+        return self.in_asm and self.asm_depth > 0
 
 
 class JavaScriptScanner(JavaScanner):
@@ -969,7 +994,6 @@ class JavaScriptScanner(JavaScanner):
 
 
 class AssemblerScanner(Scanner):
-    separators = ASM_SEPARATOR_CHARS
     language = slAssembler
 
     def separator(self, line, i, ch):
@@ -1074,14 +1098,21 @@ def scan(language: int, source: bytes) -> Body:
 # ---------------------------------------------------------------------------------------------
 # A conversion
 
+# The control characters that XML 1.0 allows nowhere: all but TAB, LF and CR.
+_XML_FORBIDDEN = re.compile(rb"[\x00-\x08\x0b\x0c\x0e-\x1f]")
+
+
 def render_page(body: Body, markup: Markup, title: bytes) -> bytes:
     codes = markup.codes()
-    return b"".join([
+    page = b"".join([
         markup.head_start, title, markup.head_end, markup.pairs[hiNormalText][0], CRLF,
         body.render(codes),
         markup.pairs[hiNormalText][1], CRLF,
         markup.epilogue, CRLF,
     ])
+    if markup.xhtml:
+        page = _XML_FORBIDDEN.sub(b"&#xFFFD;", page)
+    return page
 
 
 @dataclass

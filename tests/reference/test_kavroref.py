@@ -16,10 +16,10 @@ DUMP = [b"[N]", b"[/N]", b"[K]", b"[/K]", b"[C]", b"[/C]", b"[S]", b"[/S]", b"[#
 
 
 def dump(language, source):
-    """The converted lines, without their CR LF ends, joined by "|"."""
-    text = k.scan(language, source).render(DUMP)
-    assert text.endswith(b"\r\n") or text == b""
-    return text[:-2].replace(b"\r\n", b"|")
+    """The converted lines, without their CR LF ends, joined by "|"; what the end of the source
+    closes follows a last "|"."""
+    text = k.scan(language, source).render(DUMP).replace(b"\r\n", b"|")
+    return text[:-1] if text.endswith(b"|") else text
 
 
 class ScannerTest(unittest.TestCase):
@@ -41,21 +41,31 @@ class ScannerTest(unittest.TestCase):
         (k.slPascal, b"{ // }x", b"[C]{ // }[/C]x"),
         (k.slPascal, b"{a\n\nb}", b"[C]{a||b}[/C]"),
         (k.slPascal, b"'a\nb' c", b"'[S]a|b[/S]' c"),
-        (k.slPascal, b"BEGIN Begin \tbegin b\xe9gin", b"[K]BEGIN[/K] [K]Begin[/K] \tbegin b\xe9gin"),
+        (k.slPascal, b"BEGIN Begin \tbegin b\xe9gin",
+         b"[K]BEGIN[/K] [K]Begin[/K] \t[K]begin[/K] b\xe9gin"),
+        (k.slPascal, b"\tx\t:=\t1;", b"\tx\t:=\t[#]1[/#];"),
         (k.slCpp, b'printf("a<b"); // done', b'printf("[S]a&lt;b[/S]"); [C]// done[/C]'),
         (k.slCpp, b"asm { mov eax, 0 }", b"[K]asm[/K] {[A] mov eax, [#]0[/#] [/A]}"),
         (k.slCpp, b"asm { push eax { pop eax } } int",
          b"[K]asm[/K] {[A] push eax { pop eax } [/A]} [K]int[/K]"),
-        (k.slCpp, b"asm int 3 } int", b"[K]asm[/K] int [#]3[/#] [/A]} [K]int[/K]"),
+        (k.slCpp, b"asm int 3 } int", b"[K]asm[/K] int [#]3[/#] } [K]int[/K]"),
+        (k.slCpp, b"asm { asm { } int } x", b"[K]asm[/K] {[A] asm { } int [/A]} x"),
+        (k.slCpp, b"asm { /* c", b"[K]asm[/K] {[A] [C]/* c|[/C][/A]"),
+        (k.slCpp, b"asm x", b"[K]asm[/K] x"),
+        (k.slPascal, b"asm asm end", b"[K]asm[/K][A] asm [/A][K]end[/K]"),
+        (k.slPascal, b"asm 'x", b"[K]asm[/K][A] '[S]x|[/S][/A]"),
+        (k.slText, b"(a", b"[C](a|[/C]"),
         (k.slCpp, b"_asm { int }", b"[K]_asm[/K] { [K]int[/K] }"),
         (k.slCpp, b"/*/ x", b"[C]/*/[/C] x"),
         (k.slCpp, b"/*a*//b", b"[C]/*a*/[/C][C]/b[/C]"),
         (k.slCpp, b'"/*" /* " */', b'"[S]/*[/S]" [C]/* " */[/C]'),
         (k.slCpp, b'"a\\"b" "c\\\\"d"', b'"[S]a\\"b[/S]" "[S]c\\\\"d[/S]"'),
         (k.slCpp, b'x = "a\\\n"b', b'x = "[S]a\\|[/S]"b'),
-        (k.slCpp, b"c = '\"'; x", b"c = '\"[S]'; x"),
+        (k.slCpp, b"c = '\"'; x", b"c = '\"[S]'; x|[/S]"),
         (k.slCpp, b"#include <stdio.h>", b"[K]#include[/K] &lt;stdio.h&gt;"),
-        (k.slCpp, b"# #define\tint", b"[K]#[/K] [K]#define\tint[/K]"),
+        (k.slCpp, b"# #define\tint", b"[K]#[/K] [K]#define[/K]\t[K]int[/K]"),
+        (k.slCpp, b"\treturn\t0;", b"\t[K]return[/K]\t[#]0[/#];"),
+        (k.slVisualBasic, b"\tRem x", b"\t[C]Rem x[/C]"),
         (k.slCpp, b"/* a\nb */ c", b"[C]/* a|b */[/C] c"),
         (k.slJava, b"#include $x 'a' \"b\"", b"#include [#]$x[/#] 'a' \"[S]b[/S]\""),
         (k.slJava, b"asm { int }", b"asm { [K]int[/K] }"),
@@ -140,7 +150,8 @@ class DetectionTest(unittest.TestCase):
         (b"page.htm", k.slUnknown), (b"x.asm", k.slAssembler), (b"x.bas", k.slVisualBasic),
         (b"x.vbs", k.slVBScript), (b"x.js", k.slJavaScript), (b"X.Java", k.slJava),
         (b"x.dpr", k.slPascal), (b"x.pp", k.slUnknown), (b"x.inc", k.slUnknown),
-        (b"/tmp/dir.c/readme", k.slText), (b"dir.c\\readme", k.slText), (b"a.c:b", k.slText),
+        (b"/tmp/dir.c/readme", k.slText), (b"dir.c\\readme", k.slUnknown), (b"a.c:b", k.slUnknown),
+        (b"a:b.txt", k.slText), (b"a\\b.pas", k.slPascal),
         (b"a\\b.c", k.slCpp), (b"a.cpp;*.h", k.slCpp), (b"a.c;", k.slUnknown),
         (b".c", k.slCpp), (b"x.", k.slUnknown), (b"x.tx", k.slUnknown),
     ]
@@ -171,15 +182,17 @@ class MarkupTest(unittest.TestCase):
         style[k.hiKeyword].FontStyleB = True
         style[k.hiKeyword].FontColor = RED
         m = k.build_markup(style, k.hmHtmlTags)
-        self.assertEqual(m.pairs[1], (b'<b><font color="#FF0000">', b"</b></font>"))
+        self.assertEqual(m.pairs[1], (b'<b><font color="#FF0000">', b"</font></b>"))
         m = k.build_markup(style, k.hmCssStyle)
-        self.assertEqual(m.pairs[1], (b'<SPAN style="color : #FF0000;font : bold;">', b"</SPAN>"))
+        self.assertEqual(m.pairs[1],
+                         (b'<SPAN style="color : #FF0000;font-weight : bold;">', b"</SPAN>"))
         m = k.build_markup(style, k.hmCssClass)
-        self.assertEqual(m.sheet, b".KlicoveSlovo {\r\n     color : #FF0000;\r\n     font : bold;}")
+        self.assertEqual(m.sheet,
+                         b".KlicoveSlovo {\r\n     color : #FF0000;\r\n     font-weight : bold;}")
         self.assertEqual(m.pairs[1], (b'<span class="KlicoveSlovo">', b"</span>"))
         self.assertEqual(m.pairs[0], (b"", b""))
         self.assertIn(b"</title>\r\n<style><!--\r\n.KlicoveSlovo {", m.prologue)
-        self.assertTrue(m.prologue.endswith(b"font : bold;}\r\n// -->\r\n</style>\r\n</head>\r\n"
+        self.assertTrue(m.prologue.endswith(b"font-weight : bold;}\r\n// -->\r\n</style>\r\n</head>\r\n"
                                             b"<body><pre>"))
 
     def test_category_pairs(self):
@@ -204,13 +217,15 @@ class MarkupTest(unittest.TestCase):
             (k.hmCssStyle, dict(BorderUseColor=True, BorderStyle=b"solid"),
              (b'<SPAN style="border : solid #000000;">', b"</SPAN>")),
             (k.hmHtmlTags, dict(FontStyleB=True, FontStyleI=True, FontColor=RED),
-             (b'<b><i><font color="#FF0000">', b"</b></i></font>")),
+             (b'<b><i><font color="#FF0000">', b"</font></i></b>")),
             (k.hmHtmlTags, dict(FontStyleS=True, FontStyleU=True, FontUseColor=False),
-             (b'<u><span style="text-decoration : line-through;">', b"</u></span>")),
+             (b'<u><span style="text-decoration : line-through;">', b"</span></u>")),
             (k.hmCssStyle, dict(FontSize=b"2", FontStyleI=True, FontStyleU=True, FontStyleS=True,
                                 BackgroundUseColor=True, BackgroundColor=0x563412),
-             (b'<SPAN style="font : italic 2em;text-decoration : underline;'
-              b'text-decoration : line-through;background-color : #123456;">', b"</SPAN>")),
+             (b'<SPAN style="font-style : italic;font-size : 2em;text-decoration : underline '
+              b'line-through;background-color : #123456;">', b"</SPAN>")),
+            (k.hmCssStyle, dict(FontStyleB=True, FontStyleS=True),
+             (b'<SPAN style="font-weight : bold;text-decoration : line-through;">', b"</SPAN>")),
             (k.hmHtmlTags, dict(FontName=b"a\"b&c<d>", FontSize=b"3\"", BorderSize=b"<1>"),
              (b'<font face="a&quot;b&amp;c&lt;d&gt;" size="3&quot;" style="border : &lt;1&gt;px ;">',
               b"</font>")),
@@ -224,17 +239,21 @@ class MarkupTest(unittest.TestCase):
 
     def test_xhtml_writes_lower_case_span_and_typed_style(self):
         self.assertEqual(self.pair(k.hmCssStyle, True, FontStyleB=True),
-                         (b'<span style="font : bold;">', b"</span>"))
-        m = k.build_markup(style_of(FontStyleB=True), k.hmCssClass, True)
-        self.assertIn(b'<style type="text/css"><!--\r\n.NormalniText {\r\n     font : bold;}', m.prologue)
-        self.assertEqual(self.pair(k.hmHtmlTags, True, FontStyleB=True), (b"<b><font>", b"</b></font>"))
+                         (b'<span style="font-weight : bold;">', b"</span>"))
+        m = k.build_markup(style_of(FontStyleB=True, FontName=b"a]]>b"), k.hmCssClass, True)
+        self.assertIn(b'<style type="text/css">/*<![CDATA[*/\r\n.NormalniText {\r\n'
+                      b'     font-family : a]]]]><![CDATA[>b;\r\n     font-weight : bold;}\r\n'
+                      b'/*]]>*/\r\n</style>\r\n</head>', m.prologue)
+        # The tags method has no place in XHTML: its pages take inline CSS.
+        self.assertEqual(self.pair(k.hmHtmlTags, True, FontStyleB=True),
+                         (b'<span style="font-weight : bold;">', b"</span>"))
 
     def test_class_sheet_is_written_unescaped_and_in_category_order(self):
         style = k.load_style(None)
         style[k.hiAssembler].FontName = b"a&b"
         style[k.hiNormalText].FontSize = b"100%"
         m = k.build_markup(style, k.hmCssClass)
-        self.assertEqual(m.sheet, b".NormalniText {\r\n     font : 100%em;}\r\n"
+        self.assertEqual(m.sheet, b".NormalniText {\r\n     font-size : 100%em;}\r\n"
                                   b".Assembler {\r\n     font-family : a&b;}")
 
     def test_class_names_become_identifiers(self):
@@ -314,7 +333,8 @@ class StyleFileTest(unittest.TestCase):
         cases = [(b"CLRED", 255), (b"255", 255), (b"$FF", 255), (b"0xff", 255), (b"X0F", 15),
                  (b"+7", 7), (b"-1", -1), (b"$FFFFFFFF", -1), (b"clNone", 0x1FFFFFFF),
                  (b"clDefault", 0x20000000), (b"clScrollBar", -0x80000000),
-                 (b"2147483647", 0x7FFFFFFF), (b"-2147483648", -0x80000000)]
+                 (b"2147483647", 0x7FFFFFFF), (b"-2147483648", -0x80000000),
+                 (b"$0000000FF", 255), (b"0x000000000000", 0)]
         for text, value in cases:
             self.assertEqual(k.text_to_color(text), value, text)
         for text in [b"red", b"$", b"0x", b"12a", b"1 2", b"2147483648", b"$123456789", b"-$1"]:
@@ -352,7 +372,16 @@ class PageTest(unittest.TestCase):
         head = markup.prologue.replace(b"%s", b"t%s", 1)
         self.assertEqual(page, head + b'<span class="NormalniText">\r\n</span>\r\n'
                                b"</pre></body></html>\r\n")
-        self.assertIn(b"font : %s%dem;}", page)
+        self.assertIn(b"font-size : %s%dem;}", page)
+
+    def test_xhtml_replaces_the_control_characters_xml_forbids(self):
+        style = k.load_style(None)
+        body = k.scan(k.slText, b"\x0c\x01a\tb\x7f")
+        html = k.render_page(body, k.build_markup(style, k.hmCssClass), b"t")
+        xhtml = k.render_page(body, k.build_markup(style, k.hmCssClass, True), b"t\x02")
+        self.assertIn(b"\r\n\x0c\x01a\tb\x7f\r\n", html)
+        self.assertIn(b"\r\n&#xFFFD;&#xFFFD;a\tb\x7f\r\n", xhtml)
+        self.assertIn(b"<title>t&#xFFFD;</title>", xhtml)
 
     def test_convert_file(self):
         with tempfile.TemporaryDirectory() as d:

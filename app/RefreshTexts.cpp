@@ -1,0 +1,51 @@
+#include "RefreshTexts.h"
+
+#include <algorithm>
+
+namespace kavro {
+
+std::vector<std::string> SourceLanguageItems(const std::vector<std::string>& translated,
+                                             const std::vector<std::string>& czech) {
+    constexpr std::size_t count = slText + 1;
+    std::vector<std::string> items(
+        translated.begin(),
+        translated.begin() + static_cast<std::ptrdiff_t>(std::min(translated.size(), count)));
+    for (std::size_t i = items.size(); i < count; ++i)
+        items.push_back(i < czech.size() ? czech[i] : std::string());
+    return items;
+}
+
+std::string OpenDialogFilter(const std::vector<std::string>& languageItems,
+                             const FilterDescriptions& descriptions) {
+    static const char* const languagePatterns[] = {
+        "*.asm", "*.c;*.cpp;*.h;*.hpp", "*.java", "*.js", "*.pas;*.dpr;*.dpk", "*.vbs", "*.bas",
+        "*.txt",
+    };
+    struct Entry {
+        std::string Description, Patterns;
+    };
+    std::vector<Entry> entries;
+    for (std::size_t i = 0; i < std::size(languagePatterns); ++i)
+        entries.push_back({i + 1 < languageItems.size() ? languageItems[i + 1] : std::string(),
+                           languagePatterns[i]});
+    entries.push_back({descriptions.IncludeFiles, "*.inc"});
+    entries.push_back({descriptions.BackupFiles, "*.bak"});
+    std::string known;
+    for (const Entry& entry : entries)
+        known += (known.empty() ? "" : ";") + entry.Patterns;
+    entries.push_back({descriptions.AllKnownFiles, known});
+
+    std::string filter;
+    for (const Entry& entry : entries)
+        filter += entry.Description + " (" + entry.Patterns + ")|" + entry.Patterns + "|";
+    filter += descriptions.AllFiles + " (*.*)|*.*";
+    return filter;
+}
+
+void ApplyClassNameList(const std::vector<std::string>& parts,
+                        std::array<std::string, HighlightItemCount>& names) {
+    const std::size_t n = std::min(parts.size(), names.size());
+    std::copy_n(parts.begin(), n, names.begin());
+}
+
+} // namespace kavro

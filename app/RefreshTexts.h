@@ -1,0 +1,41 @@
+// The texts the main window composes itself after every translation run: the source-language
+// items, the open dialog's filter and the CSS class names. Windows-1250 throughout.
+#pragma once
+
+#include "markup/Types.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace kavro {
+
+/// The nine items of the language chooser, one per TSourceLanguage from slAutodetect to slText,
+/// from the parts of the translated list. A translation with fewer parts keeps the Czech names
+/// (`czech`, the parts of the untranslated list) for the positions it lacks; parts after the ninth
+/// would offer languages that do not exist and are not used.
+std::vector<std::string> SourceLanguageItems(const std::vector<std::string>& translated,
+                                             const std::vector<std::string>& czech);
+
+/// The translated descriptions of the open dialog's last four entries.
+struct FilterDescriptions {
+    std::string IncludeFiles, BackupFiles, AllKnownFiles, AllFiles;
+};
+
+/// The open dialog's twelve entries, "display|patterns|display|patterns|...": items 1 to 8 of
+/// the language chooser with their patterns, include files, backup files, all known files (every
+/// pattern before it) and all files. Each display text but the last is the description, " (",
+/// the patterns and ")"; the last ends in " (*.*)".
+std::string OpenDialogFilter(const std::vector<std::string>& languageItems,
+                             const FilterDescriptions& descriptions);
+
+/// The entry of the open dialog's filter chosen after every refresh, counted from 1: all known
+/// files.
+inline constexpr int AllKnownFilesFilterIndex = 11;
+
+/// Puts the first six parts of the split class-name list into `names`, in category order; entries
+/// without a part keep their values, parts after the sixth are not used.
+void ApplyClassNameList(const std::vector<std::string>& parts,
+                        std::array<std::string, HighlightItemCount>& names);
+
+} // namespace kavro

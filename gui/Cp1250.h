@@ -1,0 +1,15 @@
+// The meeting of the program's Windows-1250 texts with Qt's strings, at the widget boundary.
+#pragma once
+
+#include <QString>
+#include <string>
+#include <string_view>
+
+namespace kavro::gui {
+
+/// Windows-1250 bytes as a QString; every byte has its character, so the way back is exact.
+QString FromCp1250(std::string_view text);
+/// A QString as Windows-1250 bytes; a character the code page lacks becomes "?".
+std::string ToCp1250(const QString& text);
+
+} // namespace kavro::gui

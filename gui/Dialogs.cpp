@@ -1,0 +1,91 @@
+#include "Dialogs.h"
+
+#include <QColorDialog>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QProcess>
+
+namespace kavro::gui {
+namespace {
+
+FileDialogResult RunFileDialog(QWidget* parent, const FileDialogOptions& options,
+                               QFileDialog::AcceptMode mode, QFileDialog::FileMode fileMode) {
+    QFileDialog dialog(parent, options.Title, options.Directory);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(fileMode);
+    dialog.setNameFilters(options.NameFilters);
+    if (options.SelectedFilter >= 0 && options.SelectedFilter < options.NameFilters.size())
+        dialog.selectNameFilter(options.NameFilters[options.SelectedFilter]);
+    dialog.setDefaultSuffix(options.DefaultSuffix);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !options.ConfirmOverwrite);
+    dialog.setOption(QFileDialog::HideNameFilterDetails, options.HideFilterDetails);
+    dialog.setSizeGripEnabled(true);
+    FileDialogResult result;
+    result.SelectedFilter = options.SelectedFilter;
+    if (dialog.exec() == QDialog::Accepted) {
+        result.Files = dialog.selectedFiles();
+        const qsizetype chosen = options.NameFilters.indexOf(dialog.selectedNameFilter());
+        if (chosen >= 0) result.SelectedFilter = static_cast<int>(chosen);
+    }
+    return result;
+}
+
+} // namespace
+
+std::unique_ptr<QMessageBox> CreateMessageBox(QWidget* parent, const QString& title,
+                                              const QString& text) {
+    auto box =
+        std::make_unique<QMessageBox>(QMessageBox::NoIcon, title, text, QMessageBox::Ok, parent);
+    box->setTextFormat(Qt::PlainText);
+    return box;
+}
+
+void QtDialogs::Message(QWidget* parent, const QString& title, const QString& text) {
+    CreateMessageBox(parent, title, text)->exec();
+}
+
+void QtDialogs::Warning(QWidget* parent, const QString& title, const QString& text) {
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, parent);
+    box.exec();
+}
+
+bool QtDialogs::YesNo(QWidget* parent, const QString& title, const QString& text) {
+    return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::Yes) == QMessageBox::Yes;
+}
+
+std::optional<QString> QtDialogs::Input(QWidget* parent, const QString& title,
+                                        const QString& prompt, const QString& initial) {
+    bool ok = false;
+    QString text = QInputDialog::getText(parent, title, prompt, QLineEdit::Normal, initial, &ok);
+    if (!ok) return std::nullopt;
+    return text;
+}
+
+FileDialogResult QtDialogs::OpenFiles(QWidget* parent, const FileDialogOptions& options) {
+    return RunFileDialog(parent, options, QFileDialog::AcceptOpen,
+                         options.MultipleFiles ? QFileDialog::ExistingFiles
+                                               : QFileDialog::ExistingFile);
+}
+
+FileDialogResult QtDialogs::SaveFile(QWidget* parent, const FileDialogOptions& options) {
+    return RunFileDialog(parent, options, QFileDialog::AcceptSave, QFileDialog::AnyFile);
+}
+
+std::optional<QColor> QtDialogs::Color(QWidget* parent, const QColor& initial) {
+    const QColor color = QColorDialog::getColor(initial, parent);
+    if (!color.isValid()) return std::nullopt;
+    return color;
+}
+
+bool QtDialogs::OpenUrl(const QUrl& url) {
+    return QDesktopServices::openUrl(url);
+}
+
+bool QtDialogs::StartDetached(const QString& program, const QStringList& arguments) {
+    return QProcess::startDetached(program, arguments);
+}
+
+} // namespace kavro::gui

@@ -1,0 +1,45 @@
+// The progress dialog TFormPrubeh: the file in work, a thin bar, and "Zrušit", which sets the
+// cancel flag the conversion driver reads before every line.
+#pragma once
+
+#include <QDialog>
+#include <memory>
+
+namespace Ui {
+class TFormPrubeh;
+}
+
+namespace kavro::gui {
+
+struct KavroProgram;
+
+class TFormPrubeh : public QDialog {
+    Q_OBJECT
+public:
+    TFormPrubeh(KavroProgram& program, QWidget* parent);
+    ~TFormPrubeh() override;
+
+    Ui::TFormPrubeh& Form() { return *ui_; }
+
+    /// OnShow: the bar back to 0.
+    void Zobrazit();
+    /// "Zrušit": sets ConversionCancelled and nothing else; the command hides the dialog.
+    void buttonZrusitClick();
+
+    /// Shows the names of the job in work, each without its folder.
+    void ShowJob(const QString& source, const QString& target);
+    /// While frozen, the dialog takes new names and positions without laying itself out or
+    /// painting; thawing does both with what it then holds.
+    void Freeze(bool frozen);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+
+private:
+    KavroProgram& program_;
+    std::unique_ptr<Ui::TFormPrubeh> ui_;
+};
+
+} // namespace kavro::gui

@@ -1,0 +1,34 @@
+#include "KavroProgram.h"
+
+#include "Cp1250.h"
+#include "markup/Codepage.h"
+
+namespace kavro::gui {
+
+QString KavroProgram::Tr(Msg id) {
+    return Tr(MessageText(id));
+}
+
+QString KavroProgram::Tr(const std::string& czech) {
+    return FromCp1250(Translator ? Translator->TranslateText(czech) : czech);
+}
+
+void KavroProgram::ShowMessage(QWidget* parent, const QString& text) {
+    UserDialogs.Message(parent, FromCp1250(ApplicationTitle), text);
+}
+
+void KavroProgram::Guard(QWidget* parent, const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (const std::exception& e) {
+        ShowMessage(parent, ErrorText(e));
+    }
+}
+
+QString ErrorText(const std::exception& e) {
+    const std::string_view what = e.what();
+    return IsValidUtf8(what) ? QString::fromUtf8(what.data(), static_cast<qsizetype>(what.size()))
+                             : FromCp1250(what);
+}
+
+} // namespace kavro::gui

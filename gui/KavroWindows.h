@@ -1,0 +1,30 @@
+// Program entry of the desktop program and the four windows it creates.
+#pragma once
+
+#include <memory>
+
+namespace kavro::gui {
+
+struct KavroProgram;
+class TAboutForm;
+class TFormPrubeh;
+class TMainForm;
+class TNastaveniForm;
+
+/// The four windows. The main window owns the other three.
+struct KavroWindows {
+    std::unique_ptr<TMainForm> MainForm;
+    TAboutForm* AboutForm = nullptr;
+    TNastaveniForm* NastaveniForm = nullptr;
+    TFormPrubeh* FormPrubeh = nullptr;
+};
+
+/// Creates the windows in this order: the main window, the About dialog, the settings dialog,
+/// the progress dialog; each becomes a form the translator's paths start from.
+std::unique_ptr<KavroWindows> CreateWindows(KavroProgram& program);
+
+/// The desktop program: the application, its title and help file, the four windows, then the
+/// message loop, which shows the main window and so starts the program. Returns when it ends.
+int RunKavro(int argc, char** argv);
+
+} // namespace kavro::gui

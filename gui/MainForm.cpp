@@ -1,0 +1,532 @@
+#include "MainForm.h"
+
+#include "AboutForm.h"
+#include "Cp1250.h"
+#include "FileDialogSetup.h"
+#include "FormPrubeh.h"
+#include "Icons.h"
+#include "KavroProgram.h"
+#include "NastaveniForm.h"
+#include "app/ConversionJobs.h"
+#include "app/FileNames.h"
+#include "app/RefreshTexts.h"
+#include "engine/Engine.h"
+#include "i18n/ListMessage.h"
+#include "markup/Codepage.h"
+#include "markup/Text.h"
+#include "ui_FormPrubeh.h"
+#include "ui_MainForm.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QScreen>
+#include <chrono>
+
+namespace kavro::gui {
+namespace {
+
+// Paths between the fields and the file system: the file system's bytes (UTF-8 as a rule).
+std::string PathBytes(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+QString PathText(const std::string& path) {
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+QStringList ToQStrings(const std::vector<std::string>& items) {
+    QStringList out;
+    for (const std::string& item : items)
+        out.append(FromCp1250(item));
+    return out;
+}
+
+// The window's size as designed, and the least it may shrink to; the layout may want more.
+constexpr QSize DesignedSize(388, 197);
+constexpr QSize DesignedMinimum(388, 174);
+
+} // namespace
+
+TMainForm::TMainForm(KavroProgram& program)
+    : QWidget(nullptr), program_(program), ui_(std::make_unique<Ui::TMainForm>()) {
+    ui_->setupUi(this);
+    openDialog_ = new TFileDialog(QStringLiteral("OpenDialog"), this);
+    openDialog_->Title = QStringLiteral("Vyberte soubor, který chcete zkonvertovat");
+    openDialog_->DefaultExt = QStringLiteral("*.pas");
+    saveDialog_ = new TFileDialog(QStringLiteral("SaveDialog"), this);
+    saveDialog_->Title = QStringLiteral("Napište jméno výsledného HTML souboru");
+    saveDialog_->DefaultExt = QStringLiteral("*.html");
+    saveDialog_->Filter = QStringLiteral("HTML soubory|*.html;*.htm|Všechny soubory|*.*");
+    saveDialog_->ConfirmOverwrite = true;
+
+    ui_->bottonKonvertovat->setIcon(ThemeIcon(IconConvert));
+    ui_->bottonNastaveni->setIcon(ThemeIcon(IconSettings));
+    ui_->bottonInformace->setIcon(ThemeIcon(IconAbout));
+    ui_->bottonKonec->setIcon(ThemeIcon(IconExit));
+    ui_->PageControl->setTabIcon(0, ThemeIcon(IconSingleTab));
+    ui_->PageControl->setTabIcon(1, ThemeIcon(IconBatchTab));
+    ui_->buttonDialogOtevrit->setIcon(ThemeIcon(IconOpen));
+    ui_->buttonDialogUlozit->setIcon(ThemeIcon(IconSave));
+    ui_->buttonUpravStyl->setIcon(ThemeIcon(IconEditStyle));
+    ui_->buttonDialogHOtevrit->setIcon(ThemeIcon(IconOpen));
+    ui_->PageControl->setCurrentIndex(0);
+    ui_->editPASsoubor->setFocus();
+    KeepLayoutMinimum();
+    resize(DesignedSize.expandedTo(minimumSize()));
+
+    const auto guarded = [this](auto handler) {
+        return [this, handler] { program_.Guard(this, [&] { handler(); }); };
+    };
+    connect(ui_->bottonKonvertovat, &QPushButton::clicked, this,
+            guarded([this] { SpustitKonverzi(); }));
+    connect(ui_->bottonNastaveni, &QPushButton::clicked, this,
+            guarded([this] { Nastaveni(ui_->bottonNastaveni); }));
+    connect(ui_->buttonUpravStyl, &QToolButton::clicked, this,
+            guarded([this] { Nastaveni(ui_->buttonUpravStyl); }));
+    connect(ui_->bottonInformace, &QPushButton::clicked, this, guarded([this] { Informace(); }));
+    connect(ui_->bottonKonec, &QPushButton::clicked, this, guarded([this] { Konec(); }));
+    connect(ui_->comboStyl, &QComboBox::activated, this, guarded([this] { ZmenaStylu(); }));
+    for (QToolButton* button :
+         {ui_->buttonDialogOtevrit, ui_->buttonDialogUlozit, ui_->buttonDialogHOtevrit})
+        connect(button, &QToolButton::clicked, this,
+                guarded([this, button] { VybratSoubor(button); }));
+    // Drops land on whatever control is under the pointer; the window takes them all.
+    for (QWidget* child : findChildren<QWidget*>()) {
+        child->setAcceptDrops(true);
+        child->installEventFilter(this);
+    }
+}
+
+TMainForm::~TMainForm() = default;
+
+void TMainForm::SetWindows(TAboutForm* about, TNastaveniForm* nastaveni, TFormPrubeh* prubeh) {
+    about_ = about;
+    nastaveni_ = nastaveni;
+    prubeh_ = prubeh;
+}
+
+// ---- Start-up and closing -----------------------------------------------------------------------
+
+// The layout's minimum follows the texts (a translation may lengthen them), but never below the
+// designed minimum; the window grows when the texts need more room.
+void TMainForm::KeepLayoutMinimum() {
+    const QSize minimum = layout()->minimumSize().expandedTo(DesignedMinimum);
+    setMinimumSize(minimum);
+    if (width() < minimum.width() || height() < minimum.height())
+        resize(size().expandedTo(minimum));
+}
+
+bool TMainForm::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::LayoutRequest) KeepLayoutMinimum();
+    return handled;
+}
+
+void TMainForm::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (started_) return;
+    started_ = true;
+    if (const QScreen* where = screen())
+        move(where->availableGeometry().center() - rect().center());
+    // The source field has the focus at start, also where no window manager activates windows.
+    activateWindow();
+    ui_->editPASsoubor->setFocus();
+    program_.Guard(this, [this] { SpusteniProgramu(); });
+}
+
+void TMainForm::SpusteniProgramu() {
+    // 1. The program's folder, and the user's own for an installed program.
+    program_.Files = FindProgramFiles(program_.ExecutableDir, program_.UserFolders);
+    // 2. The command line, into the fields. A program that may write makes the user's folders.
+    ParseCommandLine();
+    if (!program_.Options.ReadOnlyMode) PrepareUserFiles(program_.Files);
+    // 3.-5. The translator, its template, and the refresh after every translation run.
+    program_.Translator = std::make_unique<TQorTranslator>();
+    program_.Translator->SetSeparator(";");
+    program_.Translator->LoadTemplate(program_.Files.TemplateFile);
+    program_.Translator->OnAfterTranslation = [this](TQorTranslator&) { PoPrekladu(); };
+    // 6. The settings.
+    program_.Settings = LoadSettings(program_.Files.SettingsDir, program_.LocaleIsCzechOrSlovak);
+    TSettings& settings = program_.Settings;
+    // 7. The style chooser.
+    FillStyleCombo();
+    // 8. The language chooser.
+    if (settings.DefaultSourceLanguage < 0 ||
+        settings.DefaultSourceLanguage >= ui_->comboProgJazyk->count())
+        settings.DefaultSourceLanguage = 0;
+    ui_->comboProgJazyk->setCurrentIndex(settings.DefaultSourceLanguage);
+    // 9. What the command line overrides.
+    const CommandLine& cmd = program_.Options;
+    if (!program_.Arguments.empty()) {
+        if (!cmd.LanguageOverride.empty()) settings.UiLanguageFile = cmd.LanguageOverride;
+        if (!cmd.StyleOverride.empty()) {
+            for (int i = 0; i < ui_->comboStyl->count(); ++i) {
+                if (SameTextAscii(ToCp1250(ui_->comboStyl->itemText(i)), cmd.StyleOverride)) {
+                    settings.StyleName = cmd.StyleOverride;
+                    ui_->comboStyl->setCurrentIndex(i);
+                    break;
+                }
+            }
+        }
+        if (!cmd.DestinationDir.empty()) ui_->editDestDir->setText(PathText(cmd.DestinationDir));
+        if (cmd.MoreFilesMode) ui_->PageControl->setCurrentWidget(ui_->tabHromadna);
+        if (cmd.ReadOnlyMode && nastaveni_ != nullptr) nastaveni_->DisableStyleButtons();
+    }
+    // 10. The language file.
+    std::string languageFile = program_.Files.LanguageFile(settings.UiLanguageFile);
+    if (!RegularFileExists(languageFile)) languageFile = program_.Files.LanguageFile("czech.lng");
+    program_.Translator->SetLanguageFile(languageFile);
+    // 11. The translation run, with the refresh at its end.
+    program_.Translate();
+    // 12. Files on the command line: converted at once, then the program ends. This waits
+    // until the window is up, so that the conversion's message boxes have their window.
+    if (cmd.FilesOnCommandLine)
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                program_.Guard(this, [this] {
+                    if (program_.Options.MoreFilesMode)
+                        ui_->PageControl->setCurrentWidget(ui_->tabHromadna);
+                    SpustitKonverzi();
+                });
+                close();
+            },
+            Qt::QueuedConnection);
+}
+
+void TMainForm::ParseCommandLine() {
+    program_.Options = kavro::ParseCommandLine(program_.Arguments, program_.Files);
+    const CommandLine& cmd = program_.Options;
+    if (!cmd.SourceFile.empty()) ui_->editPASsoubor->setText(PathText(cmd.SourceFile));
+    if (!cmd.TargetFile.empty()) ui_->editHTMLsoubor->setText(PathText(cmd.TargetFile));
+    for (const std::string& line : cmd.BatchLines)
+        ui_->memoSoubory->appendPlainText(PathText(line));
+}
+
+void TMainForm::FillStyleCombo() {
+    const StyleList styles = ListStyles(program_.Files.DataDir, program_.Settings.StyleName);
+    ui_->comboStyl->clear();
+    ui_->comboStyl->addItems(ToQStrings(styles.Names));
+    ui_->comboStyl->setCurrentIndex(styles.Selected);
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+    // A running conversion is not disturbed: the window closes when it has ended.
+    if (converting_) {
+        closeWhenDone_ = true;
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
+void TMainForm::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    // Minimising hides the window too, but only closing it ends the program.
+    if (event->spontaneous() || !started_ || closed_ || converting_) return;
+    closed_ = true;
+    program_.Guard(this, [this] { KonecProgramu(); });
+}
+
+void TMainForm::KonecProgramu() {
+    program_.Settings.DefaultSourceLanguage = ui_->comboProgJazyk->currentIndex();
+    try {
+        SaveSettings(program_.Files.SettingsDir, program_.Settings, program_.Options.ReadOnlyMode);
+    } catch (const std::exception& e) {
+        // Shown before the program ends; the translator is still there for the title.
+        program_.ShowMessage(this, ErrorText(e));
+    }
+    program_.Translator.reset();
+}
+
+// ---- Handlers -----------------------------------------------------------------------------------
+
+void TMainForm::Konec() {
+    close();
+}
+
+void TMainForm::Informace() {
+    if (about_ != nullptr) about_->ShowModal();
+}
+
+void TMainForm::Nastaveni(QObject* Sender) {
+    if (nastaveni_ == nullptr) return;
+    nastaveni_->ShowModal(Sender == ui_->buttonUpravStyl);
+    FillStyleCombo();
+}
+
+void TMainForm::ZmenaStylu() {
+    program_.Settings.StyleName = ToCp1250(ui_->comboStyl->currentText());
+}
+
+// ---- The refresh after a translation run --------------------------------------------------------
+
+void TMainForm::PoPrekladu() {
+    TQorTranslator& translator = *program_.Translator;
+    // 1. The application's title follows the main window's caption.
+    program_.ApplicationTitle = ToCp1250(windowTitle());
+    // 2. The hints of the colour check boxes.
+    if (nastaveni_ != nullptr) nastaveni_->CopyColorHints();
+    // 3. The language chooser, back on the start-up choice.
+    const std::vector<std::string> languages =
+        SourceLanguageItems(TranslateListMessage(translator, MessageText(Msg::SourceLanguageList)),
+                            SplitListMessage(MessageText(Msg::SourceLanguageList)));
+    ui_->comboProgJazyk->clear();
+    ui_->comboProgJazyk->addItems(ToQStrings(languages));
+    ui_->comboProgJazyk->setCurrentIndex(program_.Settings.DefaultSourceLanguage);
+    // 4. The open dialog's filter, on all known files.
+    openDialog_->Filter = FromCp1250(
+        OpenDialogFilter(languages, {translator.TranslateText(MessageText(Msg::IncludeFiles)),
+                                     translator.TranslateText(MessageText(Msg::BackupFiles)),
+                                     translator.TranslateText(MessageText(Msg::AllKnownFiles)),
+                                     translator.TranslateText(MessageText(Msg::AllFiles))}));
+    openDialog_->FilterIndex = AllKnownFilesFilterIndex;
+    // 5. The settings dialog's category list.
+    if (nastaveni_ != nullptr)
+        nastaveni_->SetCategoryNames(
+            ToQStrings(TranslateListMessage(translator, MessageText(Msg::HighlightCategoryList))));
+    // 6. The CSS class names.
+    ApplyClassNameList(TranslateListMessage(translator, MessageText(Msg::ClassNameList)),
+                       program_.HighlightClassNames);
+}
+
+// ---- Conversions --------------------------------------------------------------------------------
+
+void TMainForm::SetCommandsEnabled(bool enabled) {
+    ui_->bottonKonvertovat->setEnabled(enabled);
+    ui_->bottonNastaveni->setEnabled(enabled);
+    ui_->buttonUpravStyl->setEnabled(enabled);
+}
+
+void TMainForm::SpustitKonverzi() {
+    // One command at a time: a second one would share the progress dialog and the flags.
+    if (converting_) return;
+    converting_ = true;
+    SetCommandsEnabled(false);
+    struct Done {
+        TMainForm* form;
+        ~Done() {
+            form->converting_ = false;
+            form->SetCommandsEnabled(true);
+        }
+    } done{this};
+    program_.ConversionCancelled = false;
+    program_.LanguageNotDetected = false;
+    program_.Options.DestinationDir = PathBytes(ui_->editDestDir->text());
+    if (ui_->PageControl->currentWidget() == ui_->tabJednoducha)
+        ConvertSingle();
+    else
+        ConvertBatch();
+    if (closeWhenDone_) QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+}
+
+// The conversion state of one command; its buffers serve every job of a batch.
+ConversionContext TMainForm::NewContext() {
+    ConversionContext ctx;
+    ctx.ProgramDir = program_.Files.DataDir;
+    ctx.StyleName = program_.Settings.StyleName;
+    ctx.Options.HighlightMethod = program_.Settings.HighlightMethod;
+    ctx.Options.UseXhtml = program_.Settings.UseXhtml;
+    ctx.Options.HighlightClassNames = program_.HighlightClassNames;
+    ctx.Options.ApplicationTitle = program_.ApplicationTitle;
+    ctx.ConversionCancelled = &program_.ConversionCancelled;
+    // Within a file, events run every 50 lines once EventsInterval has passed since they last
+    // ran: the Cancel button still answers at once, and small files do not wait for the event
+    // loop.
+    ctx.UserInterfaceHook = [this] {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - lastEvents_ < program_.EventsInterval) return;
+        lastEvents_ = now;
+        QCoreApplication::processEvents();
+    };
+    return ctx;
+}
+
+// Converts one job in the language chosen now; an error is shown at once with the source path.
+// False after an error.
+bool TMainForm::RunJob(ConversionContext& ctx, const TConversionJob& job) {
+    const int index = ui_->comboProgJazyk->currentIndex();
+    const auto language = static_cast<TSourceLanguage>(index < 0 || index > slText ? 0 : index);
+    ctx.LanguageNotDetected = false;
+    try {
+        ConvertFile(ctx, job.SourceFile, job.TargetFile, language);
+    } catch (const std::exception& e) {
+        program_.ShowMessage(this,
+                             ErrorText(e) + QStringLiteral(" (") + PathText(job.SourceFile) + u')');
+        return false;
+    }
+    if (ctx.LanguageNotDetected) program_.LanguageNotDetected = true;
+    return true;
+}
+
+// Shows the job in the progress dialog and lets pending events run once. The dialog is painted
+// at most 25 times a second, with what it holds then: a batch of small files moves faster than
+// anyone can read, and painting every file would take longer than converting it.
+void TMainForm::ShowProgress(const TConversionJob& job, int position) {
+    const auto now = std::chrono::steady_clock::now();
+    const bool paint = now - lastPaint_ >= std::chrono::milliseconds(40);
+    prubeh_->ShowJob(PathText(job.SourceFile), PathText(job.TargetFile));
+    if (position >= 0) prubeh_->Form().progressPrubeh->setValue(position);
+    prubeh_->Freeze(!paint);
+    if (paint) {
+        lastPaint_ = now;
+        prubeh_->repaint();
+    }
+    lastEvents_ = now;
+    QCoreApplication::processEvents();
+}
+
+void TMainForm::ConvertSingle() {
+    if (ui_->editPASsoubor->text().isEmpty()) return;
+    const std::string extension = "." + program_.Settings.HtmlExtension;
+    if (ui_->editHTMLsoubor->text().isEmpty())
+        ui_->editHTMLsoubor->setText(
+            PathText(ChangeFileExt(PathBytes(ui_->editPASsoubor->text()), extension)));
+    const TConversionJob job{PathBytes(ui_->editPASsoubor->text()),
+                             PathBytes(ui_->editHTMLsoubor->text())};
+    prubeh_->show();
+    lastPaint_ = {};
+    ShowProgress(job, -1);
+    ConversionContext ctx = NewContext();
+    const bool ok = RunJob(ctx, job);
+    prubeh_->Freeze(false);
+    prubeh_->hide();
+    Msg final = Msg::FileConverted;
+    if (!ok) {
+        final = Msg::ConversionErrors;
+    } else if (program_.LanguageNotDetected) {
+        program_.LanguageNotDetected = false;
+        final = Msg::LanguageNotRecognised;
+    } else if (program_.ConversionCancelled) {
+        program_.ConversionCancelled = false;
+        final = Msg::ConversionCancelled;
+    }
+    program_.ShowMessage(this, program_.Tr(final));
+}
+
+void TMainForm::ConvertBatch() {
+    std::vector<TConversionJob> jobs;
+    const QStringList lines = ui_->memoSoubory->toPlainText().split(u'\n');
+    for (const QString& line : lines)
+        AddConversionJobs(PathBytes(line), program_.Settings.HtmlExtension,
+                          program_.Options.DestinationDir, jobs);
+    bool failed = false;
+    int count = 0;
+    if (!jobs.empty()) {
+        prubeh_->show();
+        prubeh_->Form().progressPrubeh->setMaximum(static_cast<int>(jobs.size()) - 1);
+        lastPaint_ = {};
+        ConversionContext ctx = NewContext();
+        for (std::size_t i = 0; i < jobs.size(); ++i) {
+            ShowProgress(jobs[i], static_cast<int>(i));
+            if (!RunJob(ctx, jobs[i])) {
+                failed = true;
+            } else if (program_.LanguageNotDetected) {
+                program_.LanguageNotDetected = false;
+            } else {
+                ++count;
+            }
+        }
+        prubeh_->Freeze(false);
+        prubeh_->hide();
+    }
+    if (failed) {
+        program_.ShowMessage(this, program_.Tr(Msg::ConversionErrors));
+    } else if (program_.ConversionCancelled) {
+        program_.ConversionCancelled = false;
+        program_.ShowMessage(this, program_.Tr(Msg::ConversionCancelled));
+    } else {
+        const std::string text =
+            FormatMessageArg(program_.Translator->TranslateText(MessageText(Msg::FilesConverted)),
+                             'd', std::to_string(count));
+        program_.ShowMessage(this, FromCp1250(text));
+    }
+}
+
+// ---- File dialogs -------------------------------------------------------------------------------
+
+void TMainForm::VybratSoubor(QObject* Sender) {
+    const std::string extension = "." + program_.Settings.HtmlExtension;
+    if (Sender == ui_->buttonDialogUlozit) {
+        const FileDialogResult result = program_.UserDialogs.SaveFile(this, saveDialog_->Options());
+        saveDialog_->Remember(result);
+        if (result.Accepted()) ui_->editHTMLsoubor->setText(result.Files.first());
+        return;
+    }
+    const bool batch = Sender == ui_->buttonDialogHOtevrit;
+    openDialog_->MultipleFiles = batch;
+    const FileDialogResult result = program_.UserDialogs.OpenFiles(this, openDialog_->Options());
+    openDialog_->Remember(result);
+    if (!result.Accepted()) return;
+    if (!batch) {
+        ui_->editPASsoubor->setText(result.Files.first());
+        if (ui_->editHTMLsoubor->text().isEmpty())
+            ui_->editHTMLsoubor->setText(
+                PathText(ChangeFileExt(PathBytes(result.Files.first()), extension)));
+        return;
+    }
+    for (const QString& file : result.Files)
+        ui_->memoSoubory->appendPlainText(file);
+    if (ui_->editDestDir->text().isEmpty())
+        ui_->editDestDir->setText(QFileInfo(result.Files.first()).absolutePath());
+}
+
+// ---- Dropped files ------------------------------------------------------------------------------
+
+void TMainForm::FilesDropped(const QList<QUrl>& urls) {
+    for (const QUrl& url : urls) {
+        const QString path = url.toLocalFile();
+        if (path.isEmpty()) break;
+        ui_->editPASsoubor->setText(path);
+    }
+}
+
+void TMainForm::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void TMainForm::dropEvent(QDropEvent* event) {
+    if (!event->mimeData()->hasUrls()) return;
+    FilesDropped(event->mimeData()->urls());
+    event->acceptProposedAction();
+}
+
+// Every control hands file drops to the window, so that they land anywhere on it, and Enter
+// outside the batch list presses the default button.
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* drag = static_cast<QDragMoveEvent*>(event);
+        if (!drag->mimeData()->hasUrls()) break;
+        drag->acceptProposedAction();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        if (!drop->mimeData()->hasUrls()) break;
+        dropEvent(drop);
+        return true;
+    }
+    case QEvent::KeyPress: {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && widget != nullptr &&
+            widget->window() == this && widget != ui_->memoSoubory &&
+            ui_->bottonKonvertovat->isEnabled()) {
+            ui_->bottonKonvertovat->click();
+            return true;
+        }
+        break;
+    }
+    default: break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace kavro::gui

@@ -1,0 +1,453 @@
+#include "NastaveniForm.h"
+
+#include "ColorSelector.h"
+#include "Cp1250.h"
+#include "EditorRegistration.h"
+#include "KavroProgram.h"
+#include "app/FileNames.h"
+#include "i18n/LanguageEditor.h"
+#include "markup/Errors.h"
+#include "markup/Text.h"
+#include "ui_NastaveniForm.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QHideEvent>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QShowEvent>
+#include <QSignalBlocker>
+#include <QStyle>
+
+#include <algorithm>
+
+namespace kavro::gui {
+namespace {
+
+/// A file name or path as the file system has it, for a widget.
+QString PathText(const std::string& path) {
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
+std::string PathBytes(const QString& text) {
+    return QFile::encodeName(text).toStdString();
+}
+
+/// One letter in the style it stands for, as the picture of a font-style toggle.
+QIcon FontStyleIcon(const QWidget* widget, QChar letter, void (*apply)(QFont&)) {
+    constexpr int Size = 20;
+    QPixmap pixmap(Size, Size);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    QFont font = widget->font();
+    font.setPixelSize(15);
+    apply(font);
+    painter.setFont(font);
+    painter.setPen(widget->palette().color(QPalette::ButtonText));
+    painter.drawText(pixmap.rect(), Qt::AlignCenter, QString(letter));
+    return QIcon(pixmap);
+}
+
+QIcon ThemeOr(const QWidget* widget, const char* theme, QStyle::StandardPixmap fallback) {
+    return QIcon::fromTheme(QString::fromLatin1(theme), widget->style()->standardIcon(fallback));
+}
+
+/// The host of the language editor's start: the program's message box and detached start.
+class DialogEditorHost final : public EditorHost {
+public:
+    DialogEditorHost(KavroProgram& program, QWidget* owner) : program_(program), owner_(owner) {}
+    void ShowMessage(const std::string& text) override {
+        program_.ShowMessage(owner_, FromCp1250(text));
+    }
+    void StartDetached(const std::string& program, const std::string& argument) override {
+        program_.UserDialogs.StartDetached(PathText(program), {PathText(argument)});
+    }
+
+private:
+    KavroProgram& program_;
+    QWidget* owner_;
+};
+
+/// The chooser's order: without regard to ASCII case, ties by bytes, as ListStyles sorts.
+bool StyleNameBefore(const std::string& a, const std::string& b) {
+    const std::string ua = UpperAscii(a), ub = UpperAscii(b);
+    return ua != ub ? ua < ub : a < b;
+}
+
+} // namespace
+
+TNastaveniForm::TNastaveniForm(KavroProgram& program, QWidget* parent)
+    : QDialog(parent), program_(program), ui_(std::make_unique<Ui::TNastaveniForm>()) {
+    ui_->setupUi(this);
+    setProperty("HelpKeyword", QStringLiteral("cz/nastaveni.html"));
+    ui_->tabStyl->setProperty("HelpKeyword", QStringLiteral("cz/styly.html"));
+
+    ui_->buttonNovyStyl->setIcon(ThemeOr(this, "document-new", QStyle::SP_FileIcon));
+    ui_->buttonPrejmenovatStyl->setIcon(
+        ThemeOr(this, "edit-rename", QStyle::SP_FileDialogDetailedView));
+    ui_->buttonSmazatStyl->setIcon(ThemeOr(this, "edit-delete", QStyle::SP_TrashIcon));
+    ui_->buttonNovy->setIcon(ThemeOr(this, "document-new", QStyle::SP_FileIcon));
+    ui_->buttonUpravit->setIcon(ThemeOr(this, "document-edit", QStyle::SP_FileDialogContentsView));
+    ui_->buttonStyleB->setIcon(FontStyleIcon(this, 'B', [](QFont& f) { f.setBold(true); }));
+    ui_->buttonStyleI->setIcon(FontStyleIcon(this, 'I', [](QFont& f) { f.setItalic(true); }));
+    ui_->buttonStyleU->setIcon(FontStyleIcon(this, 'U', [](QFont& f) { f.setUnderline(true); }));
+    ui_->buttonStyleS->setIcon(FontStyleIcon(this, 'S', [](QFont& f) { f.setStrikeOut(true); }));
+    for (QToolButton* b :
+         {ui_->buttonStyleB, ui_->buttonStyleI, ui_->buttonStyleU, ui_->buttonStyleS})
+        b->setIconSize(QSize(20, 20));
+
+    connect(ui_->BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+    connect(ui_->BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    // A change of the format selection acts like the user's click, whoever makes it.
+    for (QRadioButton* radio : {ui_->radioHTML, ui_->radioXHTML})
+        connect(radio, &QRadioButton::toggled, this, [this, radio](bool on) {
+            if (on) ZapnoutVypnoutXHTML(radio);
+        });
+    for (QPushButton* button : {ui_->buttonNovy, ui_->buttonUpravit})
+        connect(button, &QPushButton::clicked, this,
+                [this, button] { NovyNeboUpravitJazyk(button); });
+    // Only the user's choice: a selection made by the dialog raises nothing.
+    connect(ui_->comboStyl, &QComboBox::activated, this, [this] { ZmenaStylu(ui_->comboStyl); });
+    for (QToolButton* button :
+         {ui_->buttonNovyStyl, ui_->buttonPrejmenovatStyl, ui_->buttonSmazatStyl})
+        connect(button, &QToolButton::clicked, this, [this, button] { StylAkce(button); });
+    connect(ui_->listStyles, &QListWidget::currentRowChanged, this,
+            [this] { OznacenaPolozkaStylu(ui_->listStyles); });
+    for (TColorSelector* selector :
+         {ui_->colorFontColor, ui_->colorBackColor, ui_->colorBorderColor}) {
+        selector->SetOtherColorChooser([this](QWidget* owner, const QColor& initial) {
+            return program_.UserDialogs.Color(owner, initial);
+        });
+        connect(selector, &TColorSelector::OnChangeColor, this,
+                [this, selector] { ZmenaBarvy(selector); });
+    }
+    ui_->listJazyky->installEventFilter(this);
+    FitCategoryList();
+
+    // The designed size, or larger where the texts need it.
+    resize(size().expandedTo(sizeHint()));
+}
+
+TNastaveniForm::~TNastaveniForm() = default;
+
+void TNastaveniForm::ShowModal(bool onStyleTab) {
+    ui_->PageControl->setCurrentWidget(onStyleTab ? ui_->tabStyl : ui_->tabObecne);
+    exec();
+}
+
+void TNastaveniForm::DisableStyleButtons() {
+    ui_->buttonNovyStyl->setEnabled(false);
+    ui_->buttonPrejmenovatStyl->setEnabled(false);
+    ui_->buttonSmazatStyl->setEnabled(false);
+}
+
+void TNastaveniForm::CopyColorHints() {
+    ui_->checkBackColor->setToolTip(ui_->checkFontColor->toolTip());
+    ui_->checkBorderColor->setToolTip(ui_->checkFontColor->toolTip());
+}
+
+void TNastaveniForm::SetCategoryNames(const QStringList& names) {
+    const QSignalBlocker blocker(ui_->listStyles);
+    ui_->listStyles->clear();
+    ui_->listStyles->addItems(names);
+    ui_->listStyles->setCurrentRow(editedCategory_);
+    FitCategoryList();
+}
+
+void TNastaveniForm::FitCategoryList() {
+    // As wide as its longest name needs, not wider.
+    QListWidget* list = ui_->listStyles;
+    list->setFixedWidth(std::max(100, list->sizeHintForColumn(0) + 2 * list->frameWidth() + 12));
+}
+
+void TNastaveniForm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous()) Zobrazit(this);
+}
+
+void TNastaveniForm::hideEvent(QHideEvent* event) {
+    QDialog::hideEvent(event);
+    if (!event->spontaneous()) Schovat(this);
+}
+
+bool TNastaveniForm::eventFilter(QObject* watched, QEvent* event) {
+    // The language list shows its names in two columns.
+    if (watched == ui_->listJazyky && event->type() == QEvent::Resize) {
+        QListWidget* list = ui_->listJazyky;
+        const int row = list->fontMetrics().height() + 4;
+        list->setGridSize(QSize(std::max(1, list->viewport()->width() / 2), row));
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+template <typename F>
+void TNastaveniForm::Guarded(F&& handler) {
+    try {
+        handler();
+    } catch (const std::exception& e) {
+        ShowError(e);
+    }
+}
+
+void TNastaveniForm::ShowError(const std::exception& error) {
+    // The core's messages name paths as the file system has them.
+    program_.ShowMessage(this, QFile::decodeName(QByteArray(error.what())));
+}
+
+void TNastaveniForm::Zobrazit(QObject*) {
+    Guarded([&] {
+        TSettings& settings = program_.Settings;
+        {
+            const QSignalBlocker blocker(ui_->listStyles);
+            ui_->listStyles->setCurrentRow(0);
+        }
+        editedCategory_ = hiNormalText;
+        skipNextStyleSave_ = true;
+
+        (settings.UseXhtml ? ui_->radioXHTML : ui_->radioHTML)->setChecked(true);
+        QRadioButton* method = settings.HighlightMethod == hmHtmlTags   ? ui_->radioSynHTML
+                               : settings.HighlightMethod == hmCssStyle ? ui_->radioSynCSS
+                                                                        : ui_->radioSynCSSclass;
+        method->setChecked(true);
+        ui_->editHTMLkoncovka->setText(FromCp1250(settings.HtmlExtension));
+
+        const StyleList styles = ListStyles(program_.Files.SettingsDir, settings.StyleName);
+        ui_->comboStyl->clear();
+        for (const std::string& name : styles.Names)
+            ui_->comboStyl->addItem(FromCp1250(name));
+        ui_->comboStyl->setCurrentIndex(styles.Selected);
+        ChangeStyle();
+
+        ui_->listJazyky->clear();
+        int selected = -1;
+        for (const std::string& name : ListMatchingFiles(program_.Files.LanguageDir, "*.lng")) {
+            if (selected < 0 && SameTextAscii(name, settings.UiLanguageFile))
+                selected = ui_->listJazyky->count();
+            ui_->listJazyky->addItem(PathText(name));
+        }
+        ui_->listJazyky->setCurrentRow(selected);
+    });
+}
+
+void TNastaveniForm::Schovat(QObject*) {
+    TSettings& settings = program_.Settings;
+    // A style that cannot be written is reported; the other settings are stored all the same.
+    Guarded([&] {
+        EditorToStyle(editedCategory_);
+        SaveStyle(program_.Files.SettingsDir, settings.StyleName, program_.CurrentStyle,
+                  program_.Options.ReadOnlyMode);
+    });
+    settings.UseXhtml = ui_->radioXHTML->isChecked();
+    settings.HighlightMethod = ui_->radioSynHTML->isChecked()  ? hmHtmlTags
+                               : ui_->radioSynCSS->isChecked() ? hmCssStyle
+                                                               : hmCssClass;
+    settings.HtmlExtension = ToCp1250(ui_->editHTMLkoncovka->text());
+    const QListWidgetItem* language = ui_->listJazyky->currentItem();
+    if (language != nullptr && language->isSelected()) {
+        settings.UiLanguageFile = PathBytes(language->text());
+        Guarded([&] {
+            if (program_.Translator)
+                program_.Translator->SetLanguageFile(
+                    program_.Files.LanguageFile(settings.UiLanguageFile));
+            program_.Translate();
+        });
+    }
+}
+
+void TNastaveniForm::ZapnoutVypnoutXHTML(QObject* sender) {
+    if (sender == ui_->radioHTML) {
+        ui_->radioSynHTML->setEnabled(true);
+    } else if (sender == ui_->radioXHTML) {
+        if (ui_->radioSynHTML->isChecked()) ui_->radioSynCSS->setChecked(true);
+        ui_->radioSynHTML->setEnabled(false);
+    }
+}
+
+void TNastaveniForm::OznacenaPolozkaStylu(QObject*) {
+    const int row = ui_->listStyles->currentRow();
+    if (row < 0 || row >= HighlightItemCount) return;
+    EditorToStyle(editedCategory_);
+    editedCategory_ = row;
+    StyleToEditor(editedCategory_);
+}
+
+void TNastaveniForm::ZmenaStylu(QObject*) {
+    Guarded([&] { ChangeStyle(); });
+}
+
+bool TNastaveniForm::ChangeStyle() {
+    TSettings& settings = program_.Settings;
+    if (skipNextStyleSave_) {
+        skipNextStyleSave_ = false;
+    } else {
+        EditorToStyle(editedCategory_);
+        try {
+            SaveStyle(program_.Files.SettingsDir, settings.StyleName, program_.CurrentStyle,
+                      program_.Options.ReadOnlyMode);
+        } catch (const std::exception& e) {
+            // The style being left stays in force and in the chooser.
+            ui_->comboStyl->setCurrentIndex(FindStyle(settings.StyleName));
+            ShowError(e);
+            return false;
+        }
+    }
+    settings.StyleName = ui_->comboStyl->currentIndex() < 0
+                             ? std::string()
+                             : ToCp1250(ui_->comboStyl->currentText());
+    LoadStyle(program_.Files.SettingsDir, settings.StyleName, program_.CurrentStyle);
+    StyleToEditor(editedCategory_);
+    return true;
+}
+
+void TNastaveniForm::EditorToStyle(int c) {
+    THTMLStyle& s = program_.CurrentStyle[static_cast<std::size_t>(c)];
+    s.FontStyleB = ui_->buttonStyleB->isChecked();
+    s.FontStyleI = ui_->buttonStyleI->isChecked();
+    s.FontStyleU = ui_->buttonStyleU->isChecked();
+    s.FontStyleS = ui_->buttonStyleS->isChecked();
+    s.FontSize = ToCp1250(ui_->editFontSize->text());
+    s.FontColor = ui_->colorFontColor->Color();
+    s.FontUseColor = ui_->checkFontColor->isChecked();
+    s.FontName = ToCp1250(ui_->editFontName->text());
+    s.BackgroundColor = ui_->colorBackColor->Color();
+    s.BackgroundUseColor = ui_->checkBackColor->isChecked();
+    s.BorderSize = ToCp1250(ui_->editBorderSize->text());
+    s.BorderColor = ui_->colorBorderColor->Color();
+    s.BorderUseColor = ui_->checkBorderColor->isChecked();
+    s.BorderStyle = ToCp1250(ui_->comboBorderStyle->currentText());
+    s.BackgroundBlock = ui_->checkBlock->isChecked();
+}
+
+void TNastaveniForm::StyleToEditor(int c) {
+    const THTMLStyle& s = program_.CurrentStyle[static_cast<std::size_t>(c)];
+    ui_->buttonStyleB->setChecked(s.FontStyleB);
+    ui_->buttonStyleI->setChecked(s.FontStyleI);
+    ui_->buttonStyleU->setChecked(s.FontStyleU);
+    ui_->buttonStyleS->setChecked(s.FontStyleS);
+    ui_->editFontSize->setText(FromCp1250(s.FontSize));
+    ui_->colorFontColor->SetColor(s.FontColor);
+    ui_->checkFontColor->setChecked(s.FontUseColor);
+    ui_->editFontName->setText(FromCp1250(s.FontName));
+    ui_->colorBackColor->SetColor(s.BackgroundColor);
+    ui_->checkBackColor->setChecked(s.BackgroundUseColor);
+    ui_->editBorderSize->setText(FromCp1250(s.BorderSize));
+    ui_->colorBorderColor->SetColor(s.BorderColor);
+    ui_->checkBorderColor->setChecked(s.BorderUseColor);
+    int border = 0; // "solid" when the style's word is not among the items
+    for (int i = 0; i < ui_->comboBorderStyle->count(); ++i)
+        if (SameTextAscii(ToCp1250(ui_->comboBorderStyle->itemText(i)), s.BorderStyle)) {
+            border = i;
+            break;
+        }
+    ui_->comboBorderStyle->setCurrentIndex(border);
+    ui_->checkBlock->setChecked(s.BackgroundBlock);
+}
+
+void TNastaveniForm::ZmenaBarvy(QObject* sender) {
+    if (sender == ui_->colorFontColor) ui_->checkFontColor->setChecked(true);
+    if (sender == ui_->colorBackColor) ui_->checkBackColor->setChecked(true);
+    if (sender == ui_->colorBorderColor) ui_->checkBorderColor->setChecked(true);
+}
+
+void TNastaveniForm::StylAkce(QObject* sender) {
+    if (program_.Options.ReadOnlyMode) return; // no style file is written in read-only mode
+    Guarded([&] {
+        if (sender == ui_->buttonNovyStyl) NewStyle();
+        if (sender == ui_->buttonPrejmenovatStyl) RenameStyle();
+        if (sender == ui_->buttonSmazatStyl) DeleteStyle();
+    });
+}
+
+int TNastaveniForm::FindStyle(const std::string& name) const {
+    for (int i = 0; i < ui_->comboStyl->count(); ++i)
+        if (SameTextAscii(ToCp1250(ui_->comboStyl->itemText(i)), name)) return i;
+    return -1;
+}
+
+bool TNastaveniForm::CheckStyleName(const std::string& name) {
+    if (IsStyleName(name)) return true;
+    program_.ShowMessage(this, program_.Tr(Msg::StyleNameInvalid));
+    return false;
+}
+
+void TNastaveniForm::NewStyle() {
+    const std::optional<QString> answer = program_.UserDialogs.Input(
+        this, program_.Tr(Msg::NewStyleTitle), program_.Tr(Msg::NewStylePrompt), QString());
+    if (!answer) return;
+    const std::string name = ToCp1250(*answer);
+    if (!CheckStyleName(name)) return;
+    if (FindStyle(name) >= 0) {
+        program_.ShowMessage(this, program_.Tr(Msg::StyleExists));
+        return;
+    }
+    int at = 0;
+    while (at < ui_->comboStyl->count() &&
+           !StyleNameBefore(name, ToCp1250(ui_->comboStyl->itemText(at))))
+        ++at;
+    const std::string previous = program_.Settings.StyleName;
+    const int previousIndex = ui_->comboStyl->currentIndex();
+    ui_->comboStyl->insertItem(at, FromCp1250(name));
+    ui_->comboStyl->setCurrentIndex(at);
+    program_.Settings.StyleName = name;
+    if (!ChangeStyle()) {
+        // The new style's file could not be written: the chooser is as it was.
+        ui_->comboStyl->removeItem(at);
+        ui_->comboStyl->setCurrentIndex(previousIndex);
+        program_.Settings.StyleName = previous;
+    }
+}
+
+void TNastaveniForm::RenameStyle() {
+    const int index = ui_->comboStyl->currentIndex();
+    if (index < 0) return;
+    const QString selected = ui_->comboStyl->itemText(index);
+    const std::optional<QString> answer = program_.UserDialogs.Input(
+        this, program_.Tr(Msg::RenameStyleTitle), program_.Tr(Msg::RenameStylePrompt), selected);
+    if (!answer || *answer == selected) return;
+    const std::string name = ToCp1250(*answer);
+    if (!CheckStyleName(name)) return;
+    if (FindStyle(name) >= 0) {
+        program_.ShowMessage(this, program_.Tr(Msg::StyleExists));
+        return;
+    }
+    kavro::RenameStyle(program_.Files.SettingsDir, ToCp1250(selected), name);
+    ui_->comboStyl->setItemText(index, FromCp1250(name));
+    ui_->comboStyl->setCurrentIndex(index);
+    program_.Settings.StyleName = name;
+}
+
+void TNastaveniForm::DeleteStyle() {
+    if (!program_.UserDialogs.YesNo(this, FromCp1250(program_.ApplicationTitle),
+                                    program_.Tr(Msg::DeleteStyleConfirm)))
+        return;
+    const int index = ui_->comboStyl->currentIndex();
+    if (index < 0) return;
+    // The file goes first, so that a file that cannot be deleted leaves the chooser as it was.
+    kavro::DeleteStyle(program_.Files.SettingsDir, ToCp1250(ui_->comboStyl->itemText(index)));
+    ui_->comboStyl->removeItem(index);
+    skipNextStyleSave_ = true;
+    ui_->comboStyl->setCurrentIndex(ui_->comboStyl->count() > 0 ? 0 : -1);
+    ChangeStyle();
+}
+
+void TNastaveniForm::NovyNeboUpravitJazyk(QObject* sender) {
+    Guarded([&] {
+        const QListWidgetItem* language = ui_->listJazyky->currentItem();
+        const bool edit =
+            sender == ui_->buttonUpravit && language != nullptr && language->isSelected();
+        EditorRequest request;
+        request.TemplateFile = program_.Files.TemplateFile;
+        request.ProgramPath = PathBytes(QCoreApplication::applicationFilePath());
+        request.ApplicationTitle = program_.ApplicationTitle;
+        request.FileToOpen = edit ? program_.Files.LanguageFile(PathBytes(language->text()))
+                                  : program_.Files.TemplateFile;
+        request.EditorMissingMessage =
+            program_.Translator
+                ? program_.Translator->TranslateText(MessageText(Msg::EditorMissing))
+                : MessageText(Msg::EditorMissing);
+        SystemEditorRegistration registration;
+        DialogEditorHost host(program_, this);
+        OpenLanguageEditor(registration, host, request);
+    });
+}
+
+} // namespace kavro::gui

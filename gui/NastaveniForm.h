@@ -1,0 +1,81 @@
+// The settings dialog TNastaveniForm: output format, highlighting method, batch extension,
+// interface language and the language editor on one tab; the highlight styles and their editor
+// on the other. It works directly on the program's settings and the style in force.
+#pragma once
+
+#include <QDialog>
+#include <QStringList>
+#include <exception>
+#include <memory>
+
+namespace Ui {
+class TNastaveniForm;
+}
+
+namespace kavro::gui {
+
+struct KavroProgram;
+
+class TNastaveniForm : public QDialog {
+    Q_OBJECT
+public:
+    TNastaveniForm(KavroProgram& program, QWidget* parent);
+    ~TNastaveniForm() override;
+
+    /// Shows the dialog modally, opened on the style tab or on the general tab.
+    void ShowModal(bool onStyleTab);
+    /// Read-only mode: the buttons that create, rename and delete styles are disabled.
+    void DisableStyleButtons();
+    /// The refresh after a translation: the hint of checkFontColor copied to the other two
+    /// colour check boxes.
+    void CopyColorHints();
+    /// The refresh after a translation: the items of the category list (the selection kept).
+    void SetCategoryNames(const QStringList& names);
+
+    /// The category whose formatting the style editor shows (a THighlightItem).
+    int EditedCategory() const { return editedCategory_; }
+
+    // The handlers, each with the sender as its only argument.
+    void Zobrazit(QObject* sender);
+    void Schovat(QObject* sender);
+    void ZapnoutVypnoutXHTML(QObject* sender);
+    void NovyNeboUpravitJazyk(QObject* sender);
+    void ZmenaStylu(QObject* sender);
+    void StylAkce(QObject* sender);
+    void OznacenaPolozkaStylu(QObject* sender);
+    void ZmenaBarvy(QObject* sender);
+    /// Stores the editor into CurrentStyle[c].
+    void EditorToStyle(int c);
+    /// Shows CurrentStyle[c] in the editor.
+    void StyleToEditor(int c);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    /// ZmenaStylu's steps; false when the style being left could not be written (then nothing
+    /// else has changed and the error has been shown).
+    bool ChangeStyle();
+    void NewStyle();
+    void FitCategoryList();
+    void RenameStyle();
+    void DeleteStyle();
+    /// True when the name can be a style's; otherwise says so.
+    bool CheckStyleName(const std::string& name);
+    /// The entry of comboStyl equal to `name` without regard to ASCII case, or -1.
+    int FindStyle(const std::string& name) const;
+    /// Runs a handler as the application's default error handling would: an error of the core
+    /// is shown in a message box and ends the handler.
+    template <typename F>
+    void Guarded(F&& handler);
+    void ShowError(const std::exception& error);
+
+    KavroProgram& program_;
+    std::unique_ptr<Ui::TNastaveniForm> ui_;
+    int editedCategory_ = 0;
+    bool skipNextStyleSave_ = false;
+};
+
+} // namespace kavro::gui

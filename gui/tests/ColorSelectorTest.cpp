@@ -1,0 +1,101 @@
+// The colour selector: its value, its palette, "&Other..." and when it raises OnChangeColor.
+#include "gui/ColorSelector.h"
+#include "TestWindows.h"
+#include "markup/HtmlStyle.h"
+
+#include <gtest/gtest.h>
+
+#include <QFrame>
+#include <QPushButton>
+#include <QToolButton>
+
+using kavro::TColor;
+using kavro::gui::TColorSelector;
+
+namespace {
+
+class ColorSelector : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { kavro::gui::testing::TestApplication(); }
+
+    QToolButton* Entry(const char* name) {
+        selector.ShowPalette();
+        return selector.Palette()->findChild<QToolButton*>(name);
+    }
+
+    void SetUp() override {
+        QObject::connect(&selector, &TColorSelector::OnChangeColor, [this] { ++changes; });
+    }
+
+    TColorSelector selector;
+    int changes = 0; ///< OnChangeColor raised
+};
+
+} // namespace
+
+TEST_F(ColorSelector, SettingTheColourKeepsAnyValueAndRaisesNothing) {
+    for (const TColor value :
+         {TColor{0x00FF00}, TColor{0x123456}, TColor(0x80000005u), TColor{-1}, TColor{0}}) {
+        selector.SetColor(value);
+        EXPECT_EQ(selector.Color(), value);
+    }
+    EXPECT_EQ(changes, 0);
+    // A colour is shown by its three low bytes, lowest red.
+    EXPECT_EQ(TColorSelector::ToQColor(0x123456), QColor(0x56, 0x34, 0x12));
+    EXPECT_EQ(TColorSelector::FromQColor(QColor(0x56, 0x34, 0x12)), 0x123456);
+}
+
+TEST_F(ColorSelector, PaletteHoldsThePlainColoursAndOther) {
+    selector.SetColor(0x0000FF); // red
+    selector.click();
+    QFrame* palette = selector.Palette();
+    EXPECT_TRUE(palette->isVisible());
+    const auto entries = palette->findChildren<QToolButton*>();
+    ASSERT_EQ(entries.size(), 20);
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(entries[i]->objectName(), kavro::ColorNames[static_cast<std::size_t>(i)].Name);
+        EXPECT_EQ(entries[i]->isChecked(), entries[i]->objectName() == "clRed");
+    }
+    auto* other = palette->findChild<QPushButton*>("buttonOther");
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->text(), "&Other...");
+}
+
+TEST_F(ColorSelector, PickingRaisesTheEventOnlyForAnotherColour) {
+    selector.SetColor(0x000000);
+    Entry("clBlack")->click(); // the colour shown
+    EXPECT_EQ(changes, 0);
+    EXPECT_FALSE(selector.Palette()->isVisible());
+
+    Entry("clNavy")->click();
+    EXPECT_EQ(selector.Color(), 0x800000);
+    EXPECT_EQ(changes, 1);
+    EXPECT_FALSE(selector.Palette()->isVisible());
+}
+
+TEST_F(ColorSelector, OtherAsksFromTheCurrentColour) {
+    const struct {
+        std::optional<QColor> answer;
+        TColor expected;
+        int events;
+    } cases[] = {
+        {QColor(0x11, 0x22, 0x33), 0x332211, 1},
+        {QColor(0x56, 0x34, 0x12), 0x123456, 0}, // the same colour
+        {std::nullopt, 0x123456, 0},             // cancelled
+    };
+    for (const auto& c : cases) {
+        selector.SetColor(0x123456);
+        changes = 0;
+        QColor asked;
+        selector.SetOtherColorChooser([&](QWidget*, const QColor& initial) {
+            asked = initial;
+            return c.answer;
+        });
+        selector.ShowPalette();
+        selector.Palette()->findChild<QPushButton*>("buttonOther")->click();
+        EXPECT_EQ(asked, QColor(0x56, 0x34, 0x12));
+        EXPECT_EQ(selector.Color(), c.expected);
+        EXPECT_EQ(changes, c.events);
+        EXPECT_FALSE(selector.Palette()->isVisible());
+    }
+}

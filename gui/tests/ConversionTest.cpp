@@ -1,0 +1,407 @@
+// The conversion commands of the main window: single files, batches, errors, cancelling, the file
+// dialogs and dropped files.
+#include "TestWindows.h"
+#include "cli/KavroCli.h"
+#include "gui/FileDialogSetup.h"
+#include "ui_FormPrubeh.h"
+#include "ui_MainForm.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sstream>
+
+using namespace kavro;
+using namespace kavro::gui;
+using namespace kavro::gui::testing;
+using kavro::testing::CurrentDir;
+using kavro::testing::ReadFile;
+namespace fs = std::filesystem;
+
+namespace {
+
+QString U(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+const QString Converted = U("Soubor byl úspěšně zkonvertován.");
+const QString Errors = U("Při konverzi se vyskytly chyby. Některé soubory nebyly zkonvertovány.");
+const QString NotRecognised =
+    U("Nepovedlo se automaticky rozpoznat programovací jazyk. Nastavte ho ručně.");
+const QString Cancelled = U("Konverze přerušena.");
+QString Count(int n) {
+    return U("Zkonvertováno %1 souborů.").arg(n);
+}
+
+std::string Repeated(const std::string& line, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i)
+        text += line;
+    return text;
+}
+
+// A started program whose current folder is its src/ folder.
+class Conversion : public ::testing::Test {
+protected:
+    void SetUp() override {
+        t.folder.Write("src/a.pas", "begin end.\r\n");
+        here = std::make_unique<CurrentDir>(t.folder / "src");
+        t.Start();
+    }
+    Ui::TMainForm& ui() { return t.MainUi(); }
+    std::string Src(const std::string& name) { return t.folder / ("src/" + name); }
+    void Batch(const QStringList& lines, const QString& folder = {}) {
+        ui().PageControl->setCurrentWidget(ui().tabHromadna);
+        ui().memoSoubory->setPlainText(lines.join(u'\n'));
+        ui().editDestDir->setText(folder);
+    }
+    void Convert() {
+        t.dialogs.Calls.clear();
+        ui().bottonKonvertovat->click();
+    }
+
+    TestWindows t;
+    std::unique_ptr<CurrentDir> here;
+};
+
+} // namespace
+
+TEST_F(Conversion, AnEmptySourceFieldDoesNothingVisible) {
+    Convert();
+    EXPECT_TRUE(t.dialogs.Calls.empty());
+    EXPECT_EQ(ui().editHTMLsoubor->text(), "");
+}
+
+TEST_F(Conversion, SingleFileGetsItsTargetNameAndTheSuccessMessage) {
+    ui().editPASsoubor->setText("a.pas");
+    Convert();
+    EXPECT_EQ(ui().editHTMLsoubor->text(), "a.html");
+    EXPECT_EQ(t.dialogs.Messages(), QStringList{Converted});
+    EXPECT_TRUE(fs::exists(Src("a.html")));
+    EXPECT_FALSE(t.Prubeh().isVisible());
+    // The bar is not stepped by a single file.
+    EXPECT_EQ(t.Prubeh().Form().progressPrubeh->value(), 0);
+    // A target already named stays.
+    ui().editHTMLsoubor->setText("page.xhtml");
+    Convert();
+    EXPECT_TRUE(fs::exists(Src("page.xhtml")));
+}
+
+TEST_F(Conversion, AMissingSourceShowsTheErrorWithItsPathThenTheErrorMessage) {
+    ui().editPASsoubor->setText("missing.pas");
+    Convert();
+    const QStringList messages = t.dialogs.Messages();
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_TRUE(messages[0].startsWith("Unable to open missing.pas")) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].endsWith(" (missing.pas)")) << messages[0].toStdString();
+    EXPECT_EQ(messages[1], Errors);
+}
+
+TEST_F(Conversion, AnUnrecognisedLanguageGivesOnlyItsMessageAndNoPage) {
+    t.folder.Write("src/notes.xyz", "text\r\n");
+    ui().comboProgJazyk->setCurrentIndex(0);
+    ui().editPASsoubor->setText("notes.xyz");
+    Convert();
+    EXPECT_EQ(t.dialogs.Messages(), QStringList{NotRecognised});
+    EXPECT_FALSE(fs::exists(Src("notes.html")));
+    // The flag was cleared by its message: the next file succeeds plainly.
+    ui().editPASsoubor->setText("a.pas");
+    ui().editHTMLsoubor->clear();
+    Convert();
+    EXPECT_EQ(t.dialogs.Messages(), QStringList{Converted});
+    // A language chosen by hand converts the same file.
+    ui().comboProgJazyk->setCurrentIndex(slText);
+    ui().editPASsoubor->setText("notes.xyz");
+    ui().editHTMLsoubor->clear();
+    Convert();
+    EXPECT_EQ(t.dialogs.Messages(), QStringList{Converted});
+}
+
+TEST_F(Conversion, BatchExpandsPatternsAndLinesIntoTheTargetFolder) {
+    t.folder.Write("src/b.pas", "x\r\n");
+    t.folder.Write("src/.hidden.pas", "x\r\n");
+    t.folder.Write("src/rel.js", "x\r\n");
+    fs::create_directory(Src("dir.pas"));
+    fs::create_directory(t.folder / "out");
+    Batch({QString::fromStdString(Src("*.pas")), "", QString::fromStdString(Src("missing.pas")),
+           "rel.js"},
+          QString::fromStdString(t.folder / "out"));
+    // What the progress dialog shows while each job runs.
+    QStringList shown;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        const QString name = t.Prubeh().Form().labelZdrojN->text();
+        if (t.Prubeh().isVisible() && (shown.isEmpty() || shown.back() != name)) shown.append(name);
+    });
+    watch.start(0);
+    Convert();
+    watch.stop();
+    EXPECT_EQ(shown, (QStringList{".hidden.pas", "a.pas", "b.pas", "rel.js"}));
+    EXPECT_EQ(t.dialogs.Messages(), QStringList{Count(4)});
+    EXPECT_EQ(kavro::testing::ListFolder(t.folder / "out"),
+              ".hidden.html\na.html\nb.html\nrel.html\n");
+    EXPECT_EQ(t.Prubeh().Form().progressPrubeh->maximum(), 3);
+    EXPECT_FALSE(t.Prubeh().isVisible());
+    // The same batch again: the same count; a single conversion before it adds nothing.
+    ui().PageControl->setCurrentWidget(ui().tabJednoducha);
+    ui().editPASsoubor->setText("a.pas");
+    Convert();
+    ui().PageControl->setCurrentWidget(ui().tabHromadna);
+    Convert();
+    EXPECT_EQ(t.dialogs.Messages(), QStringList{Count(4)});
+}
+
+TEST_F(Conversion, BatchLeavesUnrecognisedFilesOutOfTheCountWithoutAMessage) {
+    t.folder.Write("src/notes.xyz", "x\r\n");
+    ui().comboProgJazyk->setCurrentIndex(0);
+    Batch({"a.pas", "notes.xyz"});
+    Convert();
+    EXPECT_EQ(t.dialogs.Messages(), QStringList{Count(1)});
+    EXPECT_FALSE(fs::exists(Src("notes.html")));
+}
+
+TEST_F(Conversion, BatchErrorsAreShownPerFileAndReplaceTheCount) {
+    t.folder.Write("src/b.pas", "x\r\n");
+    Batch({"a.pas", "b.pas"}, QString::fromStdString(t.folder / "no-such-folder"));
+    Convert();
+    const QStringList messages = t.dialogs.Messages();
+    ASSERT_EQ(messages.size(), 3);
+    EXPECT_TRUE(messages[0].endsWith(" (a.pas)")) << messages[0].toStdString();
+    EXPECT_TRUE(messages[1].endsWith(" (b.pas)")) << messages[1].toStdString();
+    EXPECT_EQ(messages[2], Errors);
+}
+
+TEST_F(Conversion, ABatchWithoutJobsShowsACountOfNothing) {
+    for (const QStringList& lines : {QStringList{}, QStringList{"", "missing.pas", "*.none"}}) {
+        Batch(lines);
+        bool progressShown = false;
+        t.dialogs.OnCall = [&](const DialogCall&) { progressShown = t.Prubeh().isVisible(); };
+        Convert();
+        EXPECT_EQ(t.dialogs.Messages(), QStringList{Count(0)});
+        EXPECT_FALSE(progressShown);
+    }
+}
+
+TEST_F(Conversion, CancelDuringTheSecondOfFiveFiles) {
+    const std::string big = Repeated("begin writeln('line'); end;\r\n", 500);
+    QStringList lines;
+    for (const char* name : {"f1", "f2", "f3", "f4", "f5"}) {
+        t.folder.Write(std::string("src/") + name + ".pas", big);
+        lines.append(QString::fromLatin1(name) + ".pas");
+    }
+    t.folder.Write("src/f4.html", "old page");
+    Batch(lines);
+    t.program.EventsInterval = std::chrono::milliseconds(0); // every 50 lines, however fast
+    // The second time the events are processed while f2 is shown, the driver is inside f2.
+    int seenSecond = 0;
+    QTimer press;
+    QObject::connect(&press, &QTimer::timeout, [&] {
+        if (t.Prubeh().isVisible() && t.Prubeh().Form().labelZdrojN->text() == "f2.pas" &&
+            ++seenSecond == 2) {
+            EXPECT_FALSE(fs::exists(Src("f2.html"))); // the page in work has no name yet
+            t.Prubeh().Form().buttonZrusit->click();
+        }
+    });
+    press.start(0);
+    Convert();
+    press.stop();
+    EXPECT_GE(seenSecond, 2);
+    EXPECT_EQ(t.dialogs.Messages(), QStringList{Cancelled});
+    EXPECT_TRUE(fs::exists(Src("f1.html")));
+    EXPECT_FALSE(fs::exists(Src("f2.html")));
+    EXPECT_FALSE(fs::exists(Src("f3.html")));
+    EXPECT_TRUE(ReadFile(Src("f4.html")) == "old page");
+    EXPECT_FALSE(fs::exists(Src("f5.html")));
+    EXPECT_FALSE(t.program.ConversionCancelled);
+}
+
+TEST_F(Conversion, ARunningConversionIsNotDisturbedByAnotherOrByClosing) {
+    const std::string big = Repeated("begin end;\r\n", 500);
+    t.folder.Write("src/f1.pas", big);
+    t.folder.Write("src/f2.pas", big);
+    Batch({"f1.pas", "f2.pas"});
+    bool tried = false;
+    QTimer meddle;
+    QObject::connect(&meddle, &QTimer::timeout, [&] {
+        if (!t.Main().Converting() || tried) return;
+        tried = true;
+        EXPECT_FALSE(ui().bottonKonvertovat->isEnabled());
+        EXPECT_FALSE(ui().bottonNastaveni->isEnabled());
+        t.Main().SpustitKonverzi(); // returns at once
+        t.Main().close();           // waits for the end
+        EXPECT_TRUE(t.Main().isVisible());
+        EXPECT_NE(t.program.Translator, nullptr);
+    });
+    meddle.start(0);
+    Convert();
+    meddle.stop();
+    EXPECT_TRUE(tried);
+    EXPECT_EQ(t.dialogs.Messages(), QStringList{Count(2)});
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(t.Main().isVisible());
+    EXPECT_EQ(t.program.Translator, nullptr);
+}
+
+TEST_F(Conversion, TheFinalMessagesFollowTheInterfaceLanguage) {
+    t.program.Translator->SetLanguageFile(t.Dir() + "jazyky/english.lng");
+    t.program.Translate();
+    ui().editPASsoubor->setText("a.pas");
+    Convert();
+    EXPECT_EQ(t.dialogs.Messages(), QStringList{"The file was converted successfully."});
+    EXPECT_EQ(t.dialogs.Calls.back().Title, "Kavro");
+    Batch({"a.pas"});
+    Convert();
+    EXPECT_EQ(t.dialogs.Messages(), QStringList{"Files converted: 1."});
+}
+
+TEST_F(Conversion, EnterPressesConvertExceptInTheBatchList) {
+    ui().editPASsoubor->setText("a.pas");
+    t.dialogs.Calls.clear();
+    QKeyEvent enterInField(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(ui().editHTMLsoubor, &enterInField);
+    EXPECT_EQ(t.dialogs.Messages(), QStringList{Converted});
+    ui().PageControl->setCurrentWidget(ui().tabHromadna);
+    ui().memoSoubory->setPlainText("a.pas");
+    t.dialogs.Calls.clear();
+    QKeyEvent enterInList(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(ui().memoSoubory, &enterInList);
+    EXPECT_TRUE(t.dialogs.Calls.empty());
+    EXPECT_EQ(ui().memoSoubory->toPlainText(), "\na.pas"); // a new line where the cursor was
+}
+
+// ---- File dialogs
+// ---------------------------------------------------------------------------------
+
+TEST_F(Conversion, OpenDialogForOneSourceFillsBothFields) {
+    t.dialogs.AnswerFiles({"/data/unit1.pas"});
+    ui().buttonDialogOtevrit->click();
+    const auto calls = t.dialogs.CallsOf(DialogCall::OpenFiles);
+    ASSERT_EQ(calls.size(), 1);
+    EXPECT_EQ(calls[0].Title, U("Vyberte soubor, který chcete zkonvertovat"));
+    EXPECT_FALSE(calls[0].Options.MultipleFiles);
+    EXPECT_EQ(calls[0].Options.SelectedFilter, 10); // all known files
+    EXPECT_EQ(calls[0].Options.DefaultSuffix, "pas");
+    EXPECT_EQ(ui().editPASsoubor->text(), "/data/unit1.pas");
+    EXPECT_EQ(ui().editHTMLsoubor->text(), "/data/unit1.html");
+    // A target already there stays; a cancelled dialog changes nothing.
+    t.dialogs.AnswerFiles({"/data/unit2.pas"});
+    ui().buttonDialogOtevrit->click();
+    EXPECT_EQ(ui().editHTMLsoubor->text(), "/data/unit1.html");
+    ui().buttonDialogOtevrit->click();
+    EXPECT_EQ(ui().editPASsoubor->text(), "/data/unit2.pas");
+}
+
+TEST_F(Conversion, OpenDialogForTheBatchAddsLinesAndTheFolder) {
+    ui().memoSoubory->setPlainText("first.pas");
+    t.dialogs.AnswerFiles({"/data/b/x.js", "/data/b/y.js", "/data/b/x.js"}, 3);
+    ui().buttonDialogHOtevrit->click();
+    EXPECT_TRUE(t.dialogs.CallsOf(DialogCall::OpenFiles)[0].Options.MultipleFiles);
+    EXPECT_EQ(ui().memoSoubory->toPlainText(),
+              "first.pas\n/data/b/x.js\n/data/b/y.js\n/data/b/x.js");
+    EXPECT_EQ(ui().editDestDir->text(), "/data/b");
+    // The filter entry last chosen carries over to the other open button.
+    ui().buttonDialogOtevrit->click();
+    EXPECT_EQ(t.dialogs.CallsOf(DialogCall::OpenFiles)[1].Options.SelectedFilter, 3);
+    EXPECT_FALSE(t.dialogs.CallsOf(DialogCall::OpenFiles)[1].Options.MultipleFiles);
+    // A folder already named stays.
+    t.dialogs.AnswerFiles({"/other/z.js"});
+    ui().buttonDialogHOtevrit->click();
+    EXPECT_EQ(ui().editDestDir->text(), "/data/b");
+}
+
+TEST_F(Conversion, SaveDialogAsksBeforeOverwritingAndSetsTheTarget) {
+    t.dialogs.AnswerFiles({"/web/page.html"});
+    ui().buttonDialogUlozit->click();
+    const auto calls = t.dialogs.CallsOf(DialogCall::SaveFile);
+    ASSERT_EQ(calls.size(), 1);
+    EXPECT_EQ(calls[0].Title, U("Napište jméno výsledného HTML souboru"));
+    EXPECT_TRUE(calls[0].Options.ConfirmOverwrite);
+    EXPECT_EQ(calls[0].Options.DefaultSuffix, "html");
+    EXPECT_EQ(calls[0].Options.NameFilters,
+              (QStringList{"HTML soubory (*.html *.htm)", U("Všechny soubory (*.*)")}));
+    EXPECT_EQ(ui().editHTMLsoubor->text(), "/web/page.html");
+    ui().buttonDialogUlozit->click(); // cancelled
+    EXPECT_EQ(ui().editHTMLsoubor->text(), "/web/page.html");
+}
+
+// ---- Dropped files
+// ---------------------------------------------------------------------------------
+
+TEST_F(Conversion, TwoDroppedFilesLeaveTheSecondInTheSourceField) {
+    ui().PageControl->setCurrentWidget(ui().tabHromadna);
+    ui().editHTMLsoubor->setText("kept.html");
+    const QString longName = "/data/" + QString(300, u'n') + U("/žluťoučký kůň.pas");
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile("/data/first.pas"), QUrl::fromLocalFile(longName)});
+    // Dropped onto a control of the window, as a real drop lands.
+    QWidget* target = ui().memoSoubory->viewport();
+    const QPointF where(5, 5);
+    QDragEnterEvent enter(where.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(where, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_EQ(ui().editPASsoubor->text(), longName); // never cut short
+    EXPECT_EQ(ui().editHTMLsoubor->text(), "kept.html");
+    EXPECT_EQ(ui().PageControl->currentWidget(), ui().tabHromadna);
+    EXPECT_EQ(ui().memoSoubory->toPlainText(), "");
+}
+
+// ---- The same page as kavro-cli -----------------------------------------------------------------
+
+TEST_F(Conversion, PagesEqualKavroCliPagesForTheSameSettings) {
+    const std::string source =
+        "program P; { comment }\r\nbegin writeln('text', 42); asm mov ax, 1 end; end.\r\n";
+    t.folder.Write("src/p.pas", source);
+    const struct {
+        const char* ini;
+        const char* language;
+    } cases[] = {
+        {"[Konverze]\r\nMetoda zvyrazneni=2\r\n", "english.lng"},
+        {"[Konverze]\r\nMetoda zvyrazneni=2\r\nXHTML=Ano\r\n", "czech.lng"},
+        {"[Konverze]\r\nMetoda zvyrazneni=0\r\n[Obecne]\r\nStyl zvyrazneni=Dark\r\n",
+         "english.lng"},
+    };
+    for (const auto& c : cases) {
+        kavro::testing::WriteFile(t.Dir() + "kavro.ini",
+                                  std::string(c.ini) + "[Obecne]\r\nJazyk=" + c.language + "\r\n");
+        TestWindows desktop({"p.pas", "desktop.html"});
+        fs::copy(t.folder / "kavro.ini", desktop.folder / "kavro.ini");
+        desktop.Start();
+        ASSERT_EQ(desktop.dialogs.Messages().size(), 1) << c.ini;
+
+        cli::Environment env;
+        env.ProgramDir = t.Dir();
+        env.LcAll = "C";
+        std::ostringstream out, err;
+        ASSERT_EQ(cli::run({"p.pas", "cli.html"}, out, err, env), 0) << err.str();
+        EXPECT_EQ(ReadFile(Src("desktop.html")), ReadFile(Src("cli.html"))) << c.ini;
+    }
+}
+
+TEST(Progress, ALongFileNameIsShortenedAndKeepsTheDialogsSize) {
+    TestWindows t;
+    t.Start();
+    TFormPrubeh& prubeh = t.Prubeh();
+    prubeh.show();
+    QCoreApplication::processEvents();
+    const int width = prubeh.width();
+    const QString name = QString(200, u'x') + ".pas";
+    prubeh.ShowJob("/src/" + name, "/out/" + QString(200, u'x') + ".html");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(prubeh.width(), width);
+    EXPECT_EQ(prubeh.Form().labelZdrojN->text(), name);
+    EXPECT_EQ(prubeh.Form().labelZdrojN->toolTip(), name);
+    prubeh.hide();
+}

@@ -1,0 +1,167 @@
+// The windows against the shipped language template, and their layouts against their texts.
+// A window joins both checks by one line in CheckedForms.
+#include "TestWindows.h"
+#include "gui/Components.h"
+#include "gui/Cp1250.h"
+#include "markup/Text.h"
+#include "ui_MainForm.h"
+
+#include <QAbstractButton>
+#include <QGroupBox>
+#include <QLabel>
+#include <QTabBar>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+using namespace kavro;
+using namespace kavro::gui;
+using namespace kavro::gui::testing;
+
+namespace {
+
+// The windows whose controls are complete.
+const char* const CheckedForms[] = {
+    "MainForm",
+    "FormPrubeh",
+    "NastaveniForm",
+    "AboutForm",
+};
+
+bool Checked(std::string_view form) {
+    for (const char* name : CheckedForms)
+        if (SameTextAscii(name, form)) return true;
+    return false;
+}
+
+QWidget* FormNamed(TestWindows& t, const QString& name) {
+    for (const auto& form : t.program.Application.Forms())
+        if (form->objectName().compare(name, Qt::CaseInsensitive) == 0) return form.data();
+    return nullptr;
+}
+
+QObject* OwnedNamed(QWidget* form, const QString& name) {
+    for (QObject* owned : OwnedObjects(form))
+        if (owned->objectName().compare(name, Qt::CaseInsensitive) == 0) return owned;
+    return nullptr;
+}
+
+// The designed value as the translator would write the Czech item: lists as the translator
+// splits them with ";".
+QString Designed(const PropertyValue& value) {
+    if (const auto* text = std::get_if<QString>(&value)) return *text;
+    if (const auto* list = std::get_if<QStringList>(&value)) return list->join(u';');
+    if (const auto* number = std::get_if<int>(&value)) return QString::number(*number);
+    return {};
+}
+
+} // namespace
+
+// Every component item of the shipped template for a checked window reaches a real property of a
+// real control, and the control's designed text is the item's Czech text.
+TEST(Template, EveryComponentItemReachesAControlWithItsCzechText) {
+    TestWindows t;
+    TQorTranslator czech;
+    czech.LoadTemplate(KAVRO_SOURCE_DIR "/data/jazyky/kavro25.lnd");
+    czech.SetLanguageFile(KAVRO_SOURCE_DIR "/data/jazyky/czech.lng");
+    int checked = 0;
+    for (const TTemplateItem& item : czech.TemplateItems()) {
+        if (item.Kind != ikComponent) continue;
+        const QStringList parts = FromCp1250(item.Text).split(u'.');
+        ASSERT_GE(parts.size(), 2) << item.Text;
+        if (!Checked(ToCp1250(parts.front()))) continue;
+        ASSERT_LE(parts.size(), 3) << item.Text << ": a path through a container sets nothing";
+        QWidget* form = FormNamed(t, parts.front());
+        ASSERT_NE(form, nullptr) << item.Text;
+        QObject* object = parts.size() == 3 ? OwnedNamed(form, parts[1]) : form;
+        ASSERT_NE(object, nullptr) << item.Text;
+        const std::string property = ToCp1250(parts.back());
+        const auto kind = FindObjectProperty(object, property);
+        ASSERT_TRUE(kind.has_value()) << item.Text;
+        EXPECT_NE(*kind, PropertyKind::Other) << item.Text;
+        const auto value = ReadObjectProperty(object, property);
+        ASSERT_TRUE(value.has_value()) << item.Text;
+        EXPECT_EQ(Designed(*value), FromCp1250(item.Translation)) << item.Text;
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
+}
+
+namespace {
+
+// Where a text does not fit: the control's name and what is cut.
+QStringList Clipped(QWidget* form) {
+    QStringList clipped;
+    const auto check = [&](QWidget* w, QSize need, const QString& what) {
+        if (!w->isVisible()) return;
+        if (w->width() < need.width() || w->height() < need.height())
+            clipped.append(QStringLiteral("%1 %2: %3x%4 in %5x%6")
+                               .arg(w->objectName(), what)
+                               .arg(need.width())
+                               .arg(need.height())
+                               .arg(w->width())
+                               .arg(w->height()));
+    };
+    for (QWidget* w : form->findChildren<QWidget*>()) {
+        if (auto* label = qobject_cast<QLabel*>(w)) {
+            QSize need = label->sizeHint();
+            if (label->wordWrap()) need = {1, label->heightForWidth(label->width())};
+            check(w, need, label->text());
+        } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+            if (!button->text().isEmpty() && !qobject_cast<QTabBar*>(w->parentWidget()))
+                check(w, button->sizeHint(), button->text());
+        } else if (auto* group = qobject_cast<QGroupBox*>(w)) {
+            check(w, group->minimumSizeHint(), group->title());
+        } else if (auto* bar = qobject_cast<QTabBar*>(w)) {
+            QStringList tabs;
+            for (int i = 0; i < bar->count(); ++i)
+                tabs.append(bar->tabText(i));
+            check(w, {bar->sizeHint().width(), 1}, tabs.join(u'|'));
+        }
+    }
+    return clipped;
+}
+
+// Shows every tab of every page control of the form in turn, collecting what is clipped.
+QStringList ClippedOnEveryTab(QWidget* form) {
+    QStringList clipped = Clipped(form);
+    for (QTabWidget* pages : form->findChildren<QTabWidget*>()) {
+        const int start = pages->currentIndex();
+        for (int i = 0; i < pages->count(); ++i) {
+            pages->setCurrentIndex(i);
+            QCoreApplication::processEvents();
+            clipped += Clipped(form);
+        }
+        pages->setCurrentIndex(start);
+    }
+    clipped.removeDuplicates();
+    return clipped;
+}
+
+} // namespace
+
+TEST(Layout, NoTextIsClippedInCzechOrEnglish) {
+    for (const char* language : {"czech.lng", "english.lng"}) {
+        TestWindows t;
+        t.folder.Write("kavro.ini", std::string("[Obecne]\r\nJazyk=") + language + "\r\n");
+        t.Start();
+        for (const char* name : CheckedForms) {
+            QWidget* form = FormNamed(t, QString::fromLatin1(name));
+            ASSERT_NE(form, nullptr) << name;
+            form->show();
+            QCoreApplication::processEvents();
+            EXPECT_EQ(ClippedOnEveryTab(form), QStringList()) << name << " in " << language;
+            if (form != &t.Main()) form->hide();
+        }
+    }
+}
+
+TEST(Layout, TheMainWindowOpensAtItsDesignedSizeOrLarger) {
+    TestWindows t;
+    t.Start();
+    EXPECT_GE(t.Main().width(), 388);
+    EXPECT_GE(t.Main().height(), 197);
+    EXPECT_GE(t.Main().minimumWidth(), 388);
+    EXPECT_GE(t.Main().minimumHeight(), 174);
+    EXPECT_EQ(t.MainUi().PageControl->currentIndex(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), t.MainUi().editPASsoubor);
+}

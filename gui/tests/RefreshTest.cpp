@@ -1,0 +1,153 @@
+// The refresh after every translation run: the texts the main window composes itself.
+#include "TestWindows.h"
+#include "app/RefreshTexts.h"
+#include "gui/FileDialogSetup.h"
+#include "i18n/ListMessage.h"
+#include "i18n/Messages.h"
+#include "ui_MainForm.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QListWidget>
+#include <gtest/gtest.h>
+
+using namespace kavro;
+using namespace kavro::gui;
+using namespace kavro::gui::testing;
+
+namespace {
+
+QString U(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+QStringList Items(QComboBox* combo) {
+    QStringList items;
+    for (int i = 0; i < combo->count(); ++i)
+        items.append(combo->itemText(i));
+    return items;
+}
+
+// A language file for the shipped template: the given numbered lines, Windows-1250.
+std::string Language(std::string lines) {
+    return "LANGUAGE=Test\r\n" + lines;
+}
+
+} // namespace
+
+TEST(OpenDialogFilter, TwelveEntriesFromTheLanguageItems) {
+    const std::vector<std::string> czech = SplitListMessage(MessageText(Msg::SourceLanguageList));
+    const std::string filter =
+        OpenDialogFilter(czech, {"Include soubory", "Zalozni", "Vsechny zname", "Vsechny"});
+    EXPECT_EQ(filter,
+              "Assembler (*.asm)|*.asm|C++ (*.c;*.cpp;*.h;*.hpp)|*.c;*.cpp;*.h;*.hpp|"
+              "Java (*.java)|*.java|JavaScript (*.js)|*.js|"
+              "Pascal a Delphi (*.pas;*.dpr;*.dpk)|*.pas;*.dpr;*.dpk|VBScript (*.vbs)|*.vbs|"
+              "Visual Basic (*.bas)|*.bas|Textov\xe9 soubory (*.txt)|*.txt|"
+              "Include soubory (*.inc)|*.inc|Zalozni (*.bak)|*.bak|"
+              "Vsechny zname (*.asm;*.c;*.cpp;*.h;*.hpp;*.java;*.js;*.pas;*.dpr;*.dpk;*.vbs;*.bas;"
+              "*.txt;*.inc;*.bak)|*.asm;*.c;*.cpp;*.h;*.hpp;*.java;*.js;*.pas;*.dpr;*.dpk;*.vbs;"
+              "*.bas;*.txt;*.inc;*.bak|Vsechny (*.*)|*.*");
+}
+
+TEST(SourceLanguageItems, NineItemsWhateverTheTranslationHolds) {
+    const std::vector<std::string> czech = SplitListMessage(MessageText(Msg::SourceLanguageList));
+    const struct {
+        std::vector<std::string> translated;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {czech, czech},
+        // A listed message without a translation line: one empty part.
+        {{""},
+         {"", "Assembler", "C++", "Java", "JavaScript", "Pascal a Delphi", "VBScript",
+          "Visual Basic", "Textov\xe9 soubory"}},
+        {{"Auto", "Asm", "C"},
+         {"Auto", "Asm", "C", "Java", "JavaScript", "Pascal a Delphi", "VBScript", "Visual Basic",
+          "Textov\xe9 soubory"}},
+        {{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"},
+         {"0", "1", "2", "3", "4", "5", "6", "7", "8"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SourceLanguageItems(c.translated, czech), c.expected);
+}
+
+TEST(Refresh, CzechRunBuildsTheListsTheFilterAndTheClassNames) {
+    TestWindows t;
+    t.Start();
+    Ui::TMainForm& ui = t.MainUi();
+    EXPECT_EQ(Items(ui.comboProgJazyk),
+              (QStringList{"Autodetekce", "Assembler", "C++", "Java", "JavaScript",
+                           "Pascal a Delphi", "VBScript", "Visual Basic", U("Textové soubory")}));
+    const FileDialogOptions open = t.Main().OpenDialog().Options();
+    ASSERT_EQ(open.NameFilters.size(), 12);
+    EXPECT_EQ(open.NameFilters[0], "Assembler (*.asm) (*.asm)");
+    EXPECT_EQ(open.NameFilters[10].left(22), U("Všechny známé soubory "));
+    EXPECT_TRUE(open.NameFilters[10].endsWith("*.txt *.inc *.bak)"));
+    EXPECT_EQ(open.NameFilters[11], U("Všechny soubory (*.*) (*.*)"));
+    EXPECT_EQ(open.SelectedFilter, 10);
+    EXPECT_TRUE(open.HideFilterDetails);
+    const auto entries = t.Main().OpenDialog().Entries();
+    EXPECT_EQ(entries[0], (TFileDialog::Entry{"Assembler (*.asm)", "*.asm"}));
+    EXPECT_EQ(t.program.HighlightClassNames,
+              (std::array<std::string, 6>{"NormalniText", "KlicoveSlovo", "Komentar", "Retezec",
+                                          "Cislice", "Assembler"}));
+    auto* list = t.Nastaveni().findChild<QListWidget*>("listStyles");
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count(), 6);
+    EXPECT_EQ(list->item(1)->text(), U("Klíčové slovo"));
+    EXPECT_EQ(t.program.ApplicationTitle, "Kavro");
+}
+
+TEST(Refresh, TranslatedListsSplitAtSemicolonsAndKeepTrailingBlanks) {
+    TestWindows t;
+    t.folder.Write("jazyky/test.lng", Language("1=Kavro Test\r\n"
+                                               "131=Use it.\r\n"
+                                               "341=Auto; Asm;C++ ;Java;JS;Pascal;VBS;VB;Text\r\n"
+                                               "343=One;Two;Three;Four;Five;Six;Seven;Eight\r\n"
+                                               "353=Known\r\n"));
+    t.folder.Write("kavro.ini", "[Obecne]\r\nJazyk=test.lng\r\n");
+    t.Start();
+    Ui::TMainForm& ui = t.MainUi();
+    EXPECT_EQ(Items(ui.comboProgJazyk),
+              (QStringList{"Auto", "Asm", "C++ ", "Java", "JS", "Pascal", "VBS", "VB", "Text"}));
+    const auto entries = t.Main().OpenDialog().Entries();
+    EXPECT_EQ(entries[1].Display, "C++  (*.c;*.cpp;*.h;*.hpp)"); // two blanks
+    EXPECT_EQ(entries[10].Display.left(7), "Known (");
+    // Messages the language file does not translate come back empty.
+    EXPECT_EQ(entries[8].Display, " (*.inc)");
+    // Eight class names: the first six are used.
+    EXPECT_EQ(t.program.HighlightClassNames,
+              (std::array<std::string, 6>{"One", "Two", "Three", "Four", "Five", "Six"}));
+    EXPECT_EQ(t.program.ApplicationTitle, "Kavro Test");
+    auto* back = t.Nastaveni().findChild<QCheckBox*>("checkBackColor");
+    auto* border = t.Nastaveni().findChild<QCheckBox*>("checkBorderColor");
+    ASSERT_TRUE(back && border);
+    EXPECT_EQ(back->toolTip(), "Use it.");
+    EXPECT_EQ(border->toolTip(), "Use it.");
+}
+
+TEST(Refresh, FewerClassNamesKeepTheEarlierOnes) {
+    TestWindows t;
+    t.Start();
+    t.folder.Write("jazyky/four.lng", Language("343=A;B;C;D\r\n"));
+    t.program.Translator->SetLanguageFile(t.Dir() + "jazyky/four.lng");
+    t.program.Translate();
+    EXPECT_EQ(t.program.HighlightClassNames,
+              (std::array<std::string, 6>{"A", "B", "C", "D", "Cislice", "Assembler"}));
+}
+
+TEST(Refresh, TheLanguageChoiceReturnsToItsStartUpValue) {
+    TestWindows t;
+    t.folder.Write("kavro.ini", "[Obecne]\r\nProgramovaci jazyk=5\r\n");
+    t.Start();
+    Ui::TMainForm& ui = t.MainUi();
+    ui.comboProgJazyk->setCurrentIndex(slJava);
+    // The settings dialog closing with a language selected runs another translation.
+    t.program.Translator->SetLanguageFile(t.Dir() + "jazyky/english.lng");
+    t.program.Translate();
+    EXPECT_EQ(ui.comboProgJazyk->currentIndex(), slPascal);
+    EXPECT_EQ(ui.comboProgJazyk->currentText(), "Pascal and Delphi");
+    EXPECT_EQ(t.Main().OpenDialog().Entries()[10].Display.left(16), "All known files ");
+    EXPECT_EQ(t.Main().OpenDialog().FilterIndex, 11);
+    EXPECT_EQ(t.program.HighlightClassNames[hiNormalText], "NormalText");
+}

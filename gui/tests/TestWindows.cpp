@@ -1,0 +1,67 @@
+#include "TestWindows.h"
+
+#include "ui_MainForm.h"
+
+#include <QDialog>
+#include <QTimer>
+#include <filesystem>
+
+namespace kavro::gui::testing {
+
+QApplication& TestApplication() {
+    static int argc = 1;
+    static char name[] = "kavro-tests";
+    static char* argv[] = {name, nullptr};
+    // Lives until the process ends: windows of tests may outlive a test's scope only briefly.
+    static auto* application = new QApplication(argc, argv);
+    return *application;
+}
+
+void CloseNextModal(std::function<void(QDialog&)> action) {
+    QTimer::singleShot(0, [action] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) return;
+        if (action) action(*dialog);
+        dialog->done(QDialog::Accepted);
+    });
+}
+
+namespace {
+
+// The shipped data of the build tree, copied so that tests may change it.
+void CopyProgramData(const std::string& to) {
+    namespace fs = std::filesystem;
+    for (const char* folder : {"styles", "jazyky"})
+        fs::copy(fs::path(KAVRO_BINARY_DIR) / folder, fs::path(to) / folder,
+                 fs::copy_options::recursive);
+}
+
+} // namespace
+
+TestWindows::TestWindows(std::vector<std::string> arguments, bool czechLocale)
+    : program(dialogs, std::move(arguments), czechLocale) {
+    TestApplication();
+    CopyProgramData(folder.Path());
+    program.ExecutableDir = folder.Dir();
+    windows = CreateWindows(program);
+}
+
+TestWindows::~TestWindows() {
+    windows.reset();
+}
+
+Ui::TMainForm& TestWindows::MainUi() {
+    return Main().Form();
+}
+
+void TestWindows::Start() {
+    Main().show();
+    QCoreApplication::processEvents();
+}
+
+void TestWindows::Close() {
+    Main().close();
+    QCoreApplication::processEvents();
+}
+
+} // namespace kavro::gui::testing

@@ -1,0 +1,160 @@
+// Renders the desktop program's windows into PNG files, in Czech and in English: the main window
+// on both tabs, the progress dialog during a batch, the message box that ends it, the About
+// dialog on both tabs, and the help window that F1 on the main window opens. The windows
+// run for real in a program folder of their own; message boxes are drawn instead of waiting.
+//   kavro-screenshots PROGRAM-FOLDER OUTPUT-FOLDER
+#include "gui/AboutForm.h"
+#include "gui/Dialogs.h"
+#include "gui/FormPrubeh.h"
+#include "gui/HelpSystem.h"
+#include "gui/KavroProgram.h"
+#include "gui/KavroWindows.h"
+#include "gui/MainForm.h"
+#include "ui_AboutForm.h"
+#include "ui_FormPrubeh.h"
+#include "ui_MainForm.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+
+using namespace kavro::gui;
+
+namespace {
+
+void Save(QWidget& window, const QString& path) {
+    QCoreApplication::processEvents();
+    if (!window.grab().save(path)) std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+}
+
+// Every message box is drawn into `next` (when set) and then goes away as if confirmed.
+class DrawnDialogs final : public QtDialogs {
+public:
+    QString next;
+    void Message(QWidget* parent, const QString& title, const QString& text) override {
+        if (next.isEmpty()) return;
+        const auto box = CreateMessageBox(parent, title, text);
+        box->show();
+        Save(*box, next);
+        next.clear();
+    }
+};
+
+bool CopyFolder(const QString& from, const QString& to) {
+    QDir().mkpath(to);
+    for (const QString& name : QDir(from).entryList(QDir::Files))
+        if (!QFile::copy(from + "/" + name, to + "/" + name)) return false;
+    return true;
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly)) file.write(bytes);
+}
+
+void Shots(const QString& programDir, const QString& out, const char* language, const char* tag) {
+    QTemporaryDir folder;
+    CopyFolder(programDir + "/styles", folder.filePath("styles"));
+    CopyFolder(programDir + "/jazyky", folder.filePath("jazyky"));
+    QFile::copy(programDir + "/kavro.chm", folder.filePath("kavro.chm"));
+    WriteFile(folder.filePath("kavro.ini"),
+              QByteArray("[Obecne]\r\nJazyk=") + language + "\r\nProgramovaci jazyk=5\r\n");
+    QDir(folder.path()).mkpath("src");
+    QByteArray source;
+    for (int i = 0; i < 4000; ++i)
+        source += "begin writeln('Kavro'); end;\r\n";
+    QStringList files;
+    for (const char* name : {"Unit1.pas", "Unit2.pas", "MainForm.pas", "Tools.pas", "About.pas"}) {
+        WriteFile(folder.filePath(QString("src/") + name), source);
+        files.append(folder.filePath(QString("src/") + name));
+    }
+
+    DrawnDialogs dialogs;
+    KavroProgram program(dialogs, {}, true);
+    program.ExecutableDir = (folder.path() + "/").toStdString();
+    THelpSystem help(program);
+    const auto windows = CreateWindows(program);
+    TMainForm& main = *windows->MainForm;
+    Ui::TMainForm& ui = main.Form();
+    main.show();
+    QCoreApplication::processEvents();
+
+    ui.editPASsoubor->setText("/home/jana/projekty/kalkulacka/Unit1.pas");
+    ui.editHTMLsoubor->setText("/home/jana/web/kalkulacka/Unit1.html");
+    Save(main, out + "/main-single-" + tag + ".png");
+
+    ui.PageControl->setCurrentWidget(ui.tabHromadna);
+    ui.editDestDir->setText("/home/jana/web/kalkulacka");
+    ui.memoSoubory->setPlainText("/home/jana/projekty/kalkulacka/*.pas\n"
+                                 "/home/jana/projekty/kalkulacka/*.inc\n"
+                                 "/home/jana/projekty/kalkulacka/README.txt");
+    Save(main, out + "/main-batch-" + tag + ".png");
+    // The batch that runs: the same files in the temporary folder.
+    ui.editDestDir->setText(folder.filePath("web"));
+    QDir(folder.path()).mkpath("web");
+    ui.memoSoubory->setPlainText(folder.filePath("src/*.pas"));
+
+    // The progress dialog while the third file is converted, then the message that ends the batch.
+    bool shot = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        TFormPrubeh& prubeh = *windows->FormPrubeh;
+        if (shot || !prubeh.isVisible() || prubeh.Form().progressPrubeh->value() != 2) return;
+        shot = true;
+        prubeh.Freeze(false); // painted now, as it is a few times a second
+        Save(prubeh, out + "/progress-" + tag + ".png");
+    });
+    watch.start(0);
+    dialogs.next = out + "/message-" + tag + ".png";
+    ui.bottonKonvertovat->click();
+    watch.stop();
+
+    // The About dialog on both tabs, shown without its modal loop.
+    TAboutForm& about = *windows->AboutForm;
+    about.show();
+    about.Form().PageControl->setCurrentIndex(0);
+    Save(about, out + "/about-program-" + tag + ".png");
+    about.Form().PageControl->setCurrentIndex(1);
+    Save(about, out + "/about-language-" + tag + ".png");
+    about.Form().PageControl->setCurrentIndex(0);
+    about.hide();
+
+    // F1 on the main window: its page of the help file.
+    QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    QApplication::sendEvent(ui.editPASsoubor, &f1);
+    if (auto* engine = help.Engine()) {
+        if (kavro::THelpWindow* window =
+                engine->WindowOf(folder.filePath("kavro.chm").toStdString())) {
+            Save(*window, out + "/help-" + tag + ".png");
+            window->hide();
+        }
+    }
+    main.close();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: kavro-screenshots PROGRAM-FOLDER OUTPUT-FOLDER\n");
+        return 2;
+    }
+    const QString programDir = QString::fromLocal8Bit(argv[1]);
+    const QString out = QString::fromLocal8Bit(argv[2]);
+    QDir().mkpath(out);
+    Shots(programDir, out, "czech.lng", "cs");
+    Shots(programDir, out, "english.lng", "en");
+    return 0;
+}
