@@ -279,7 +279,7 @@ void ConvertFile(ConversionContext& ctx, const std::string& SourceFile,
 
     // A pipe, a terminal, a device or an open file named through /proc (/dev/stdout) is written
     // as it is, like the page of a pipe, and never removed. Any other page is written beside its
-    // target and renamed over it once complete: until then the old target stays as it was, and
+    // target and put in its place once complete: until then the old target stays as it was, and
     // a cancel or an error leaves nothing behind.
     const bool direct = resolved.ProcessLink || (exists && !S_ISREG(targetStat.st_mode));
     PendingFile page;
