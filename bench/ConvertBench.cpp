@@ -2,7 +2,11 @@
 // the shipped style Normal, against the escaping floor of EscapeFloor.h in the same run. Each
 // figure is the best of the runs, by the clock and by the processor time used.
 //
-//   kavro-bench [--reps N] LANGUAGE=FILE ...     LANGUAGE: asm cpp java js pascal vbs vb text
+//   kavro-bench [--reps N] [--encoding E] [--against E] LANGUAGE=FILE ...
+//       LANGUAGE: asm cpp java js pascal vbs vb text; E: auto (the default), cp1250, utf8.
+//       --against also times ConvertFile with that source encoding in the same runs and prints
+//       what the first one costs more, in percent: "--against cp1250" is the cost of the check
+//       that auto makes before it converts.
 //   kavro-bench --convert LANGUAGE=FILE          one conversion, for /usr/bin/time -v
 //   --xhtml                                      XHTML pages instead of HTML ones
 //
@@ -19,6 +23,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -32,6 +37,14 @@ using namespace kavro;
 const std::map<std::string, TSourceLanguage> Languages{
     {"asm", slAssembler}, {"cpp", slCpp},      {"java", slJava},      {"js", slJavaScript},
     {"pascal", slPascal}, {"vbs", slVBScript}, {"vb", slVisualBasic}, {"text", slText}};
+
+TSourceEncoding EncodingNamed(const std::string& name) {
+    if (name == "auto") return seAuto;
+    if (name == "cp1250") return seWindows1250;
+    if (name == "utf8") return seUtf8;
+    std::fprintf(stderr, "kavro-bench: expected auto, cp1250 or utf8, got %s\n", name.c_str());
+    std::exit(2);
+}
 
 double Seconds(const std::chrono::steady_clock::duration d) {
     return std::chrono::duration<double>(d).count();
@@ -94,6 +107,8 @@ Job ParseJob(const std::string& arg) {
 int main(int argc, char** argv) {
     int reps = 5;
     bool once = false;
+    TSourceEncoding encoding = seAuto;
+    std::optional<TSourceEncoding> against;
     bool xhtml = false;
     std::vector<Job> jobs;
     for (int i = 1; i < argc; ++i) {
@@ -102,13 +117,18 @@ int main(int argc, char** argv) {
             reps = std::max(1, std::atoi(argv[++i]));
         else if (arg == "--convert")
             once = true;
+        else if (arg == "--encoding" && i + 1 < argc)
+            encoding = EncodingNamed(argv[++i]);
+        else if (arg == "--against" && i + 1 < argc)
+            against = EncodingNamed(argv[++i]);
         else if (arg == "--xhtml")
             xhtml = true;
         else
             jobs.push_back(ParseJob(arg));
     }
     if (jobs.empty()) {
-        std::fprintf(stderr, "usage: kavro-bench [--reps N] [--xhtml] LANGUAGE=FILE ...\n"
+        std::fprintf(stderr, "usage: kavro-bench [--reps N] [--xhtml] [--encoding E] [--against E] "
+                             "LANGUAGE=FILE ...   (E: auto, cp1250, utf8)\n"
                              "       kavro-bench --convert [--xhtml] LANGUAGE=FILE\n");
         return 2;
     }
@@ -126,6 +146,7 @@ int main(int argc, char** argv) {
     ctx.ProgramDir = dir.string() + "/";
     ctx.StyleName = "Normal";
     ctx.Options.HighlightMethod = hmCssClass;
+    ctx.SourceEncoding = encoding;
     ctx.Options.UseXhtml = xhtml;
     fs::copy_file(KAVRO_SOURCE_DIR "/data/styles/Normal.ini", dir / "styles" / "Normal.ini");
     const std::string page = (dir / "page.html").string();
@@ -139,13 +160,19 @@ int main(int argc, char** argv) {
                 continue;
             }
             const double megabytes = static_cast<double>(fs::file_size(job.File)) / 1e6;
-            Timing floor, engine;
+            Timing floor, engine, other;
             for (int r = 0; r < reps; ++r) {
                 // Each run writes a new file: truncating the last one would wait for its writeback.
                 fs::remove(copy);
                 Time(floor, [&] { Floor(job.File, copy); });
                 fs::remove(page);
                 Time(engine, [&] { ConvertFile(ctx, job.File, page, job.Language); });
+                if (against) {
+                    fs::remove(page);
+                    ctx.SourceEncoding = *against;
+                    Time(other, [&] { ConvertFile(ctx, job.File, page, job.Language); });
+                    ctx.SourceEncoding = encoding;
+                }
             }
             std::printf(
                 "%-7s %6.1f MB -> page %6.1f MB   wall: floor %6.1f MB/s, ConvertFile %6.1f "
@@ -154,6 +181,11 @@ int main(int argc, char** argv) {
                 job.Name.c_str(), megabytes, static_cast<double>(fs::file_size(page)) / 1e6,
                 megabytes / floor.Wall, megabytes / engine.Wall, floor.Wall / engine.Wall,
                 megabytes / floor.Cpu, megabytes / engine.Cpu, floor.Cpu / engine.Cpu);
+            if (against)
+                std::printf("        against the other encoding: wall %6.1f MB/s, %+.1f %%   "
+                            "cpu %6.1f MB/s, %+.1f %%\n",
+                            megabytes / other.Wall, (engine.Wall / other.Wall - 1) * 100,
+                            megabytes / other.Cpu, (engine.Cpu / other.Cpu - 1) * 100);
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "kavro-bench: %s\n", e.what());

@@ -152,8 +152,8 @@ void PrintUsage(Messages& messages, const ProgramFiles& files, std::ostream& out
         {"-DIR:...", Msg::CliOptDir},           {"-STYLE:...", Msg::CliOptStyle},
         {"-LANGUAGE:...", Msg::CliOptLanguage}, {"-SYNTAX:...", Msg::CliOptSyntax},
         {"-FORMAT:...", Msg::CliOptFormat},     {"-METHOD:...", Msg::CliOptMethod},
-        {"-JOBS:...", Msg::CliOptJobs},         {HelpOption, Msg::CliOptHelp},
-        {"-VERSION", Msg::CliOptVersion},
+        {"-ENCODING:...", Msg::CliOptEncoding}, {"-JOBS:...", Msg::CliOptJobs},
+        {HelpOption, Msg::CliOptHelp},          {"-VERSION", Msg::CliOptVersion},
     };
     for (const auto& option : options)
         out << "  " << std::left << std::setw(15) << option.name
@@ -169,6 +169,7 @@ struct OwnOptions {
     std::optional<TSourceLanguage> Syntax;
     std::optional<bool> UseXhtml;
     std::optional<std::uint8_t> Method;
+    std::optional<TSourceEncoding> Encoding;
     std::optional<unsigned> Jobs;
     std::string MethodArgument; ///< the METHOD option as written
     bool Help = false;
@@ -186,7 +187,7 @@ constexpr unsigned MaxJobs = 1024;
 CommandLineRules OwnRules() {
     CommandLineRules rules;
     rules.Flags = {"HELP", "VERSION"};
-    rules.ValueOptions = {"SYNTAX", "FORMAT", "METHOD", "JOBS"};
+    rules.ValueOptions = {"SYNTAX", "FORMAT", "METHOD", "ENCODING", "JOBS"};
     rules.DashIsFile = true;
     rules.DoubleDashEndsOptions = true;
     return rules;
@@ -195,8 +196,8 @@ CommandLineRules OwnRules() {
 // The GNU long forms as the options they stand for: "--style=Dark" is "-STYLE:Dark",
 // "--readonly" is "-READONLY". Arguments after "--" stay as they are.
 std::vector<std::string> WithShortForms(const std::vector<std::string>& arguments) {
-    static constexpr std::string_view valued[] = {"STYLE",  "LANGUAGE", "DIR", "SYNTAX",
-                                                  "FORMAT", "METHOD",   "JOBS"};
+    static constexpr std::string_view valued[] = {"STYLE",  "LANGUAGE", "DIR",      "SYNTAX",
+                                                  "FORMAT", "METHOD",   "ENCODING", "JOBS"};
     static constexpr std::string_view flags[] = {"MOREFILES", "READONLY"};
     std::vector<std::string> out;
     bool ended = false;
@@ -268,6 +269,14 @@ std::optional<UsageError> ReadOwnOptions(const CommandLine& cmd, const ProgramFi
                 {{"tags", hmHtmlTags}, {"style", hmCssStyle}, {"class", hmCssClass}},
                 value("METHOD"));
             valid = own.Method.has_value();
+        } else if (text.starts_with("ENCODING")) {
+            own.Encoding = Lookup<TSourceEncoding>({{"auto", seAuto},
+                                                    {"cp1250", seWindows1250},
+                                                    {"windows-1250", seWindows1250},
+                                                    {"utf8", seUtf8},
+                                                    {"utf-8", seUtf8}},
+                                                   value("ENCODING"));
+            valid = own.Encoding.has_value();
         } else if (text.starts_with("JOBS")) {
             const auto n = ParseInteger(value("JOBS"));
             valid = n && *n >= 1 && static_cast<unsigned>(*n) <= MaxJobs;
@@ -639,6 +648,7 @@ int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
         ctx.StyleName = settings.StyleName;
         ctx.Options.HighlightMethod = own.Method.value_or(settings.HighlightMethod);
         ctx.Options.UseXhtml = own.UseXhtml.value_or(settings.UseXhtml);
+        ctx.SourceEncoding = own.Encoding.value_or(settings.SourceEncoding);
         ctx.Options.HighlightClassNames = classNames;
         ctx.Options.ApplicationTitle = applicationTitle;
         ctx.ConversionCancelled = env.ConversionCancelled;

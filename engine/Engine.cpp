@@ -13,7 +13,9 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <system_error>
@@ -77,6 +79,110 @@ TargetWriter::WriteFunction WriteTo(int fd, std::string name) {
             data += done;
             size -= static_cast<std::size_t>(done);
         }
+    };
+}
+
+// ---- The code page of a page ------------------------------------------------------------------
+
+/// How the source of one page is read once its code page is decided: the bytes the decision took
+/// from a source that cannot be read twice come first, then the rest of the source.
+struct DecidedSource {
+    bool Utf8 = false;
+    std::string HeldBack; ///< bytes read from a stream for the decision, not yet converted
+    bool AtEnd = false;   ///< the stream ended while they were read
+};
+
+/// The reads of the check of a regular file: blocks that stay in the processor's cache, at an
+/// address aligned to a cache line, where the kernel's copy out of the page cache runs several
+/// times faster than into an address that is not.
+constexpr std::size_t CheckBlockSize = 64 * 1024;
+constexpr std::size_t CheckBlockAlignment = 64;
+
+/// Reads a regular file from `offset` to its end through the scratch buffer, without moving its
+/// offset, and tells whether it holds a byte above 127 and is well-formed UTF-8 as a whole. Stops
+/// at the first fault and on a cancellation.
+bool RegularFileIsUtf8(const ConversionContext& ctx, int fd, off_t offset, const std::string& name,
+                       std::vector<char>& scratch) {
+    if (scratch.size() < CheckBlockSize + CheckBlockAlignment)
+        scratch.resize(CheckBlockSize + CheckBlockAlignment);
+    const auto misalignment =
+        reinterpret_cast<std::uintptr_t>(scratch.data()) % CheckBlockAlignment;
+    char* const block =
+        scratch.data() + (misalignment == 0 ? 0 : CheckBlockAlignment - misalignment);
+    Utf8Validator check;
+    for (;;) {
+        const ssize_t got = ::pread(fd, block, CheckBlockSize, offset);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            throw EInOutError("Unable to read " + name + ": " + Reason(errno));
+        }
+        if (got == 0) return check.Valid() && check.SawNonAscii();
+        check.Feed(block, static_cast<std::size_t>(got));
+        if (check.Failed() || ctx.Cancelled()) return false;
+        offset += got;
+    }
+}
+
+/// Reads up to StreamDecisionBytes of a stream and tells whether they hold a byte above 127 and
+/// are well-formed UTF-8; a character cut by that limit counts as well-formed. Stops reading at
+/// the first fault.
+void DecideStream(const ConversionContext& ctx, const SourceReader::ReadFunction& read,
+                  DecidedSource& source) {
+    Utf8Validator check;
+    std::string& held = source.HeldBack;
+    while (held.size() < StreamDecisionBytes) {
+        const std::size_t before = held.size();
+        held.resize(before +
+                    std::min(SourceReader::DefaultChunkSize, StreamDecisionBytes - before));
+        const std::size_t got = read(held.data() + before, held.size() - before);
+        held.resize(before + got);
+        if (got == 0) {
+            source.AtEnd = true;
+            source.Utf8 = check.Valid() && check.SawNonAscii();
+            return;
+        }
+        check.Feed(held.data() + before, got);
+        if (check.Failed() || ctx.Cancelled()) return;
+    }
+    source.Utf8 = check.SawNonAscii();
+}
+
+/// Decides the code page of the page of the source open as fd, before its head is written. A
+/// regular file is checked from where it stands to its end and is then read again; any other
+/// source is checked by its first bytes, which are held back for the conversion.
+DecidedSource DecideCodePage(ConversionContext& ctx, int fd, const SourceReader::ReadFunction& read,
+                             const std::string& name) {
+    DecidedSource source;
+    switch (ctx.SourceEncoding) {
+    case seWindows1250: break;
+    case seUtf8: source.Utf8 = true; break;
+    default: {
+        struct stat info {};
+        const off_t offset = ::lseek(fd, 0, SEEK_CUR);
+        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && offset >= 0)
+            source.Utf8 = RegularFileIsUtf8(ctx, fd, offset, name, ctx.ReadBuffer);
+        else
+            DecideStream(ctx, read, source);
+        break;
+    }
+    }
+    return source;
+}
+
+/// The source's read function with the bytes held back by the decision served first.
+SourceReader::ReadFunction AfterHeldBack(DecidedSource& source, SourceReader::ReadFunction read) {
+    if (source.HeldBack.empty() && !source.AtEnd) return read;
+    return [&source, read = std::move(read),
+            offset = std::size_t{0}](char* into, std::size_t size) mutable -> std::size_t {
+        const std::string& held = source.HeldBack;
+        if (offset < held.size()) {
+            const std::size_t n = std::min(size, held.size() - offset);
+            std::memcpy(into, held.data() + offset, n);
+            offset += n;
+            return n;
+        }
+        // A terminal that has reported its end is not asked again.
+        return source.AtEnd ? 0 : read(into, size);
     };
 }
 
@@ -172,8 +278,9 @@ void RefuseExistingSourceFile(const std::string& target) {
 /// The page title: the name without its folder, "&", "<" and ">" escaped as in the page body,
 /// control characters as numeric character references (no bare line break stands in the head),
 /// and brought into the page's code page. XML allows no control character but TAB, LF and CR,
-/// even as a reference: in XHTML the others become U+FFFD.
-std::string PageTitle(std::string_view path, bool xhtml) {
+/// even as a reference: in XHTML the others become U+FFFD. A UTF-8 page keeps a well-formed UTF-8
+/// name as it is and takes any other name for Windows-1250.
+std::string PageTitle(std::string_view path, bool xhtml, bool utf8Page) {
     const auto slash = path.rfind('/');
     const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
     std::string escaped;
@@ -194,6 +301,7 @@ std::string PageTitle(std::string_view path, bool xhtml) {
             break;
         }
     }
+    if (utf8Page) return IsValidUtf8(escaped) ? escaped : Cp1250ToUtf8(escaped);
     return Utf8ToCp1250(escaped, Unmappable::CharacterReference);
 }
 
@@ -232,13 +340,17 @@ ScanEnvironment EnvironmentOf(const ConversionContext& ctx) {
     return env;
 }
 
-/// Settles the language and rebuilds the markup from the style file; the first steps of both
-/// entry points.
+/// Settles the language and loads the style file; the first steps of both entry points.
 TSourceLanguage Prepare(ConversionContext& ctx, std::string_view name, TSourceLanguage Language) {
     if (Language == slAutodetect) Language = DetectLanguage(name);
     LoadStyle(ctx.ProgramDir, ctx.StyleName, ctx.CurrentStyle);
-    BuildMarkup(ctx.CurrentStyle, ctx.Options, ctx.Markup);
     return Language;
+}
+
+/// Builds the markup from the loaded style, in the code page decided for the page.
+void BuildPageMarkup(ConversionContext& ctx, bool utf8Page) {
+    ctx.Options.Utf8Page = utf8Page;
+    BuildMarkup(ctx.CurrentStyle, ctx.Options, ctx.Markup);
 }
 
 } // namespace
@@ -277,6 +389,13 @@ void ConvertFile(ConversionContext& ctx, const std::string& SourceFile,
     };
     if (exists && S_ISDIR(targetStat.st_mode)) cannotCreate(EISDIR);
 
+    // The code page is decided before the target is touched: a read error or a cancellation on
+    // the way leaves a file of the target's name as it was.
+    DecidedSource decided =
+        DecideCodePage(ctx, source.Get(), ReadFrom(source.Get(), SourceFile), SourceFile);
+    if (ctx.Cancelled()) return;
+    BuildPageMarkup(ctx, decided.Utf8);
+
     // A pipe, a terminal, a device or an open file named through /proc (/dev/stdout) is written
     // as it is, like the page of a pipe, and never removed. Any other page is written beside its
     // target and put in its place once complete: until then the old target stays as it was, and
@@ -306,10 +425,10 @@ void ConvertFile(ConversionContext& ctx, const std::string& SourceFile,
 
     TargetWriter writer(PageBytes(ctx, WriteTo(out, TargetFile)), TargetWriter::DefaultBufferSize,
                         &ctx.WriteBuffer);
-    SourceReader in(ReadFrom(source.Get(), SourceFile), SourceReader::DefaultChunkSize,
-                    &ctx.ReadBuffer);
+    SourceReader in(AfterHeldBack(decided, ReadFrom(source.Get(), SourceFile)),
+                    SourceReader::DefaultChunkSize, &ctx.ReadBuffer);
     in.StopWhen(ctx.ConversionCancelled);
-    WriteHead(writer, ctx.Markup, PageTitle(SourceFile, ctx.Options.UseXhtml));
+    WriteHead(writer, ctx.Markup, PageTitle(SourceFile, ctx.Options.UseXhtml, decided.Utf8));
     scanner(in, writer, EnvironmentOf(ctx));
     if (ctx.Cancelled() || ctx.LanguageNotDetected) return; // the page in work is dropped
 
@@ -339,12 +458,15 @@ void ConvertDescriptors(ConversionContext& ctx, int inFd, int outFd, std::string
         ctx.LanguageNotDetected = true;
         return;
     }
+    DecidedSource decided =
+        DecideCodePage(ctx, inFd, ReadFrom(inFd, "the standard input"), "the standard input");
+    BuildPageMarkup(ctx, decided.Utf8);
     TargetWriter out(PageBytes(ctx, WriteTo(outFd, "the standard output")),
                      TargetWriter::DefaultBufferSize, &ctx.WriteBuffer);
-    SourceReader in(ReadFrom(inFd, "the standard input"), SourceReader::DefaultChunkSize,
-                    &ctx.ReadBuffer);
+    SourceReader in(AfterHeldBack(decided, ReadFrom(inFd, "the standard input")),
+                    SourceReader::DefaultChunkSize, &ctx.ReadBuffer);
     in.StopWhen(ctx.ConversionCancelled);
-    WriteHead(out, ctx.Markup, PageTitle(title, ctx.Options.UseXhtml));
+    WriteHead(out, ctx.Markup, PageTitle(title, ctx.Options.UseXhtml, decided.Utf8));
     scanner(in, out, EnvironmentOf(ctx));
     // A page cut short by a cancellation cannot be taken back from a pipe; it just stops.
     if (!ctx.Cancelled() && !ctx.LanguageNotDetected) WriteTail(out, ctx.Markup);

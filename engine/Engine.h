@@ -16,11 +16,12 @@ namespace kavro {
 /// The state of one conversion. A batch running on several threads gives every worker its own
 /// context; only the cancel flag is shared.
 struct ConversionContext {
-    std::string ProgramDir;     ///< ends in "/"; styles/ is found below it
-    std::string StyleName;      ///< the style loaded for every file
-    MarkupOptions Options;      ///< method, format, class names, title, home page
-    THTMLStyles CurrentStyle{}; ///< reloaded for every file
-    PageMarkup Markup;          ///< rebuilt for every file
+    std::string ProgramDir;                  ///< ends in "/"; styles/ is found below it
+    std::string StyleName;                   ///< the style loaded for every file
+    MarkupOptions Options;                   ///< method, format, class names, title, home page
+    TSourceEncoding SourceEncoding = seAuto; ///< decides Options.Utf8Page for every file
+    THTMLStyles CurrentStyle{};              ///< reloaded for every file
+    PageMarkup Markup;                       ///< rebuilt for every file
     std::atomic<bool>* ConversionCancelled = nullptr; ///< may be shared; null: never cancelled
     bool LanguageNotDetected = false;                 ///< set by ConvertFile; the caller clears it
     std::function<void()> UserInterfaceHook; ///< called before lines 1, 51, 101, ...; may be empty
@@ -32,11 +33,17 @@ struct ConversionContext {
     }
 };
 
+/// The bytes that decide the code page of a source that cannot be read twice (a pipe, a terminal):
+/// with seAuto they are read and checked before the page head is written, and a byte after them
+/// that is not UTF-8 passes into a page that has already declared UTF-8.
+inline constexpr std::size_t StreamDecisionBytes = 4 * 1024 * 1024;
+
 /// Converts SourceFile into the page TargetFile. Unrecognised language and cancellation are
 /// reported through the context's flags; input/output failures raise EInOutError. The target is
 /// never the source, nor an existing file with a source extension (one that DetectLanguage lists)
-/// or a link to one: those raise an error before anything is created. The page is written beside
-/// the file the target names (symbolic links followed) and put in its place once complete,
+/// or a link to one: those raise an error before anything is created. With seAuto a regular file
+/// is read through once before the conversion, to decide its page's code page. The page is written
+/// beside the file the target names (symbolic links followed) and put in its place once complete,
 /// keeping an existing file's permission bits, so a cancel, an error or a killed process leaves
 /// the old target as it was; a target that is no regular file (a pipe, a device, /dev/stdout) is
 /// written as it stands. A cancel takes effect within one read block, however long the line.
@@ -45,7 +52,8 @@ void ConvertFile(ConversionContext& ctx, const std::string& SourceFile,
 
 /// Converts everything readable from inFd into a page written to outFd, titled `title` (a file
 /// name; escaped and brought into the page's code page like a source name). For pipes.
-/// slAutodetect detects from the title.
+/// slAutodetect detects from the title. With seAuto a regular file is checked as a whole, and any
+/// other input by its first StreamDecisionBytes.
 void ConvertDescriptors(ConversionContext& ctx, int inFd, int outFd, std::string_view title,
                         TSourceLanguage Language);
 

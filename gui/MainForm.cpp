@@ -332,6 +332,7 @@ ConversionContext TMainForm::NewContext() {
     ctx.StyleName = program_.Settings.StyleName;
     ctx.Options.HighlightMethod = program_.Settings.HighlightMethod;
     ctx.Options.UseXhtml = program_.Settings.UseXhtml;
+    ctx.SourceEncoding = program_.Settings.SourceEncoding;
     ctx.Options.HighlightClassNames = program_.HighlightClassNames;
     ctx.Options.ApplicationTitle = program_.ApplicationTitle;
     ctx.ConversionCancelled = &program_.ConversionCancelled;

@@ -209,6 +209,8 @@ void TNastaveniForm::Zobrazit(QObject*) {
                                                                         : ui_->radioSynCSSclass;
         method->setChecked(true);
         ui_->editHTMLkoncovka->setText(FromCp1250(settings.HtmlExtension));
+        ui_->comboKodovani->setCurrentIndex(
+            settings.SourceEncoding <= seUtf8 ? settings.SourceEncoding : seAuto);
 
         const StyleList styles = ListStyles(program_.Files.SettingsDir, settings.StyleName);
         ui_->comboStyl->clear();
@@ -241,6 +243,9 @@ void TNastaveniForm::Schovat(QObject*) {
                                : ui_->radioSynCSS->isChecked() ? hmCssStyle
                                                                : hmCssClass;
     settings.HtmlExtension = ToCp1250(ui_->editHTMLkoncovka->text());
+    const int encoding = ui_->comboKodovani->currentIndex();
+    settings.SourceEncoding =
+        encoding >= seAuto && encoding <= seUtf8 ? static_cast<TSourceEncoding>(encoding) : seAuto;
     const QListWidgetItem* language = ui_->listJazyky->currentItem();
     if (language != nullptr && language->isSelected()) {
         settings.UiLanguageFile = PathBytes(language->text());

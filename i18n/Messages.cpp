@@ -45,6 +45,7 @@ constexpr std::array<std::string_view, static_cast<int>(Msg::Count)> Utf8Texts{
     "programovací jazyk: auto, asm, cpp, java, js, pascal, vbs, vb, text nebo 0 až 8",
     "formát stránek: html nebo xhtml",
     "metoda zvýraznění: tags, style nebo class",
+    "kódování zdrojových souborů: auto, cp1250 nebo utf8",
     "počet souběžných konverzí hromadné konverze",
     "vypsat tuto nápovědu",
     "vypsat název a verzi",
@@ -63,7 +64,7 @@ constexpr std::array<std::string_view, static_cast<int>(Msg::Count)> Utf8Texts{
     "Stránky XHTML metodu tags nepoužívají: %s",
     "kavro-cli [volby] zdroj - > cíl",
     "Roura bez -SYNTAX se konvertuje jako prostý text.",
-    "Také --style=, --language=, --dir=, --syntax=, --format=, --method=, --jobs=, "
+    "Také --style=, --language=, --dir=, --syntax=, --format=, --method=, --encoding=, --jobs=, "
     "--morefiles, --readonly, --help, --version; -- ukončuje volby.",
 };
 

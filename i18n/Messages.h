@@ -47,6 +47,7 @@ enum class Msg : int {
     CliOptSyntax,
     CliOptFormat,
     CliOptMethod,
+    CliOptEncoding,
     CliOptJobs,
     CliOptHelp,
     CliOptVersion,

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace kavro {
 namespace {
@@ -80,14 +81,74 @@ unsigned char EncodeCp1250(char32_t cp) {
 
 } // namespace
 
-bool IsValidUtf8(std::string_view text) {
-    char32_t cp = 0;
-    for (std::size_t i = 0; i < text.size();) {
-        const std::size_t len = DecodeUtf8(text, i, cp);
-        if (len == 0) return false;
-        i += len;
+namespace {
+
+constexpr std::uint64_t HighBits = 0x8080808080808080u;
+
+/// True when one of the 32 bytes at p is above 127.
+inline bool HighByteIn32(const unsigned char* p) {
+    std::uint64_t w[4];
+    std::memcpy(w, p, sizeof w);
+    return ((w[0] | w[1] | w[2] | w[3]) & HighBits) != 0;
+}
+
+/// True when one of the 8 bytes at p is above 127.
+inline bool HighByteIn8(const unsigned char* p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return (w & HighBits) != 0;
+}
+
+} // namespace
+
+void Utf8Validator::Feed(const char* data, std::size_t size) {
+    auto p = reinterpret_cast<const unsigned char*>(data);
+    const unsigned char* const end = p + size;
+    while (!failed_ && p != end) {
+        if (pending_ != 0) {
+            const unsigned char b = *p++;
+            if (b < low_ || b > high_) {
+                failed_ = true;
+                pending_ = 0;
+                break;
+            }
+            --pending_;
+            low_ = 0x80;
+            high_ = 0xBF;
+            continue;
+        }
+        // Between characters: skip ASCII, then take the lead byte of the next character.
+        while (end - p >= 32 && !HighByteIn32(p))
+            p += 32;
+        while (end - p >= 8 && !HighByteIn8(p))
+            p += 8;
+        while (p != end && *p < 0x80)
+            ++p;
+        if (p == end) break;
+        nonAscii_ = true;
+        const unsigned char b = *p++;
+        // The second byte's range excludes the overlong forms (E0, F0), the surrogates (ED) and
+        // everything above U+10FFFF (F4); C0, C1 and F5 to FF never lead.
+        if (b >= 0xC2 && b <= 0xDF) {
+            pending_ = 1;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            pending_ = 2;
+            if (b == 0xE0) low_ = 0xA0;
+            if (b == 0xED) high_ = 0x9F;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            pending_ = 3;
+            if (b == 0xF0) low_ = 0x90;
+            if (b == 0xF4) high_ = 0x8F;
+        } else {
+            failed_ = true;
+        }
     }
-    return true;
+}
+
+bool IsValidUtf8(std::string_view text) {
+    Utf8Validator check;
+    check.Feed(text);
+    return check.Valid();
 }
 
 std::string Cp1250ToUtf8(std::string_view text) {

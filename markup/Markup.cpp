@@ -1,5 +1,7 @@
 #include "Markup.h"
 
+#include "Codepage.h"
+
 #include <cstdio>
 
 namespace kavro {
@@ -183,16 +185,19 @@ void BuildMarkup(const THTMLStyles& currentStyle, const MarkupOptions& options, 
 
     const std::string generator = AttributeText(options.ApplicationTitle + " " + ProgramVersion +
                                                 " (" + options.HomePageAddress + ")");
+    const std::string charset = options.Utf8Page ? "UTF-8" : "windows-1250";
     std::string& p = out.DocumentPrologue;
     p.clear();
     if (options.UseXhtml) {
-        p.append("<?xml version=\"1.0\" encoding=\"windows-1250\"?>").append(CrLf);
+        p.append("<?xml version=\"1.0\" encoding=\"").append(charset).append("\"?>").append(CrLf);
         p.append("<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\" "
                  "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd\">"
                  "<html xmlns=\"http://www.w3.org/1999/xhtml\" xml:lang=\"cs\" lang=\"cs\">")
             .append(CrLf);
         p.append("<head>").append(CrLf);
-        p.append("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1250\" />")
+        p.append("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=")
+            .append(charset)
+            .append("\" />")
             .append(CrLf);
         p.append("<meta name=\"generator\" content=\"")
             .append(generator)
@@ -201,7 +206,9 @@ void BuildMarkup(const THTMLStyles& currentStyle, const MarkupOptions& options, 
     } else {
         p.append("<html>").append(CrLf);
         p.append("<head>").append(CrLf);
-        p.append("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1250\">")
+        p.append("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=")
+            .append(charset)
+            .append("\">")
             .append(CrLf);
         p.append("<meta name=\"generator\" content=\"")
             .append(generator)
@@ -233,6 +240,16 @@ void BuildMarkup(const THTMLStyles& currentStyle, const MarkupOptions& options, 
     }
     p.append("</head>").append(CrLf).append("<body><pre>");
     out.DocumentEpilogue = "</pre></body></html>";
+
+    // Everything above is Windows-1250 text; a UTF-8 page gets all of it in its own code page.
+    if (options.Utf8Page) {
+        for (TMarkupPair& pair : out.HighlightMarkup) {
+            pair.OpenTag = Cp1250ToUtf8(pair.OpenTag);
+            pair.CloseTag = Cp1250ToUtf8(pair.CloseTag);
+        }
+        out.ClassStyleSheet = Cp1250ToUtf8(out.ClassStyleSheet);
+        p = Cp1250ToUtf8(p);
+    }
 }
 
 } // namespace kavro

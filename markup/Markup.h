@@ -27,6 +27,10 @@ struct MarkupOptions {
     std::array<std::string, HighlightItemCount> HighlightClassNames = DefaultHighlightClassNames;
     std::string ApplicationTitle = "Kavro";
     std::string HomePageAddress = DefaultHomePageAddress();
+    /// The page declares UTF-8, and every text of the style and the generator that reaches it is
+    /// converted from Windows-1250; otherwise it declares windows-1250. The driver sets it for
+    /// every file from the source and its source encoding.
+    bool Utf8Page = false;
 
     /// The home page the build was configured with.
     static std::string DefaultHomePageAddress();

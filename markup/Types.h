@@ -41,6 +41,15 @@ enum THighlightMethod : std::uint8_t {
     hmCssClass = 2,
 };
 
+/// The code page of the sources: seAuto declares UTF-8 for a source that is well-formed UTF-8 with
+/// at least one byte above 127, and Windows-1250 for every other; the other two always declare
+/// their own.
+enum TSourceEncoding : std::uint8_t {
+    seAuto = 0,
+    seWindows1250 = 1,
+    seUtf8 = 2,
+};
+
 /// A colour value: lowest byte red, then green, then blue; other values are symbolic colours.
 using TColor = std::int32_t;
 

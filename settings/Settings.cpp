@@ -12,8 +12,21 @@ namespace {
 
 constexpr const char* General = "Obecne";
 constexpr const char* Conversion = "Konverze";
+constexpr const char* SourceEncodingKey = "Kodovani zdroje";
+
+constexpr const char* SourceEncodingTexts[] = {"Auto", "Windows-1250", "UTF-8"};
 
 } // namespace
+
+const char* SourceEncodingToText(TSourceEncoding encoding) {
+    return encoding <= seUtf8 ? SourceEncodingTexts[encoding] : SourceEncodingTexts[seAuto];
+}
+
+TSourceEncoding TextToSourceEncoding(std::string_view text) {
+    for (const TSourceEncoding e : {seWindows1250, seUtf8})
+        if (SameTextAscii(text, SourceEncodingTexts[e])) return e;
+    return seAuto;
+}
 
 std::string SettingsFilePath(const std::string& programDir) {
     std::string path = programDir;
@@ -31,6 +44,7 @@ TSettings LoadSettings(const std::string& programDir, bool localeIsCzechOrSlovak
     s.UseXhtml = TextToBool(ini.ReadString(Conversion, "XHTML", "Ne"));
     s.HighlightMethod =
         static_cast<std::uint8_t>(ini.ReadInteger(Conversion, "Metoda zvyrazneni", 2) & 0xFF);
+    s.SourceEncoding = TextToSourceEncoding(ini.ReadString(Conversion, SourceEncodingKey, "Auto"));
     if (UpperAscii(s.UiLanguageFile) == "AUTODETEKCE")
         s.UiLanguageFile = localeIsCzechOrSlovak ? "czech.lng" : "english.lng";
     return s;
@@ -45,6 +59,7 @@ void SaveSettings(const std::string& programDir, const TSettings& settings, bool
     ini.WriteString(General, "HTML koncovka", settings.HtmlExtension);
     ini.WriteString(Conversion, "XHTML", BoolToText(settings.UseXhtml));
     ini.WriteInteger(Conversion, "Metoda zvyrazneni", settings.HighlightMethod);
+    ini.WriteString(Conversion, SourceEncodingKey, SourceEncodingToText(settings.SourceEncoding));
     ini.UpdateFile();
 }
 

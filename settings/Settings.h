@@ -1,20 +1,29 @@
 // The program settings file kavro.ini beside the executable.
 #pragma once
 
+#include "markup/Types.h"
+
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace kavro {
 
-/// The six program settings, with their defaults.
+/// The program settings, with their defaults.
 struct TSettings {
     std::string UiLanguageFile = "Autodetekce"; ///< file name in jazyky/, or "Autodetekce"
     std::int32_t DefaultSourceLanguage = 0;     ///< TSourceLanguage index of the chooser
     std::string StyleName = "Normal";
     std::string HtmlExtension = "html"; ///< without the dot
     bool UseXhtml = false;
-    std::uint8_t HighlightMethod = 2; ///< THighlightMethod, low 8 bits of the number read
+    std::uint8_t HighlightMethod = 2;        ///< THighlightMethod, low 8 bits of the number read
+    TSourceEncoding SourceEncoding = seAuto; ///< "Kodovani zdroje" in [Konverze]
 };
+
+/// The text of a source encoding in kavro.ini: "Auto", "Windows-1250" or "UTF-8".
+const char* SourceEncodingToText(TSourceEncoding encoding);
+/// The source encoding of its text, letters in any case; anything else is seAuto.
+TSourceEncoding TextToSourceEncoding(std::string_view text);
 
 /// ProgramDir + "kavro.ini".
 std::string SettingsFilePath(const std::string& programDir);
@@ -23,7 +32,7 @@ std::string SettingsFilePath(const std::string& programDir);
 /// language is Czech or Slovak, english.lng otherwise.
 TSettings LoadSettings(const std::string& programDir, bool localeIsCzechOrSlovak);
 
-/// Writes the six settings, leaving every other line of the file alone; nothing in read-only mode.
+/// Writes the settings, leaving every other line of the file alone; nothing in read-only mode.
 /// Throws EInOutError "Unable to write to %s"; the old file stays whole.
 void SaveSettings(const std::string& programDir, const TSettings& settings, bool readOnlyMode);
 

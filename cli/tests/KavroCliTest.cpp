@@ -2,6 +2,7 @@
 // copied from the build), a working folder with sources, and the exit status and both streams.
 #include "ChildProcess.h"
 #include "cli/TerminalText.h"
+#include "engine/Engine.h"
 #include "i18n/Messages.h"
 #include "i18n/QorTranslator.h"
 #include "markup/Codepage.h"
@@ -169,6 +170,8 @@ TEST_F(KavroCliTest, UsageErrorsConvertNothing) {
         {{"-SYNTAX", "a.pas"}, Msg::CliBadValue, "-SYNTAX"},
         {{"-FORMAT:pdf", "a.pas"}, Msg::CliBadValue, "-FORMAT:pdf"},
         {{"-METHOD:bold", "a.pas"}, Msg::CliBadValue, "-METHOD:bold"},
+        {{"-ENCODING:latin2", "a.pas"}, Msg::CliBadValue, "-ENCODING:latin2"},
+        {{"-ENCODING", "a.pas"}, Msg::CliBadValue, "-ENCODING"},
         {{"-JOBS:0", "-MOREFILES", "*.pas"}, Msg::CliBadValue, "-JOBS:0"},
         {{"-JOBS:many", "-MOREFILES", "*.pas"}, Msg::CliBadValue, "-JOBS:many"},
         {{"-JOBS:100000", "-MOREFILES", "*.pas"}, Msg::CliBadValue, "-JOBS:100000"},
@@ -317,6 +320,46 @@ TEST_F(KavroCliTest, SyntaxFormatAndMethodOverrideTheSettings) {
     EXPECT_EQ(storedXhtmlTags, PageOf({"-METHOD:style"}, "prog.pas", Pascal));
     EXPECT_EQ(storedXhtmlTags.find("<font"), std::string::npos) << storedXhtmlTags;
     EXPECT_EQ(PageOf({"-FORMAT:html", "-METHOD:class"}, "prog.pas", Pascal), pascal);
+}
+
+TEST_F(KavroCliTest, EncodingComesFromTheSettingsOrTheOption) {
+    const std::string czech =
+        "// P\xC5\x99\xC3\xADli\xC5\xA1 \xC5\xBElu\xC5\xA5ou\xC4\x8Dk\xC3\xBD\r\n";
+    const std::string cp1250 = "// P\xF8\xEDli\x9A \x9Elu\x9Dou\xE8k\xFD\r\n";
+    const auto declares = [](const std::string& page) {
+        return page.find("charset=UTF-8\">") != std::string::npos ? "UTF-8" : "windows-1250";
+    };
+    const struct {
+        std::string ini; // [Konverze] lines
+        std::vector<std::string> options;
+        const char* utf8Source;
+        const char* cp1250Source;
+    } cases[] = {
+        {"", {}, "UTF-8", "windows-1250"},
+        {"", {"-ENCODING:auto"}, "UTF-8", "windows-1250"},
+        {"", {"-ENCODING:cp1250"}, "windows-1250", "windows-1250"},
+        {"", {"-encoding=Windows-1250"}, "windows-1250", "windows-1250"},
+        {"", {"-ENCODING:utf8"}, "UTF-8", "UTF-8"},
+        {"", {"/ENCODING:UTF-8"}, "UTF-8", "UTF-8"},
+        {"Kodovani zdroje=UTF-8\r\n", {}, "UTF-8", "UTF-8"},
+        {"Kodovani zdroje=Windows-1250\r\n", {}, "windows-1250", "windows-1250"},
+        {"Kodovani zdroje=Windows-1250\r\n", {"-ENCODING:auto"}, "UTF-8", "windows-1250"},
+        {"Kodovani zdroje=latin2\r\n", {}, "UTF-8", "windows-1250"},
+    };
+    for (const auto& c : cases) {
+        WriteSettings("[Konverze]\r\n" + c.ini);
+        const std::string label = c.ini + (c.options.empty() ? "" : c.options[0]);
+        const std::string utf8Page = PageOf(c.options, "u.cpp", czech);
+        EXPECT_STREQ(declares(utf8Page), c.utf8Source) << label;
+        EXPECT_NE(utf8Page.find(czech.substr(3, czech.size() - 5)), std::string::npos)
+            << label; // the bytes unchanged
+        EXPECT_STREQ(declares(PageOf(c.options, "w.cpp", cp1250)), c.cp1250Source) << label;
+    }
+    // A pipe decides by its bytes, as a file does.
+    WriteSettings("");
+    const ChildResult r = Run({"-SYNTAX:cpp", "-"}, czech);
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    EXPECT_STREQ(declares(r.Out), "UTF-8");
 }
 
 TEST_F(KavroCliTest, StyleExtensionAndLanguageComeFromSettingsAndOverrides) {
@@ -769,7 +812,11 @@ TEST_F(KavroCliTest, CtrlCLeavesTheOldTarget) {
         ChildProcess child(program + "/kavro-cli", {"big.pas", target}, work, Environment());
         const int fifo = open(Work("big.pas").c_str(), O_WRONLY); // waits for the reader
         ASSERT_GE(fifo, 0);
-        ASSERT_EQ(write(fifo, lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
+        // The page is begun once the first bytes of the fifo have decided its code page.
+        for (std::size_t sent = 0;
+             sent <= kavro::StreamDecisionBytes && !WritesInto(child.Pid(), work);
+             sent += lines.size())
+            ASSERT_EQ(write(fifo, lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
         for (int i = 0; i < 6000 && !WritesInto(child.Pid(), work); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         ASSERT_TRUE(WritesInto(child.Pid(), work));
@@ -871,6 +918,7 @@ TEST_F(KavroCliTest, TerminalConventions) {
         {{"--syntax=text"}, {"-SYNTAX:text"}},
         {{"--format=xhtml"}, {"-FORMAT:xhtml"}},
         {{"--method=tags"}, {"-METHOD:tags"}},
+        {{"--encoding=utf8"}, {"-ENCODING:utf8"}},
         {{"--readonly", "--jobs=2"}, {"-READONLY", "-JOBS:2"}},
     };
     for (const auto& f : forms)

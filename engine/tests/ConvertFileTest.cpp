@@ -467,6 +467,8 @@ TEST_F(ConvertFileTest, CancelStopsWithinOneLine) {
         }
         ::close(fd);
     });
+    // The code page is given: no first bytes are held back to decide it.
+    ctx.SourceEncoding = seWindows1250;
     ctx.UserInterfaceHook = [&] { cancelled = true; }; // once the first block is in
     ConvertFile(ctx, source, dir / "line.html", slAutodetect);
     feeder.join();

@@ -405,3 +405,33 @@ TEST(Progress, ALongFileNameIsShortenedAndKeepsTheDialogsSize) {
     EXPECT_EQ(prubeh.Form().labelZdrojN->toolTip(), name);
     prubeh.hide();
 }
+
+TEST_F(Conversion, PagesEqualKavroCliPagesForEverySourceEncoding) {
+    const std::string utf8 =
+        "{ P\xC5\x99\xC3\xADli\xC5\xA1 \xC5\xBElu\xC5\xA5ou\xC4\x8Dk\xC3\xBD }\r\nbegin end.\r\n";
+    const std::string cp1250 = "{ P\xF8\xEDli\x9A \x9Elu\x9Dou\xE8k\xFD }\r\nbegin end.\r\n";
+    for (const char* setting : {"Auto", "Windows-1250", "UTF-8"}) {
+        for (const bool isUtf8 : {true, false}) {
+            t.folder.Write("src/p.pas", isUtf8 ? utf8 : cp1250);
+            const std::string ini = std::string("[Konverze]\r\nKodovani zdroje=") + setting +
+                                    "\r\n[Obecne]\r\nJazyk=english.lng\r\n";
+            kavro::testing::WriteFile(t.Dir() + "kavro.ini", ini);
+            TestWindows desktop({"p.pas", "desktop.html"});
+            fs::copy(t.folder / "kavro.ini", desktop.folder / "kavro.ini");
+            desktop.Start();
+            ASSERT_EQ(desktop.dialogs.Messages().size(), 1) << setting;
+
+            cli::Environment env;
+            env.ProgramDir = t.Dir();
+            env.LcAll = "C";
+            std::ostringstream out, err;
+            ASSERT_EQ(cli::run({"p.pas", "cli.html"}, out, err, env), 0) << err.str();
+            const std::string page = ReadFile(Src("desktop.html"));
+            EXPECT_EQ(page, ReadFile(Src("cli.html"))) << setting;
+            const bool declaresUtf8 = page.find("charset=UTF-8") != std::string::npos;
+            EXPECT_EQ(declaresUtf8,
+                      std::string(setting) == "UTF-8" || (std::string(setting) == "Auto" && isUtf8))
+                << setting;
+        }
+    }
+}

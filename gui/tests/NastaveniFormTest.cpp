@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -164,6 +165,32 @@ TEST_F(SettingsDialog, MethodAndExtensionAreShownAndStoredBack) {
         EXPECT_EQ(w.program.Settings.HighlightMethod, c.back) << int(c.stored);
         EXPECT_EQ(w.program.Settings.HtmlExtension, " x.html ");
     }
+}
+
+TEST_F(SettingsDialog, SourceEncodingIsShownAndStoredBack) {
+    w.Start();
+    for (const TSourceEncoding stored : {seAuto, seWindows1250, seUtf8}) {
+        for (const TSourceEncoding chosen : {seAuto, seWindows1250, seUtf8}) {
+            w.program.Settings.SourceEncoding = stored;
+            form().show();
+            auto* combo = W<QComboBox>("comboKodovani");
+            EXPECT_EQ(combo->currentIndex(), stored);
+            combo->setCurrentIndex(chosen);
+            Close();
+            EXPECT_EQ(w.program.Settings.SourceEncoding, chosen) << int{stored};
+        }
+    }
+    // The items follow the interface language.
+    w.program.Settings.SourceEncoding = seUtf8;
+    auto* languages = W<QListWidget>("listJazyky");
+    form().show();
+    languages->setCurrentItem(languages->findItems("english.lng", Qt::MatchExactly).value(0));
+    Close();
+    form().show();
+    EXPECT_EQ(W<QComboBox>("comboKodovani")->itemText(seAuto), "Automatic");
+    EXPECT_EQ(W<QComboBox>("comboKodovani")->currentIndex(), seUtf8);
+    EXPECT_EQ(W<QLabel>("labelKodovani")->text(), "Source file encoding");
+    Close();
 }
 
 TEST_F(SettingsDialog, EditsOfTwoCategoriesBothReachTheFile) {

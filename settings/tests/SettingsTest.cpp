@@ -105,7 +105,7 @@ TEST_F(SettingsFile, ValuesAsTheyAreRead) {
     EXPECT_EQ(s.UiLanguageFile, "czech.lng");
 }
 
-TEST_F(SettingsFile, SaveWritesTheSixSettings) {
+TEST_F(SettingsFile, SaveWritesEverySetting) {
     SaveSettings(dir.Dir(), LoadSettings(dir.Dir(), true), false);
     EXPECT_EQ(ReadFile(Ini()), "[Obecne]\r\n"
                                "Jazyk=czech.lng\r\n"
@@ -115,7 +115,8 @@ TEST_F(SettingsFile, SaveWritesTheSixSettings) {
                                "\r\n"
                                "[Konverze]\r\n"
                                "XHTML=Ne\r\n"
-                               "Metoda zvyrazneni=2\r\n");
+                               "Metoda zvyrazneni=2\r\n"
+                               "Kodovani zdroje=Auto\r\n");
 
     TSettings changed;
     changed.UiLanguageFile = "english.lng";
@@ -124,6 +125,7 @@ TEST_F(SettingsFile, SaveWritesTheSixSettings) {
     changed.HtmlExtension = "htm";
     changed.UseXhtml = true;
     changed.HighlightMethod = 255;
+    changed.SourceEncoding = seUtf8;
     SaveSettings(dir.Dir(), changed, false);
     const TSettings back = LoadSettings(dir.Dir(), true);
     EXPECT_EQ(back.UiLanguageFile, "english.lng");
@@ -132,7 +134,36 @@ TEST_F(SettingsFile, SaveWritesTheSixSettings) {
     EXPECT_EQ(back.HtmlExtension, "htm");
     EXPECT_TRUE(back.UseXhtml);
     EXPECT_EQ(back.HighlightMethod, 255);
-    EXPECT_NE(ReadFile(Ini()).find("XHTML=Ano\r\nMetoda zvyrazneni=255\r\n"), std::string::npos);
+    EXPECT_EQ(back.SourceEncoding, seUtf8);
+    EXPECT_NE(
+        ReadFile(Ini()).find("XHTML=Ano\r\nMetoda zvyrazneni=255\r\nKodovani zdroje=UTF-8\r\n"),
+        std::string::npos);
+}
+
+TEST_F(SettingsFile, SourceEncodingAsItIsRead) {
+    const struct {
+        const char* text;
+        TSourceEncoding encoding;
+    } cases[] = {
+        {"", seAuto},
+        {"[Konverze]\nKodovani zdroje=Auto\n", seAuto},
+        {"[Konverze]\nKodovani zdroje=Windows-1250\n", seWindows1250},
+        {"[konverze]\nKODOVANI ZDROJE= \"windows-1250\" \n", seWindows1250},
+        {"[Konverze]\nKodovani zdroje=UTF-8\n", seUtf8},
+        {"[Konverze]\nKodovani zdroje=utf-8\n", seUtf8},
+        {"[Konverze]\nKodovani zdroje=utf8\n", seAuto},
+        {"[Konverze]\nKodovani zdroje=2\n", seAuto},
+        {"[Konverze]\nKodovani zdroje=\n", seAuto},
+        {"[Obecne]\nKodovani zdroje=UTF-8\n", seAuto},
+    };
+    for (const auto& c : cases) {
+        WriteFile(Ini(), c.text);
+        EXPECT_EQ(LoadSettings(dir.Dir(), false).SourceEncoding, c.encoding) << c.text;
+    }
+    // An unknown value is written back as the Auto it was read as; other lines stay.
+    WriteFile(Ini(), "[Konverze]\r\nKodovani zdroje=latin2\r\nVlastni=1\r\n");
+    SaveSettings(dir.Dir(), LoadSettings(dir.Dir(), false), false);
+    EXPECT_NE(ReadFile(Ini()).find("Kodovani zdroje=Auto\r\nVlastni=1\r\n"), std::string::npos);
 }
 
 TEST_F(SettingsFile, SaveKeepsOtherKeysAndSections) {
@@ -152,7 +183,8 @@ TEST_F(SettingsFile, SaveKeepsOtherKeysAndSections) {
                                "\r\n"
                                "[Konverze]\r\n"
                                "XHTML=Ne\r\n"
-                               "Metoda zvyrazneni=2\r\n");
+                               "Metoda zvyrazneni=2\r\n"
+                               "Kodovani zdroje=Auto\r\n");
 }
 
 TEST_F(SettingsFile, ReadOnlyModeWritesNothing) {

@@ -6,8 +6,8 @@
 The script builds a temporary program folder (a copy of kavro-cli, the styles, and optionally a
 language folder and kavro.ini), converts every source with every chosen setting there, converts
 the same sources with the reference, and compares the bytes. Settings: style x method x format,
-language detected from the name; sources given by --src are also converted with the languages of
---syntax. Sources with names a batch line can carry are converted in one kavro-cli batch per
+language detected from the name, and the first source encoding of --encodings (the others with
+one style); sources given by --src are also converted with the languages of --syntax. Sources with names a batch line can carry are converted in one kavro-cli batch per
 setting; the others one by one.
 
 A mismatch prints the file, the settings, the first differing offset and the lines of both pages
@@ -45,10 +45,15 @@ class Setting:
     method: str  # "tags", "style", "class", or a number written into kavro.ini
     fmt: str  # "html" or "xhtml"
     syntax: int  # 0 detects from the name
+    encoding: str = "auto"  # one of kavroref.ENCODING_NAMES
 
     def __str__(self):
         return (f"-SYNTAX:{self.syntax} -FORMAT:{self.fmt} -METHOD:{self.method} "
-                f"-STYLE:{self.style}")
+                f"-STYLE:{self.style} -ENCODING:{self.encoding}")
+
+    @property
+    def encoding_value(self):
+        return k.ENCODING_NAMES.index(self.encoding)
 
     @property
     def method_value(self):
@@ -166,6 +171,7 @@ class Reference:
         self.home_page = home_page
         self.bodies = {}
         self.markups = {}
+        self.utf8 = {}
         self.lock = threading.Lock()
 
     def body(self, language, source):
@@ -178,8 +184,18 @@ class Reference:
                 self.bodies[key] = body
         return body
 
-    def markup(self, setting):
-        key = (setting.style, setting.method_value, setting.fmt)
+    def is_utf8(self, setting, source):
+        key = (setting.encoding_value, source)
+        utf8 = self.utf8.get(key)
+        if utf8 is None:
+            with open(source, "rb") as f:
+                utf8 = k.page_is_utf8(setting.encoding_value, f.read())
+            with self.lock:
+                self.utf8[key] = utf8
+        return utf8
+
+    def markup(self, setting, utf8=False):
+        key = (setting.style, setting.method_value, setting.fmt, utf8)
         markup = self.markups.get(key)
         if markup is None:
             path = os.path.join(self.program_dir, "styles", setting.style + ".ini")
@@ -189,7 +205,7 @@ class Reference:
                 markup = e
             else:
                 markup = k.build_markup(style, setting.method_value, setting.fmt == "xhtml",
-                                        self.class_names, self.title, self.home_page)
+                                        self.class_names, self.title, self.home_page, utf8)
             with self.lock:
                 self.markups[key] = markup
         return markup
@@ -202,7 +218,9 @@ class Reference:
         language = k.resolve_language(setting.syntax, source)
         if language == k.slUnknown:
             return None
-        return k.render_page(self.body(language, source), markup, k.page_title(source, setting.fmt == "xhtml")), language
+        utf8 = self.is_utf8(setting, source)
+        return k.render_page(self.body(language, source), self.markup(setting, utf8),
+                             k.page_title(source, utf8, setting.fmt == "xhtml")), language
 
 
 # ---------------------------------------------------------------------------------------------
@@ -232,7 +250,8 @@ class Runner:
 
     def command(self, setting):
         cmd = [os.path.join(self.program_dir_for(setting), "kavro-cli"), "-READONLY",
-               f"-SYNTAX:{setting.syntax}", f"-FORMAT:{setting.fmt}", f"-STYLE:{setting.style}"]
+               f"-SYNTAX:{setting.syntax}", f"-FORMAT:{setting.fmt}", f"-STYLE:{setting.style}",
+               f"-ENCODING:{setting.encoding}"]
         if setting.method in METHODS and not self.stored_tags(setting):
             cmd.append(f"-METHOD:{setting.method}")
         return cmd
@@ -388,6 +407,9 @@ def parse_args(argv):
     p.add_argument("--methods", default="tags,style,class",
                    help="tags, style, class, or numbers (written into kavro.ini)")
     p.add_argument("--formats", default="html,xhtml")
+    p.add_argument("--encodings", default="auto",
+                   help="source encodings: auto, cp1250, utf8; the first with every setting, the "
+                        "others with the one style of the one-by-one conversions")
     p.add_argument("--generate", action="store_true", help="convert a generated corpus")
     p.add_argument("--per-language", type=int, default=200, help="generated files per language")
     p.add_argument("--seed", type=int, default=1)
@@ -483,10 +505,13 @@ def main(argv=None):
         runner = Runner(args, report, reference, os.fsencode(work))
         single_style = args.single_style if args.single_style in styles else styles[0]
         # A method without markup looks the same with every style that loads.
-        settings = [Setting(s, m, f, 0) for s in styles for m in methods
+        encodings = args.encodings.split(",")
+        settings = [Setting(s, m, f, 0, encodings[0]) for s in styles for m in methods
                     for f in (formats_for_tags if m == "tags" else formats)
                     if m in METHODS or s == single_style
                     or isinstance(reference.markup(Setting(s, m, f, 0)), Exception)]
+        settings += [Setting(single_style, m, f, 0, e) for e in encodings[1:] for m in methods
+                     for f in (formats_for_tags if m == "tags" else formats) if m in METHODS]
 
         tasks = []  # (function, arguments)
         for setting in settings:
@@ -495,14 +520,15 @@ def main(argv=None):
             for syntax in (int(x) for x in args.syntax.split(",")):
                 if src_sources:
                     tasks.append((runner.batch, (Setting(setting.style, setting.method,
-                                                         setting.fmt, syntax), src_sources)))
+                                                         setting.fmt, syntax, setting.encoding),
+                                                 src_sources)))
         if batch_sources and args.forced_sample > 0 and settings:
             step = max(1, len(batch_sources) // args.forced_sample)
             sample = batch_sources[::step][:args.forced_sample]
             for syntax in range(1, 9):
                 bases = [b for b in settings if b.style == single_style and b.method in METHODS]
                 for base in bases[:1] + bases[-1:]:
-                    s = Setting(base.style, base.method, base.fmt, syntax)
+                    s = Setting(base.style, base.method, base.fmt, syntax, base.encoding)
                     tasks.append((runner.batch, (s, sample)))
         for setting in (s for s in settings if s.style == single_style and s.method in METHODS):
             for source in single_sources:

@@ -6,6 +6,10 @@
 OUTDIR/batch/ holds files whose names differ in their stem, so that a batch run can write every
 page into one folder: every language's extensions in several letter cases, plus .txt, names
 without an extension, names ending in a bare dot, and extensions no language has.
+Every language also gets UTF-8 sources (Czech, Japanese, arrows, emoji between the tokens), some
+of them spoilt at the end or in the middle (a stray byte, a character cut at the end, an overlong
+form, a surrogate, a code point above U+10FFFF) or led by a byte-order mark, and one UTF-8 source
+has a character astride every power of two from 4 KiB to 256 KiB.
 OUTDIR/single/ holds files with names that a batch line cannot carry or that test the page title
 and the detection rules (wildcard characters, "&", "<", "%s", UTF-8 and invalid UTF-8, "\\", ":",
 ";" in the extension, a folder whose name has a dot); they are converted one by one.
@@ -70,6 +74,17 @@ LONG = [b"a" * 300, b"#" + b"z" * 300, b"$" + b"q" * 300, b"9" * 300, b"asm" + b
         b"end" + b"y" * 200, b"remx" + b"r" * 200, b"\xe8" * 300, b"\t" * 100, b" " * 300,
         b"*" * 100, b"/" * 101, b"&" * 50]
 
+UTF8_WORDS = [w.encode() for w in [
+    "Příliš", "žluťoučký", "kůň", "úpěl", "ďábelské", "ódy", "naïve", "→", "←", "日本", "語",
+    "テキスト", "😀", "€", "λ", "Ωmega", "Straße", "ĽŠČŤŽ", "\u00a0", "a\u0301", "\ufeff",
+    "«»", "„“", "’", "—", "\U0010ffff", "\u0080", "\u07ff", "\u0800", "\uffff", "\U00010000",
+]]
+# Ways to spoil a UTF-8 source: bytes that no well-formed UTF-8 text holds.
+UTF8_FAULTS = [b"\xe8", b"\xff", b"\x80", b"\xc3", b"\xe6\x97", b"\xf0\x9f\x98", b"\xc0\xaf",
+               b"\xe0\x80\xaf", b"\xf0\x80\x80\xaf", b"\xed\xa0\x80", b"\xed\xbf\xbf",
+               b"\xf4\x90\x80\x80", b"\xf5\x80\x80\x80", b"\xc3\x28"]
+BOM = b"\xef\xbb\xbf"
+
 LINE_ENDS = [b"\n"] * 10 + [b"\r\n"] * 6 + [b"\r"] + [b"\n\n"] + [b"\r\r\n"]
 
 
@@ -128,6 +143,50 @@ class Generator:
         if self.rnd.random() < 0.3:
             data = data.rstrip(b"\r\n")  # no final line end
         return data
+
+    def utf8_token(self, language):
+        while True:
+            token = self.token(language)
+            if self.rnd.random() < 0.3:
+                return self.rnd.choice(UTF8_WORDS)
+            try:
+                token.decode("utf-8")
+                return token
+            except UnicodeDecodeError:
+                pass
+
+    def utf8_source(self, language):
+        """Well-formed UTF-8 with letters beyond ASCII; now and then spoilt or led by a BOM."""
+        out = []
+        for _ in range(self.rnd.randint(1, 30)):
+            for _ in range(self.rnd.choice([0, 1, 2, 4, 6, 10])):
+                out.append(self.utf8_token(language))
+                out.append(self.rnd.choice([b" ", b" ", b"\t", b"(", b";"]))
+            out.append(self.rnd.choice(LINE_ENDS))
+        out.insert(self.rnd.randrange(len(out) + 1), self.rnd.choice(UTF8_WORDS[:20]))
+        data = b"".join(out)
+        r = self.rnd.random()
+        if r < 0.15:
+            data += self.rnd.choice(UTF8_FAULTS)  # at the very end
+        elif r < 0.25:
+            # in the middle, before a line end, which always stands between characters
+            ends = [i for i, c in enumerate(data) if c == 0x0A] or [len(data)]
+            at = self.rnd.choice(ends)
+            data = data[:at] + self.rnd.choice(UTF8_FAULTS) + data[at:]
+        elif r < 0.35:
+            data = BOM + data
+        return data
+
+    def utf8_boundary_source(self):
+        """Text with a three-byte character astride every power of two from 4 KiB to 256 KiB."""
+        out = bytearray()
+        size = 4096
+        while size <= 262144:
+            while len(out) < size - 80:
+                out += b" ".join(self.rnd.choice(UTF8_WORDS) for _ in range(6)) + b"\n"
+            out += b"x" * (size - 1 - len(out)) + "日".encode()
+            size *= 2
+        return bytes(out) + b"\n"
 
     def boundary_source(self, language):
         """About 140 KB with delimiters, keywords and line ends astride 4 KiB ... 128 KiB."""
@@ -195,7 +254,25 @@ def generate(outdir, per_language=200, seed=1):
     for name, language in odd_names():
         write(os.path.join(single, name), gen.source(language))
         count += 1
+    for language in sorted(EXTENSIONS):
+        tag = k.LANGUAGE_NAMES[language]
+        for i in range(max(per_language // 8, 4)):
+            ext = EXTENSIONS[language][i % len(EXTENSIONS[language])]
+            write(os.path.join(batch, b"utf8%s%04d%s" % (tag.encode(), i, ext.encode())),
+                  gen.utf8_source(language))
+            count += 1
+    write(os.path.join(batch, b"utf8boundary.txt"), gen.utf8_boundary_source())
+    count += 1
+    for name, language in utf8_names():
+        write(os.path.join(single, name), gen.utf8_source(language))
+        count += 1
     return count
+
+
+def utf8_names():
+    """UTF-8 sources whose names test the title of a UTF-8 page."""
+    return [("čeština-utf8.txt".encode(), k.slText), ("λ&<x>.vbs".encode(), k.slVBScript),
+            (b"cp1250-\xe8\xe9.pas", k.slPascal), ("日本.c".encode(), k.slCpp)]
 
 
 def main(argv=None):

@@ -2,7 +2,8 @@
 """Kavro's page conversion written a second time, in plain Python, as a yardstick.
 
 Everything here works on bytes, exactly as the program does: style files, names and sources are
-Windows-1250 text. The module gives the style reader (`load_style`), the markup builder
+Windows-1250 text. A page is in Windows-1250 too, unless the source encoding makes it UTF-8
+(`page_is_utf8`): then every text the program writes into it is converted to UTF-8. The module gives the style reader (`load_style`), the markup builder
 (`build_markup`), language detection (`detect_language`), the line reader, the shared line
 conversion with the eight scanners (`scan`), and the page layout of one conversion
 (`convert_file`).
@@ -37,6 +38,9 @@ hiNormalText, hiKeyword, hiComment, hiString, hiNumber, hiAssembler = range(6)
 HIGHLIGHT_ITEMS = range(6)
 
 hmHtmlTags, hmCssStyle, hmCssClass = 0, 1, 2
+
+seAuto, seWindows1250, seUtf8 = 0, 1, 2
+ENCODING_NAMES = ["auto", "cp1250", "utf8"]
 
 DEFAULT_CLASS_NAMES = [b"NormalniText", b"KlicoveSlovo", b"Komentar", b"Retezec", b"Cislice",
                        b"Assembler"]
@@ -404,7 +408,7 @@ class Markup:
 
 
 def build_markup(style, method: int = hmCssClass, xhtml: bool = False, class_names=None,
-                 title: bytes = DEFAULT_TITLE, home_page: bytes = b"") -> Markup:
+                 title: bytes = DEFAULT_TITLE, home_page: bytes = b"", utf8: bool = False) -> Markup:
     class_names = list(class_names) if class_names is not None else list(DEFAULT_CLASS_NAMES)
     if xhtml and method == hmHtmlTags:
         method = hmCssStyle  # XHTML 1.0 Strict has no font or u element
@@ -435,20 +439,21 @@ def build_markup(style, method: int = hmCssClass, xhtml: bool = False, class_nam
     sheet = CRLF.join(rules)
 
     generator = title + b" " + PROGRAM_VERSION + b" (" + home_page + b")"
+    charset = b"UTF-8" if utf8 else b"windows-1250"
     if xhtml:
-        head_start = (b'<?xml version="1.0" encoding="windows-1250"?>' + CRLF
+        head_start = (b'<?xml version="1.0" encoding="' + charset + b'"?>' + CRLF
                       + XHTML_DOCTYPE + b'<html xmlns="' + XHTML_NAMESPACE
                       + b'" xml:lang="cs" lang="cs">' + CRLF
                       + b"<head>" + CRLF
-                      + b'<meta http-equiv="Content-Type" content="text/html; '
-                        b'charset=windows-1250" />' + CRLF
+                      + b'<meta http-equiv="Content-Type" content="text/html; charset='
+                      + charset + b'" />' + CRLF
                       + b'<meta name="generator" content="' + generator + b'" />' + CRLF
                       + b"<title>")
     else:
         head_start = (b"<html>" + CRLF
                       + b"<head>" + CRLF
-                      + b'<meta http-equiv="Content-Type" content="text/html; '
-                        b'charset=windows-1250">' + CRLF
+                      + b'<meta http-equiv="Content-Type" content="text/html; charset='
+                      + charset + b'">' + CRLF
                       + b'<meta name="generator" content="' + generator + b'">' + CRLF
                       + b"<title>")
     head_end = b"</title>" + CRLF
@@ -460,6 +465,9 @@ def build_markup(style, method: int = hmCssClass, xhtml: bool = False, class_nam
     elif sheet:
         head_end += (b"<style><!--" + CRLF + sheet + CRLF + b"// -->" + CRLF + b"</style>" + CRLF)
     head_end += b"</head>" + CRLF + b"<body><pre>"
+    if utf8:
+        pairs = [(cp1250_to_utf8(o), cp1250_to_utf8(c)) for o, c in pairs]
+        sheet, head_start, head_end = map(cp1250_to_utf8, (sheet, head_start, head_end))
     return Markup(pairs, sheet, head_start + b"%s" + head_end, DOCUMENT_EPILOGUE,
                   head_start, head_end, xhtml)
 
@@ -497,19 +505,59 @@ def utf8_to_cp1250_references(name: bytes) -> bytes:
     return bytes(out)
 
 
-def page_title(source_path: bytes, xhtml: bool = False) -> bytes:
-    """The name without its folder, escaped, control characters as references (in XHTML those
-    that XML forbids, all below 32 but TAB, LF and CR, as U+FFFD), in the page's code page."""
-    name = source_path[source_path.rfind(b"/") + 1:]
-    out = bytearray()
-    for b in escape_text(name):
+def cp1250_to_utf8(text: bytes) -> bytes:
+    """Windows-1250 bytes as UTF-8; the five bytes the code page leaves undefined stand for the
+    characters of their own number."""
+    return "".join(chr(b) if b in UNDEFINED_CP1250 else bytes([b]).decode("cp1250")
+                   for b in text).encode("utf-8")
+
+
+UNDEFINED_CP1250 = {0x81, 0x83, 0x88, 0x90, 0x98}
+
+
+def page_title(source_path: bytes, utf8: bool = False, xhtml: bool = False) -> bytes:
+    """The file name in the page's code page, control characters as references (in XHTML those
+    that XML forbids, all below 32 but TAB, LF and CR, as U+FFFD). A UTF-8 page keeps a UTF-8 name
+    as it is and takes any other name for Windows-1250."""
+    name = bytearray()
+    for b in escape_text(source_path[source_path.rfind(b"/") + 1:]):
         if b >= 0x20:
-            out.append(b)
+            name.append(b)
         elif xhtml and b not in (0x09, 0x0A, 0x0D):
-            out += b"&#xFFFD;"
+            name += b"&#xFFFD;"
         else:
-            out += b"&#%d;" % b
-    return utf8_to_cp1250_references(bytes(out))
+            name += b"&#%d;" % b
+    name = bytes(name)
+    if utf8:
+        try:
+            name.decode("utf-8")
+            return name
+        except UnicodeDecodeError:
+            return cp1250_to_utf8(name)
+    return utf8_to_cp1250_references(name)
+
+
+# How much of a source that cannot be read twice (a pipe) decides the page's code page.
+STREAM_DECISION_BYTES = 4 * 1024 * 1024
+
+
+def page_is_utf8(encoding: int, source: bytes, stream: bool = False) -> bool:
+    """Whether the page of `source` (all its bytes) declares UTF-8. With seAuto: the bytes hold one
+    above 127 and are well-formed UTF-8 as a whole; for a stream only its first
+    STREAM_DECISION_BYTES count, and a character cut there counts as well-formed."""
+    if encoding == seUtf8:
+        return True
+    if encoding == seWindows1250:
+        return False
+    cut = stream and len(source) >= STREAM_DECISION_BYTES
+    if cut:
+        source = source[:STREAM_DECISION_BYTES]
+    try:
+        source.decode("utf-8")  # Python's codec is RFC 3629's: no overlongs, no surrogates
+    except UnicodeDecodeError as e:
+        if not (cut and e.reason == "unexpected end of data"):
+            return False
+    return max(source, default=0) > 127
 
 
 # ---------------------------------------------------------------------------------------------
@@ -1124,6 +1172,7 @@ class Settings:
     class_names: list = field(default_factory=lambda: list(DEFAULT_CLASS_NAMES))
     title: bytes = DEFAULT_TITLE
     home_page: bytes = b""
+    encoding: int = seAuto
 
 
 def resolve_language(language: int, source_path: bytes) -> int:
@@ -1137,8 +1186,6 @@ def convert_file(settings: Settings, source_path: bytes, target_path: bytes, lan
     language; raises ConvertError for a bad style and InOutError for file failures."""
     language = resolve_language(language, source_path)
     style = load_style(settings.style_file)
-    markup = build_markup(style, settings.method, settings.xhtml, settings.class_names,
-                          settings.title, settings.home_page)
     try:
         with open(source_path, "rb") as f:
             source = f.read()
@@ -1146,7 +1193,10 @@ def convert_file(settings: Settings, source_path: bytes, target_path: bytes, lan
         raise InOutError(str(e)) from e
     if language == slUnknown:
         return False
-    page = render_page(scan(language, source), markup, page_title(source_path, settings.xhtml))
+    utf8 = page_is_utf8(settings.encoding, source)
+    markup = build_markup(style, settings.method, settings.xhtml, settings.class_names,
+                          settings.title, settings.home_page, utf8)
+    page = render_page(scan(language, source), markup, page_title(source_path, utf8, settings.xhtml))
     try:
         with open(target_path, "wb") as f:
             f.write(page)
@@ -1164,11 +1214,14 @@ def main(argv=None):
     p.add_argument("--title", default="Kavro", help="application title")
     p.add_argument("--home-page", default="", help="home page address")
     p.add_argument("--language", type=int, default=slAutodetect, help="0 detect, 1..8")
+    p.add_argument("--encoding", choices=ENCODING_NAMES, default="auto",
+                   help="the source encoding (default: auto)")
     p.add_argument("source")
     p.add_argument("target")
     a = p.parse_args(argv)
     settings = Settings(a.style, a.method & 0xFF, a.xhtml, title=os.fsencode(a.title),
-                        home_page=os.fsencode(a.home_page))
+                        home_page=os.fsencode(a.home_page),
+                        encoding=ENCODING_NAMES.index(a.encoding))
     if a.class_names is not None:
         settings.class_names = [n.encode("cp1250") for n in a.class_names.split(";")]
     try:

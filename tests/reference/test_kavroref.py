@@ -362,7 +362,60 @@ class PageTest(unittest.TestCase):
         ]
         for path, title in cases:
             self.assertEqual(k.page_title(path), title, path)
-        self.assertEqual(k.page_title(b"/d/a\tb\nc\x1b\x01.c", True), b"a&#9;b&#10;c&#xFFFD;&#xFFFD;.c")
+        self.assertEqual(k.page_title(b"/d/a\tb\nc\x1b\x01.c", xhtml=True),
+                         b"a&#9;b&#10;c&#xFFFD;&#xFFFD;.c")
+
+    def test_utf8_titles(self):
+        cases = [
+            ("/d/λ&.txt".encode(), "λ&amp;.txt".encode()),
+            ("/d/č.txt".encode(), "č.txt".encode()),
+            (b"/d/\xe8.txt", "č.txt".encode()),  # not UTF-8: taken for Windows-1250
+            (b"/d/\x81.txt", b"\xc2\x81.txt"),
+        ]
+        for path, title in cases:
+            self.assertEqual(k.page_title(path, utf8=True), title, path)
+
+    def test_which_pages_declare_utf8(self):
+        czech = "Příliš žluťoučký kůň".encode()
+        cases = [  # source, Auto, as a stream of which only the first 4 MiB decide
+            (b"", False, False),
+            (b"plain ASCII\r\n", False, False),
+            ("Příliš".encode("cp1250"), False, False),
+            (czech, True, True),
+            ("日本語".encode(), True, True),
+            (czech + b"\xe8", False, False),
+            (b"\xc0\xaf", False, False),  # overlong "/"
+            (b"\xe0\x80\xaf", False, False),
+            (b"\xed\xa0\x80", False, False),  # a surrogate
+            (b"\xf4\x90\x80\x80", False, False),  # above U+10FFFF
+            (czech + "日".encode()[:2], False, False),  # cut at the end of the file
+            (b"\xef\xbb\xbf" + b"x", True, True),  # a byte-order mark
+            (b"x" * (k.STREAM_DECISION_BYTES - 1) + "日".encode(), True, True),
+            (b"x" * k.STREAM_DECISION_BYTES + czech, True, False),
+            (czech + b"x" * k.STREAM_DECISION_BYTES + b"\xe8", False, True),
+        ]
+        for source, auto, stream in cases:
+            label = source[:40]
+            self.assertEqual(k.page_is_utf8(k.seAuto, source), auto, label)
+            self.assertEqual(k.page_is_utf8(k.seAuto, source, stream=True), stream, label)
+            self.assertTrue(k.page_is_utf8(k.seUtf8, source), label)
+            self.assertFalse(k.page_is_utf8(k.seWindows1250, source), label)
+
+    def test_utf8_markup(self):
+        style = k.load_style(None)
+        style[k.hiKeyword].FontName = "Písmo".encode("cp1250")
+        for method in (k.hmHtmlTags, k.hmCssStyle, k.hmCssClass):
+            for xhtml in (False, True):
+                plain = k.build_markup(style, method, xhtml, title="Převodník".encode("cp1250"))
+                utf8 = k.build_markup(style, method, xhtml, title="Převodník".encode("cp1250"),
+                                      utf8=True)
+                self.assertEqual(utf8.prologue,
+                                 plain.prologue.decode("cp1250").replace(
+                                     "windows-1250", "UTF-8").encode())
+                self.assertEqual(utf8.pairs, [(o.decode("cp1250").encode(),
+                                               c.decode("cp1250").encode())
+                                              for o, c in plain.pairs])
+                self.assertIn("Převodník 2.5".encode(), utf8.prologue)
 
     def test_page_layout(self):
         style = k.load_style(None)
