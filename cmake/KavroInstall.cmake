@@ -10,7 +10,7 @@ foreach(program ${KAVRO_PROGRAMS})
 endforeach()
 install(DIRECTORY ${KAVRO_PROGRAM_DIR}/styles ${KAVRO_PROGRAM_DIR}/jazyky
         DESTINATION ${KAVRO_INSTALL_PROGRAM_DIR})
-install(FILES ${KAVRO_PROGRAM_DIR}/kavro.chm DESTINATION ${KAVRO_INSTALL_PROGRAM_DIR} OPTIONAL)
+install(FILES ${KAVRO_PROGRAM_DIR}/kavro.chm DESTINATION ${KAVRO_INSTALL_PROGRAM_DIR})
 
 # The marker lies outside the build's program folder, which stays a folder the user owns.
 set(marker ${CMAKE_BINARY_DIR}/install/kavro.installed)

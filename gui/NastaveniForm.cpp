@@ -212,7 +212,7 @@ void TNastaveniForm::Zobrazit(QObject*) {
         ui_->comboKodovani->setCurrentIndex(
             settings.SourceEncoding <= seUtf8 ? settings.SourceEncoding : seAuto);
 
-        const StyleList styles = ListStyles(program_.Files.SettingsDir, settings.StyleName);
+        const StyleList styles = ListStyles(program_.Files.DataDir, settings.StyleName);
         ui_->comboStyl->clear();
         for (const std::string& name : styles.Names)
             ui_->comboStyl->addItem(FromCp1250(name));
@@ -235,7 +235,7 @@ void TNastaveniForm::Schovat(QObject*) {
     // A style that cannot be written is reported; the other settings are stored all the same.
     Guarded([&] {
         EditorToStyle(editedCategory_);
-        SaveStyle(program_.Files.SettingsDir, settings.StyleName, program_.CurrentStyle,
+        SaveStyle(program_.Files.DataDir, settings.StyleName, program_.CurrentStyle,
                   program_.Options.ReadOnlyMode);
     });
     settings.UseXhtml = ui_->radioXHTML->isChecked();
@@ -286,7 +286,7 @@ bool TNastaveniForm::ChangeStyle() {
     } else {
         EditorToStyle(editedCategory_);
         try {
-            SaveStyle(program_.Files.SettingsDir, settings.StyleName, program_.CurrentStyle,
+            SaveStyle(program_.Files.DataDir, settings.StyleName, program_.CurrentStyle,
                       program_.Options.ReadOnlyMode);
         } catch (const std::exception& e) {
             // The style being left stays in force and in the chooser.
@@ -298,7 +298,7 @@ bool TNastaveniForm::ChangeStyle() {
     settings.StyleName = ui_->comboStyl->currentIndex() < 0
                              ? std::string()
                              : ToCp1250(ui_->comboStyl->currentText());
-    LoadStyle(program_.Files.SettingsDir, settings.StyleName, program_.CurrentStyle);
+    LoadStyle(program_.Files.DataDir, settings.StyleName, program_.CurrentStyle);
     StyleToEditor(editedCategory_);
     return true;
 }
@@ -414,7 +414,7 @@ void TNastaveniForm::RenameStyle() {
         program_.ShowMessage(this, program_.Tr(Msg::StyleExists));
         return;
     }
-    kavro::RenameStyle(program_.Files.SettingsDir, ToCp1250(selected), name);
+    kavro::RenameStyle(program_.Files.DataDir, ToCp1250(selected), name);
     ui_->comboStyl->setItemText(index, FromCp1250(name));
     ui_->comboStyl->setCurrentIndex(index);
     program_.Settings.StyleName = name;
@@ -427,7 +427,7 @@ void TNastaveniForm::DeleteStyle() {
     const int index = ui_->comboStyl->currentIndex();
     if (index < 0) return;
     // The file goes first, so that a file that cannot be deleted leaves the chooser as it was.
-    kavro::DeleteStyle(program_.Files.SettingsDir, ToCp1250(ui_->comboStyl->itemText(index)));
+    kavro::DeleteStyle(program_.Files.DataDir, ToCp1250(ui_->comboStyl->itemText(index)));
     ui_->comboStyl->removeItem(index);
     skipNextStyleSave_ = true;
     ui_->comboStyl->setCurrentIndex(ui_->comboStyl->count() > 0 ? 0 : -1);

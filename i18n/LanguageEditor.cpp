@@ -7,6 +7,7 @@
 #include "markup/IniFile.h"
 #include "markup/Text.h"
 #include "markup/Types.h"
+#include "markup/WholeFile.h"
 
 #include <cerrno>
 #include <cstring>
@@ -34,23 +35,8 @@ std::string ProgramListPath(const std::string& editorDir) {
 }
 
 std::string ReadWhole(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) ThrowOpenError(path, errno);
     std::string content;
-    char buffer[8192];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n > 0) {
-            content.append(buffer, static_cast<std::size_t>(n));
-        } else if (n == 0) {
-            break;
-        } else if (errno != EINTR) {
-            const int error = errno;
-            ::close(fd);
-            ThrowOpenError(path, error);
-        }
-    }
-    ::close(fd);
+    if (const int error = ReadFileContents(path, content); error != 0) ThrowOpenError(path, error);
     return content;
 }
 

@@ -5,6 +5,7 @@
 
 #include "markup/Errors.h"
 #include "markup/Text.h"
+#include "markup/WholeFile.h"
 
 #include <cerrno>
 #include <cstring>
@@ -29,27 +30,8 @@ bool FileExists(const std::string& path) {
 /// The lines of a text file, each without its LF or CR LF end. Anything that is no regular file
 /// (a fifo would block) has no lines.
 std::vector<std::string> ReadLines(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) ThrowReadError(path, errno);
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return {};
-    }
     std::string content;
-    char buffer[16384];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            const int error = errno;
-            ::close(fd);
-            ThrowReadError(path, error);
-        }
-        content.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
+    if (const int error = ReadFileContents(path, content); error != 0) ThrowReadError(path, error);
 
     std::vector<std::string> lines;
     std::size_t start = 0;

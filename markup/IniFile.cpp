@@ -3,6 +3,7 @@
 #include "Errors.h"
 #include "FileReplacement.h"
 #include "Text.h"
+#include "WholeFile.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -28,28 +29,8 @@ bool HasLineBreak(std::string_view text) {
 /// Reads the whole file; a missing file reads as empty, and so does anything that is no regular
 /// file (a fifo would block, a device need not end). False when it exists but cannot be read.
 bool ReadWholeFile(const std::string& fileName, std::string& contents) {
-    const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return errno == ENOENT || errno == ENOTDIR || errno == ENXIO;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return true;
-    }
-    char buffer[16384];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n > 0) {
-            contents.append(buffer, static_cast<std::size_t>(n));
-        } else if (n == 0) {
-            break;
-        } else if (errno != EINTR) {
-            ::close(fd);
-            contents.clear();
-            return false;
-        }
-    }
-    ::close(fd);
-    return true;
+    const int error = ReadFileContents(fileName, contents);
+    return error == 0 || error == ENOENT || error == ENOTDIR;
 }
 
 } // namespace

@@ -19,6 +19,7 @@ cat > "$fontdir/fonts.conf" <<CONF
   <dir>/usr/share/fonts/truetype/liberation2</dir>
   <cachedir>$fontdir/cache</cachedir>
   <alias><family>sans-serif</family><prefer><family>DejaVu Sans</family></prefer></alias>
+  <alias><family>Sans Serif</family><prefer><family>DejaVu Sans</family></prefer></alias>
   <alias binding="same"><family>Arial</family><accept><family>Liberation Sans</family></accept></alias>
 </fontconfig>
 CONF

@@ -422,6 +422,47 @@ TEST_F(SettingsDialog, ReadOnlyModeWritesNoStyle) {
     EXPECT_TRUE(ro.dialogs.Calls.empty());
 }
 
+// An installed program keeps kavro.ini in the user's configuration folder and the styles in the
+// user's data folder: every style the dialog writes, renames or deletes is there, and neither the
+// program folder nor the configuration folder gets a style.
+TEST_F(SettingsDialog, AnInstalledProgramKeepsTheStylesInTheUsersDataFolder) {
+    TempDir home;
+    w.folder.Write(InstalledMarker);
+    w.program.UserFolders = {home.Path(), home / "config", home / "data"};
+    const std::string shipped = w.Dir() + "styles/";
+    const std::string styles = home / "data/kavro/styles/";
+    const std::string before = ListFolder(shipped) + ReadFile(shipped + "Normal.ini");
+    Open();
+    ASSERT_EQ(w.program.Files.StylesDir(), styles);
+    ASSERT_NE(w.program.Files.SettingsDir, w.program.Files.DataDir);
+    EXPECT_EQ(W<QComboBox>("comboStyl")->count(), 4);
+    const auto user = [&](const std::string& name) {
+        THTMLStyles style{};
+        LoadStyle(home / "data/kavro/", name, style);
+        return style;
+    };
+
+    W<QLineEdit>("editFontSize")->setText("17"); // saved when the dialog leaves the style
+    ChooseStyle("Dark");
+    EXPECT_EQ(user("Normal")[hiNormalText].FontSize, "17");
+    w.dialogs.AnswerInput(QString("Night"));
+    PressStyleButton("buttonNovyStyl");
+    EXPECT_TRUE(fs::exists(styles + "Night.ini"));
+    w.dialogs.AnswerInput(QString("Moon"));
+    PressStyleButton("buttonPrejmenovatStyl");
+    EXPECT_EQ(ListFolder(styles), "ClassicBlue.ini\nDark.ini\nMoon.ini\nNormal.ini\nPrint.ini\n");
+    ChooseStyle("Print");
+    w.dialogs.AnswerYesNo(true);
+    PressStyleButton("buttonSmazatStyl");
+    W<QLineEdit>("editFontName")->setText("Courier New");
+    Close();
+    EXPECT_TRUE(w.dialogs.Messages().isEmpty()) << w.dialogs.Messages().join('\n').toStdString();
+    EXPECT_EQ(ListFolder(styles), "ClassicBlue.ini\nDark.ini\nMoon.ini\nNormal.ini\n");
+    EXPECT_EQ(user(w.program.Settings.StyleName)[hiNormalText].FontName, "Courier New");
+    EXPECT_EQ(ListFolder(shipped) + ReadFile(shipped + "Normal.ini"), before);
+    EXPECT_FALSE(fs::exists(home / "config/kavro/styles"));
+}
+
 namespace {
 
 /// A temporary system-scope settings folder and an editor folder with a fake editor that

@@ -80,6 +80,9 @@ THelpWindow::THelpWindow(std::unique_ptr<TChmFile> file, bool czech, OpenExterna
     Contents_->setObjectName("treeObsah");
     Contents_->setHeaderHidden(true);
     Contents_->setColumnCount(1);
+    // Titles are shown whole: a title wider than the pane scrolls instead of being cut short.
+    Contents_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    Contents_->header()->setStretchLastSection(false);
     Tabs_->addTab(Contents_, QString());
 
     auto* indexPage = new QWidget;
@@ -119,7 +122,7 @@ THelpWindow::THelpWindow(std::unique_ptr<TChmFile> file, bool czech, OpenExterna
     splitter->addWidget(Tabs_);
     splitter->addWidget(right);
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({270, 530});
+    splitter->setSizes({320, 480});
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(splitter);

@@ -1,15 +1,18 @@
 // Renders the desktop program's windows into PNG files, in Czech and in English: the main window
 // on both tabs, the progress dialog during a batch, the message box that ends it, the About
-// dialog on both tabs, and the help window that F1 on the main window opens. The windows
-// run for real in a program folder of their own; message boxes are drawn instead of waiting.
+// dialog on both tabs, the settings dialog on both tabs and with a colour selector's palette
+// dropped down, and the help window that F1 on the main window opens. The windows run for real in
+// a program folder of their own; message boxes are drawn instead of waiting.
 //   kavro-screenshots PROGRAM-FOLDER OUTPUT-FOLDER
 #include "gui/AboutForm.h"
+#include "gui/ColorSelector.h"
 #include "gui/Dialogs.h"
 #include "gui/FormPrubeh.h"
 #include "gui/HelpSystem.h"
 #include "gui/KavroProgram.h"
 #include "gui/KavroWindows.h"
 #include "gui/MainForm.h"
+#include "gui/NastaveniForm.h"
 #include "ui_AboutForm.h"
 #include "ui_FormPrubeh.h"
 #include "ui_MainForm.h"
@@ -21,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -36,6 +40,22 @@ namespace {
 void Save(QWidget& window, const QString& path) {
     QCoreApplication::processEvents();
     if (!window.grab().save(path)) std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+}
+
+// A window and, when it is open, a popup over it where the screen shows it.
+void SaveWithPopup(QWidget& window, QWidget* popup, const QString& path) {
+    QCoreApplication::processEvents();
+    const QPoint origin = window.mapToGlobal(QPoint(0, 0));
+    QRect area(origin, window.size());
+    if (popup != nullptr) area |= QRect(popup->mapToGlobal(QPoint(0, 0)), popup->size());
+    QImage image(area.size(), QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.drawPixmap(origin - area.topLeft(), window.grab());
+    if (popup != nullptr)
+        painter.drawPixmap(popup->mapToGlobal(QPoint(0, 0)) - area.topLeft(), popup->grab());
+    painter.end();
+    if (!image.save(path)) std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
 }
 
 // Every message box is drawn into `next` (when set) and then goes away as if confirmed.
@@ -129,6 +149,22 @@ void Shots(const QString& programDir, const QString& out, const char* language, 
     Save(about, out + "/about-language-" + tag + ".png");
     about.Form().PageControl->setCurrentIndex(0);
     about.hide();
+
+    // The settings dialog on both tabs, shown without its modal loop, and the palette of the
+    // font colour's selector dropped down over it.
+    TNastaveniForm& settings = *windows->NastaveniForm;
+    auto* pages = settings.findChild<QTabWidget*>("PageControl");
+    settings.show();
+    pages->setCurrentIndex(0);
+    Save(settings, out + "/settings-general-" + tag + ".png");
+    pages->setCurrentIndex(1);
+    Save(settings, out + "/settings-style-" + tag + ".png");
+    auto* selector = settings.findChild<TColorSelector*>("colorFontColor");
+    selector->ShowPalette();
+    SaveWithPopup(settings, selector->Palette(), out + "/settings-palette-" + tag + ".png");
+    selector->Palette()->hide();
+    pages->setCurrentIndex(0);
+    settings.reject();
 
     // F1 on the main window: its page of the help file.
     QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);

@@ -2,6 +2,7 @@
 // run by a user whose home is a temporary folder, with the program folder read-only.
 #include "app/ProgramFiles.h"
 #include "cli/tests/ChildProcess.h"
+#include "gui/HelpSystem.h"
 #include "gui/tests/TestWindows.h"
 #include "markup/HtmlStyle.h"
 #include "markup/IniFile.h"
@@ -10,6 +11,7 @@
 #include "ui_MainForm.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
@@ -103,11 +105,9 @@ protected:
 TempDir* InstallTest::root = nullptr;
 
 TEST_F(InstallTest, TheProgramFolderHoldsTheProgramAndItsFiles) {
-    // Whatever the build made of the programs and the help file, and the marker.
-    std::string expected = "jazyky\n";
-    for (const char* file : {"kavro", "kavro-cli", "kavro.chm"})
-        if (fs::is_regular_file(BuildDir + "/" + file)) expected += std::string(file) + "\n";
-    EXPECT_EQ(ListFolder(Program()), expected + "kavro.installed\nstyles\n");
+    EXPECT_EQ(ListFolder(Program()),
+              "jazyky\nkavro\nkavro-cli\nkavro.chm\nkavro.installed\nstyles\n");
+    EXPECT_EQ(ReadFile(Program() + "kavro.chm"), ReadFile(BuildDir + "/kavro.chm"));
     EXPECT_TRUE(fs::is_regular_file(Program() + "kavro-cli"));
     EXPECT_EQ(ListFolder(Program() + "styles"), ListFolder(BuildDir + "/styles"));
     EXPECT_EQ(ListFolder(Program() + "jazyky"), ListFolder(BuildDir + "/jazyky"));
@@ -206,6 +206,25 @@ TEST_F(InstallTest, TheDesktopProgramKeepsTheUsersSettings) {
         EXPECT_EQ(saved.ReadString("Obecne", "Styl zvyrazneni", ""), readOnly ? "" : "Dark");
         EXPECT_EQ(ListFolder(home / "config/kavro"), "kavro.ini\n");
     }
+}
+
+// The installed desktop program, started from any folder, opens the help file of its program
+// folder on F1.
+TEST_F(InstallTest, TheHelpFileOpensFromTheProgramFolder) {
+    gui::testing::TestWindows t;
+    t.program.ExecutableDir = Program();
+    t.program.UserFolders = Variables();
+    const kavro::testing::CurrentDir here{home.Path() + "/work"};
+    t.Start();
+    gui::THelpSystem help(t.program);
+    ASSERT_TRUE(help.Loaded());
+    QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    QApplication::sendEvent(&t.Main(), &f1);
+    THelpWindow* window = help.Engine()->WindowOf(Program() + "kavro.chm");
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->CurrentTopic(), "cz/hlavniokno.html");
+    EXPECT_TRUE(t.dialogs.Messages().isEmpty());
 }
 
 // The desktop entry, the metainfo and the manual pages as installed pass their checkers.
