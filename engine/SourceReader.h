@@ -3,6 +3,7 @@
 // of a line or of the file.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <vector>
@@ -31,6 +32,10 @@ public:
     const char* Begin() const { return buffer_.data() + 1; }
     const char* End() const { return end_; }
 
+    /// Once `flag` is set, the next Refill reads nothing and reports the end of the source, so a
+    /// cancel takes effect within one chunk however long the line is. Null: never.
+    void StopWhen(const std::atomic<bool>* flag) { stop_ = flag; }
+
     /// True once the source has reported its end; Refill then adds nothing.
     bool Exhausted() const { return exhausted_; }
 
@@ -49,6 +54,7 @@ public:
 
 private:
     ReadFunction read_;
+    const std::atomic<bool>* stop_ = nullptr;
     std::size_t chunkSize_;
     std::vector<char> own_;
     std::vector<char>& buffer_; ///< [0] the byte before Begin(), the data, the mark, ReadAhead
