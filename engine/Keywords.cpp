@@ -1,5 +1,7 @@
 #include "Keywords.h"
 
+#include <algorithm>
+
 namespace kavro {
 namespace {
 
@@ -343,9 +345,14 @@ private:
             hash[first[b] + filled[b]] = h;
             member[first[b] + filled[b]++] = i;
         }
+        // From the largest bucket down; starting at N would cost N passes over the buckets, more
+        // than some compilers allow a constant expression.
+        std::size_t largest = 0;
+        for (std::size_t b = 0; b < Buckets; ++b)
+            largest = std::max(largest, first[b + 1] - first[b]);
         Slot = {};
         Displacement = {};
-        for (std::size_t size = N; size > 0; --size) {
+        for (std::size_t size = largest; size > 0; --size) {
             for (std::size_t b = 0; b < Buckets; ++b) {
                 if (first[b + 1] - first[b] != size) continue;
                 bool placed = false;

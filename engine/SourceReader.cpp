@@ -53,7 +53,8 @@ bool SourceReader::Refill(const char*& pos) {
     char* const into = base + tail;
     const std::size_t room = chunkSize_ + 1 - tail;
     for (;;) {
-        const std::size_t got = read_(into, room);
+        const bool stopped = stop_ != nullptr && stop_->load(std::memory_order_relaxed);
+        const std::size_t got = stopped ? 0 : read_(into, room);
         if (got == 0) {
             exhausted_ = true;
             end_ = into;

@@ -5,6 +5,7 @@
 
 #include "ScratchBuffer.h"
 
+#include <atomic>
 #include <cstddef>
 #include <functional>
 
@@ -32,6 +33,10 @@ public:
     const char* Begin() const { return buffer_.data() + 1; }
     const char* End() const { return end_; }
 
+    /// Once `flag` is set, the next Refill reads nothing and reports the end of the source, so a
+    /// cancel takes effect within one chunk however long the line is. Null: never.
+    void StopWhen(const std::atomic<bool>* flag) { stop_ = flag; }
+
     /// True once the source has reported its end; Refill then adds nothing.
     bool Exhausted() const { return exhausted_; }
 
@@ -53,6 +58,7 @@ private:
     void MarkEnd();
 
     ReadFunction read_;
+    const std::atomic<bool>* stop_ = nullptr;
     std::size_t chunkSize_;
     ScratchBuffer own_;
     ScratchBuffer& buffer_; ///< [0] the byte before Begin(), the data, the mark, ReadAhead

@@ -271,13 +271,23 @@ std::string StyleFilePath(const std::string& programDir, std::string_view name) 
 void LoadStyle(const std::string& programDir, std::string_view name, THTMLStyles& style) {
     // A name that no file can have reads as a missing file.
     const TIniFile ini(IsFileNamePart(name) ? StyleFilePath(programDir, name) : std::string());
+    // A value that does not convert names the style file, its section and its key.
+    const auto convert = [&](const char* section, const char* key, auto read) {
+        try {
+            return read();
+        } catch (const EConvertError& e) {
+            throw EConvertError(std::string(e.what()) + " (" + ini.FileName() + ", [" + section +
+                                "] " + key + ")");
+        }
+    };
     for (const THighlightItem item : AllHighlightItems) {
         const char* section = StyleSectionNames[item];
         const auto flag = [&](const char* key, const char* def) {
             return TextToBool(ini.ReadString(section, key, def));
         };
         const auto color = [&](const char* key) {
-            return TextToColor(ini.ReadString(section, key, "clBlack"));
+            return convert(section, key,
+                           [&] { return TextToColor(ini.ReadString(section, key, "clBlack")); });
         };
         // Read into a copy: a colour that does not convert leaves this category as it was.
         THTMLStyle s;

@@ -237,7 +237,8 @@ TEST_F(StyleFiles, ABadColourStopsTheLoadAfterTheCategoriesBeforeIt) {
         LoadStyle(dir.Dir(), "Bad", style);
         FAIL() << "loaded a bad colour";
     } catch (const EConvertError& e) {
-        EXPECT_STREQ(e.what(), "'purple' is not a valid integer value");
+        EXPECT_EQ(e.what(), "'purple' is not a valid integer value (" + dir.Dir() +
+                                "styles/Bad.ini, [Komentar] Background.Color)");
     }
     THTMLStyle bold = LoadedDefault();
     bold.FontStyleB = true;
