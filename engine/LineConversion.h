@@ -17,10 +17,21 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+#define KAVRO_SSSE3_SEARCH 1
+#include <tmmintrin.h>
+#else
+#define KAVRO_SSSE3_SEARCH 0
+#endif
 
 namespace kavro {
 
 enum TScanMode : std::uint8_t { smNormal, smString, smComment };
+
+/// The instructions of the byte searches: SSE2, every x86-64 processor's, or SSSE3's table lookup,
+/// chosen when the processor has it.
+struct IsaSse2 {};
+struct IsaSsse3 {};
 
 /// What a word rule writes around the word: views into MarkupViews, which pads them.
 struct WordMarks {
@@ -35,6 +46,8 @@ struct WordMarks {
 class ScannerBase {
 public:
     ScannerBase(TargetWriter& out, const MarkupViews& markup) : Out(out), M(markup) {}
+
+    using Isa = IsaSse2; ///< the byte searches' instructions
 
     TScanMode Mode = smNormal;
     int SkipCount = 0;
@@ -132,10 +145,12 @@ struct SeparatorRunEnd {
 /// The classes that end a run copied as it stands inside a comment or a string of Scanner.
 template <class Scanner>
 struct InComment {
+    using Isa = typename Scanner::Isa;
     static constexpr CharClassTable Classes = MakeCharClasses("", Scanner::CommentRuleChars);
 };
 template <class Scanner>
 struct InString {
+    using Isa = typename Scanner::Isa;
     static constexpr CharClassTable Classes = MakeCharClasses("", Scanner::StringRuleChars);
 };
 
@@ -168,8 +183,44 @@ constexpr std::array<ByteRange, N> MakeRanges(const CharClassTable& table, In in
     return ranges;
 }
 
+/// A set of bytes as two 16-entry tables for a lookup by nibbles: byte b is in the set exactly when
+/// Lo[b & 15] & Hi[b >> 4] is not 0. The high nibbles whose bytes in the set have the same low
+/// nibbles form one group with a bit of its own; that needs at most 8 groups (Exact).
+struct NibbleTables {
+    std::array<unsigned char, 16> Lo{};
+    std::array<unsigned char, 16> Hi{};
+    bool Exact = true;
+};
+
+template <class In>
+constexpr NibbleTables MakeNibbleTables(const CharClassTable& table, In in) {
+    NibbleTables t;
+    std::array<unsigned, 16> group{}; // the low nibbles of each group
+    unsigned groups = 0;
+    for (unsigned hi = 0; hi < 16; ++hi) {
+        unsigned lows = 0;
+        for (unsigned lo = 0; lo < 16; ++lo)
+            if (in(table[hi * 16 + lo])) lows |= 1U << lo;
+        if (lows == 0) continue;
+        unsigned g = 0;
+        while (g < groups && group[g] != lows)
+            ++g;
+        if (g == groups) {
+            if (groups == 8) {
+                t.Exact = false;
+                return t;
+            }
+            group[groups++] = lows;
+        }
+        t.Hi[hi] = static_cast<unsigned char>(t.Hi[hi] | (1U << g));
+        for (unsigned lo = 0; lo < 16; ++lo)
+            if ((lows >> lo) & 1U) t.Lo[lo] = static_cast<unsigned char>(t.Lo[lo] | (1U << g));
+    }
+    return t;
+}
+
 /// The bytes that stop a search as ranges, or, when they make fewer ranges, the bytes that let it
-/// go on (Inverted).
+/// go on (Inverted); and as nibble tables.
 template <class Scanner, class Stop>
 struct StopSet {
     struct GoOn {
@@ -185,6 +236,7 @@ struct StopSet {
         else
             return MakeRanges<Count>(Scanner::Classes, Stop{});
     }();
+    static constexpr NibbleTables Nibbles = MakeNibbleTables(Scanner::Classes, Stop{});
 };
 
 #if defined(__SSE2__)
@@ -208,7 +260,7 @@ inline __m128i InRanges(__m128i x, const std::array<ByteRange, N>& ranges,
 /// run's end costs no misprediction. The reader's LF mark at End() stops every search, and its
 /// buffer is padded so that reading 16 bytes from any position up to End() stays inside it.
 template <class Scanner, class Stop>
-inline const char* FindStop(const char* q) {
+inline const char* FindStop(const char* q, IsaSse2) {
 #if defined(__SSE2__)
     using Set = StopSet<Scanner, Stop>;
     for (;; q += 16) {
@@ -223,6 +275,34 @@ inline const char* FindStop(const char* q) {
         ++q;
     return q;
 #endif
+}
+
+#if KAVRO_SSSE3_SEARCH
+/// The same search classifying 16 bytes by two table lookups (PSHUFB), whatever the set.
+template <class Scanner, class Stop>
+[[gnu::target("ssse3")]] inline const char* FindStop(const char* q, IsaSsse3) {
+    using Set = StopSet<Scanner, Stop>;
+    if constexpr (!Set::Nibbles.Exact) {
+        return FindStop<Scanner, Stop>(q, IsaSse2{});
+    } else {
+        const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Set::Nibbles.Lo.data()));
+        const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Set::Nibbles.Hi.data()));
+        const __m128i low4 = _mm_set1_epi8(0x0F);
+        for (;; q += 16) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+            const __m128i l = _mm_shuffle_epi8(lo, _mm_and_si128(x, low4));
+            const __m128i h = _mm_shuffle_epi8(hi, _mm_and_si128(_mm_srli_epi16(x, 4), low4));
+            const __m128i none = _mm_cmpeq_epi8(_mm_and_si128(l, h), _mm_setzero_si128());
+            const auto bits = ~static_cast<unsigned>(_mm_movemask_epi8(none)) & 0xFFFFU;
+            if (bits != 0) return q + __builtin_ctz(bits);
+        }
+    }
+}
+#endif
+
+template <class Scanner, class Stop>
+inline const char* FindStop(const char* q) {
+    return FindStop<Scanner, Stop>(q, typename Scanner::Isa{});
 }
 
 /// A word in smNormal that runs past the buffer and is longer than any keyword. Its first
@@ -326,12 +406,14 @@ void ConvertLine(Scanner& s, SourceReader& in, TargetWriter& out, const char*& p
 
 } // namespace detail
 
+namespace detail {
+
 /// The line loop of every scanner: the end-of-source test, the cancellation test before every
 /// line, the user-interface hook before lines 1, 51, 101 ..., and one output line ending in CR LF
 /// for every source line. At the end of the source, the markup still open is closed at the start
 /// of the line that follows (the page's closing line).
 template <class Scanner>
-void RunLineLoop(SourceReader& in, TargetWriter& out, const ScanEnvironment& env) {
+void LineLoop(SourceReader& in, TargetWriter& out, const ScanEnvironment& env) {
     Scanner s(out, env.Markup);
     const char* p = in.Begin();
     std::size_t LineCount = 0;
@@ -339,11 +421,42 @@ void RunLineLoop(SourceReader& in, TargetWriter& out, const ScanEnvironment& env
         if (env.Cancelled()) return;
         if (LineCount % 50 == 0 && env.UserInterfaceHook) env.UserInterfaceHook();
         ++LineCount;
-        detail::ConvertLine(s, in, out, p);
+        ConvertLine(s, in, out, p);
         s.EndOfLine();
         out.Put("\r\n", 2);
     }
     s.AtSourceEnd();
+}
+
+/// A scanner whose searches use the instructions of Isa.
+template <class Scanner, class IsaUsed>
+class WithIsa : public Scanner {
+public:
+    using Scanner::Scanner;
+    using Isa = IsaUsed;
+};
+
+#if KAVRO_SSSE3_SEARCH
+/// The line loop compiled for SSSE3 as a whole, the searches inlined.
+template <class Scanner>
+[[gnu::target("ssse3"), gnu::flatten]] void LineLoopSsse3(SourceReader& in, TargetWriter& out,
+                                                          const ScanEnvironment& env) {
+    LineLoop<WithIsa<Scanner, IsaSsse3>>(in, out, env);
+}
+#endif
+
+} // namespace detail
+
+/// Runs the line loop of Scanner with the best byte searches of this processor.
+template <class Scanner>
+void RunLineLoop(SourceReader& in, TargetWriter& out, const ScanEnvironment& env) {
+#if KAVRO_SSSE3_SEARCH
+    if (ScannerByteSearch() == ByteSearch::Ssse3) {
+        detail::LineLoopSsse3<Scanner>(in, out, env);
+        return;
+    }
+#endif
+    detail::LineLoop<Scanner>(in, out, env);
 }
 
 } // namespace kavro
