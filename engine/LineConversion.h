@@ -285,8 +285,10 @@ template <class Scanner, class Stop>
     if constexpr (!Set::Nibbles.Exact) {
         return FindStop<Scanner, Stop>(q, IsaSse2{});
     } else {
-        const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Set::Nibbles.Lo.data()));
-        const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Set::Nibbles.Hi.data()));
+        const __m128i lo =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(Set::Nibbles.Lo.data()));
+        const __m128i hi =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(Set::Nibbles.Hi.data()));
         const __m128i low4 = _mm_set1_epi8(0x0F);
         for (;; q += 16) {
             const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
