@@ -32,6 +32,7 @@ enum TScanMode : std::uint8_t { smNormal, smString, smComment };
 /// chosen when the processor has it.
 struct IsaSse2 {};
 struct IsaSsse3 {};
+struct IsaAvx2 {};
 
 /// What a word rule writes around the word: views into MarkupViews, which pads them.
 struct WordMarks {
@@ -278,28 +279,33 @@ inline const char* FindStop(const char* q, IsaSse2) {
 }
 
 #if KAVRO_SSSE3_SEARCH
-/// The same search classifying 16 bytes by two table lookups (PSHUFB), whatever the set.
-template <class Scanner, class Stop>
-[[gnu::target("ssse3")]] inline const char* FindStop(const char* q, IsaSsse3) {
-    using Set = StopSet<Scanner, Stop>;
-    if constexpr (!Set::Nibbles.Exact) {
-        return FindStop<Scanner, Stop>(q, IsaSse2{});
-    } else {
-        const __m128i lo =
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(Set::Nibbles.Lo.data()));
-        const __m128i hi =
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(Set::Nibbles.Hi.data()));
-        const __m128i low4 = _mm_set1_epi8(0x0F);
-        for (;; q += 16) {
-            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
-            const __m128i l = _mm_shuffle_epi8(lo, _mm_and_si128(x, low4));
-            const __m128i h = _mm_shuffle_epi8(hi, _mm_and_si128(_mm_srli_epi16(x, 4), low4));
-            const __m128i none = _mm_cmpeq_epi8(_mm_and_si128(l, h), _mm_setzero_si128());
-            const auto bits = ~static_cast<unsigned>(_mm_movemask_epi8(none)) & 0xFFFFU;
-            if (bits != 0) return q + __builtin_ctz(bits);
-        }
+/// The same search classifying 16 bytes by two table lookups (PSHUFB), whatever the set. Compiled
+/// twice: for SSSE3, and with the three-operand AVX forms of the same instructions.
+#define KAVRO_NIBBLE_SEARCH(FEATURES, ISA)                                                         \
+    template <class Scanner, class Stop>                                                           \
+    [[gnu::target(FEATURES)]] inline const char* FindStop(const char* q, ISA) {                    \
+        using Set = StopSet<Scanner, Stop>;                                                        \
+        if constexpr (!Set::Nibbles.Exact) {                                                       \
+            return FindStop<Scanner, Stop>(q, IsaSse2{});                                          \
+        } else {                                                                                   \
+            const __m128i lo =                                                                     \
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(Set::Nibbles.Lo.data()));         \
+            const __m128i hi =                                                                     \
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(Set::Nibbles.Hi.data()));         \
+            const __m128i low4 = _mm_set1_epi8(0x0F);                                              \
+            for (;; q += 16) {                                                                     \
+                const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));            \
+                const __m128i l = _mm_shuffle_epi8(lo, _mm_and_si128(x, low4));                    \
+                const __m128i h = _mm_shuffle_epi8(hi, _mm_and_si128(_mm_srli_epi16(x, 4), low4)); \
+                const __m128i none = _mm_cmpeq_epi8(_mm_and_si128(l, h), _mm_setzero_si128());     \
+                const auto bits = ~static_cast<unsigned>(_mm_movemask_epi8(none)) & 0xFFFFU;       \
+                if (bits != 0) return q + __builtin_ctz(bits);                                     \
+            }                                                                                      \
+        }                                                                                          \
     }
-}
+KAVRO_NIBBLE_SEARCH("ssse3", IsaSsse3)
+KAVRO_NIBBLE_SEARCH("avx2,bmi", IsaAvx2)
+#undef KAVRO_NIBBLE_SEARCH
 #endif
 
 template <class Scanner, class Stop>
@@ -445,6 +451,12 @@ template <class Scanner>
                                                           const ScanEnvironment& env) {
     LineLoop<WithIsa<Scanner, IsaSsse3>>(in, out, env);
 }
+/// The same for AVX2: the three-operand forms of the same instructions need fewer moves.
+template <class Scanner>
+[[gnu::target("avx2,bmi"), gnu::flatten]] void LineLoopAvx2(SourceReader& in, TargetWriter& out,
+                                                            const ScanEnvironment& env) {
+    LineLoop<WithIsa<Scanner, IsaAvx2>>(in, out, env);
+}
 #endif
 
 } // namespace detail
@@ -453,9 +465,10 @@ template <class Scanner>
 template <class Scanner>
 void RunLineLoop(SourceReader& in, TargetWriter& out, const ScanEnvironment& env) {
 #if KAVRO_SSSE3_SEARCH
-    if (ScannerByteSearch() == ByteSearch::Ssse3) {
-        detail::LineLoopSsse3<Scanner>(in, out, env);
-        return;
+    switch (ScannerByteSearch()) {
+    case ByteSearch::Avx2: detail::LineLoopAvx2<Scanner>(in, out, env); return;
+    case ByteSearch::Ssse3: detail::LineLoopSsse3<Scanner>(in, out, env); return;
+    case ByteSearch::Sse2: break;
     }
 #endif
     detail::LineLoop<Scanner>(in, out, env);

@@ -3,17 +3,17 @@
 namespace kavro {
 namespace {
 
-bool ProcessorHasSsse3() {
+/// The best search this processor can run.
+ByteSearch BestByteSearch() {
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-    return __builtin_cpu_supports("ssse3");
-#else
-    return false;
+    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi")) return ByteSearch::Avx2;
+    if (__builtin_cpu_supports("ssse3")) return ByteSearch::Ssse3;
 #endif
+    return ByteSearch::Sse2;
 }
 
 std::atomic<ByteSearch>& ByteSearchInForce() {
-    static std::atomic<ByteSearch> search{ProcessorHasSsse3() ? ByteSearch::Ssse3
-                                                              : ByteSearch::Sse2};
+    static std::atomic<ByteSearch> search{BestByteSearch()};
     return search;
 }
 
@@ -24,7 +24,7 @@ ByteSearch ScannerByteSearch() {
 }
 
 ByteSearch SetScannerByteSearch(ByteSearch search) {
-    if (search == ByteSearch::Ssse3 && !ProcessorHasSsse3()) search = ByteSearch::Sse2;
+    if (search > BestByteSearch()) search = BestByteSearch();
     ByteSearchInForce().store(search, std::memory_order_relaxed);
     return search;
 }

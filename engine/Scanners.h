@@ -97,6 +97,7 @@ using TScanner = void (*)(SourceReader&, TargetWriter&, const ScanEnvironment&);
 enum class ByteSearch : std::uint8_t {
     Sse2,  ///< the baseline (on a processor without SSE2, a plain byte loop)
     Ssse3, ///< table lookups by nibbles
+    Avx2,  ///< the same lookups in the AVX forms (with BMI1)
 };
 /// The searches in use: at first the best that this processor has.
 ByteSearch ScannerByteSearch();

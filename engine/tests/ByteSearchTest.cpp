@@ -1,5 +1,5 @@
-// The scanners' byte searches: the SSSE3 table lookups and the SSE2 baseline give the same pages,
-// on the shipped examples and on soups of every byte that a scanner treats in its own way.
+// The scanners' byte searches: the table lookups (SSSE3, AVX2) and the SSE2 baseline give the same
+// pages, on the shipped examples and on soups of every byte that a scanner treats in its own way.
 #include "ScanSupport.h"
 
 #include <gtest/gtest.h>
@@ -100,10 +100,10 @@ std::string Soup(unsigned seed, std::size_t size) {
 }
 
 TEST(ByteSearch, EverySearchGivesTheSamePages) {
-    {
-        const SearchInForce fast(ByteSearch::Ssse3);
-        if (fast.Chosen() != ByteSearch::Ssse3) GTEST_SKIP() << "the processor lacks SSSE3";
-    }
+    std::vector<ByteSearch> searches;
+    for (const ByteSearch search : {ByteSearch::Ssse3, ByteSearch::Avx2})
+        if (SearchInForce(search).Chosen() == search) searches.push_back(search);
+    if (searches.empty()) GTEST_SKIP() << "the processor has the baseline search only";
     struct Source {
         std::string Name;
         std::string Text;
@@ -122,12 +122,16 @@ TEST(ByteSearch, EverySearchGivesTheSamePages) {
             for (const Feed& feed : Feeds) {
                 SCOPED_TRACE(testing::Message() << source.Name << ", language " << language
                                                 << ", reads of " << feed.ReadSize);
-                std::string pages[2];
-                for (const ByteSearch search : {ByteSearch::Sse2, ByteSearch::Ssse3}) {
-                    const SearchInForce chosen(search);
-                    pages[static_cast<int>(search)] = Scan(language, source.Text, feed);
+                std::string baseline;
+                {
+                    const SearchInForce chosen(ByteSearch::Sse2);
+                    baseline = Scan(language, source.Text, feed);
                 }
-                EXPECT_EQ(pages[0], pages[1]);
+                for (const ByteSearch search : searches) {
+                    const SearchInForce chosen(search);
+                    EXPECT_EQ(Scan(language, source.Text, feed), baseline)
+                        << "search " << static_cast<int>(search);
+                }
             }
         }
     }
