@@ -354,7 +354,10 @@ inline void ConvertWord(Scanner& s, SourceReader& in, TargetWriter& out, const c
     p = q;
     if (s.Mode == smNormal) {
         const WordMarks marks = s.WordBegin(word);
-        out.PutMarked(marks.Before, word.data(), word.size(), marks.After);
+        if (marks.Before.empty() && marks.After.empty())
+            out.PutPadded(word.data(), word.size());
+        else
+            out.PutMarked(marks.Before, word.data(), word.size(), marks.After);
         s.WordEnd(word);
     } else {
         out.PutPadded(word.data(), word.size());

@@ -75,8 +75,8 @@ bool SourceReader::Refill(const char*& pos) {
     }
 }
 
-bool SourceReader::AtSourceEnd(const char*& pos) {
-    if (pos == end_ && !Refill(pos)) return !bytesAfterLastLf_;
+bool SourceReader::AtSourceEndAfterRefill(const char*& pos) {
+    if (!Refill(pos)) return !bytesAfterLastLf_;
     return *pos == '\x1A';
 }
 

@@ -48,12 +48,18 @@ public:
     /// The line loop's end-of-source test at the start of a line, `pos` being that start: true
     /// when nothing is left, or when the line begins with Ctrl+Z. CRs that stood alone after the
     /// last LF still make one (empty) line.
-    bool AtSourceEnd(const char*& pos);
+    bool AtSourceEnd(const char*& pos) {
+        if (pos != end_) return *pos == '\x1A';
+        return AtSourceEndAfterRefill(pos);
+    }
 
     /// Called when a line has ended at the end of the source rather than at an LF.
     void LastLineEnded() { bytesAfterLastLf_ = false; }
 
 private:
+    /// AtSourceEnd at End(): refills first.
+    bool AtSourceEndAfterRefill(const char*& pos);
+
     /// Puts the LF mark at End() and clears the ReadAhead bytes after it.
     void MarkEnd();
 
