@@ -308,11 +308,12 @@ struct PerfectTable {
     std::array<KeywordSet::Slot, Slots> Slot{};
     std::array<std::uint16_t, Buckets> Displacement{};
     std::uint64_t Seed = 0;
-    std::array<std::uint32_t, 64> Lengths{}; ///< KeywordSet's filter
+    std::array<std::uint32_t, 32 * 32> Lengths{}; ///< KeywordSet's filter
 
     constexpr explicit PerfectTable(const std::string_view (&words)[N]) {
         for (const std::string_view word : words)
-            Lengths[KeywordSet::FilterIndex(word.front())] |= std::uint32_t{1} << word.size();
+            Lengths[KeywordSet::FilterIndex(word.front(), word.back())] |= std::uint32_t{1}
+                                                                           << word.size();
         constexpr unsigned shift = 64 - BucketBits;
         constexpr std::uint32_t mask = Slots - 1;
         std::array<KeywordSet::Key, N> keys{};
