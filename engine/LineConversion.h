@@ -313,6 +313,22 @@ inline const char* FindStop(const char* q) {
     return FindStop<Scanner, Stop>(q, typename Scanner::Isa{});
 }
 
+/// The reader's Refill and AtSourceEnd on a copy of the position: the scan's own position never
+/// has its address taken, so the compiler keeps it in a register instead of reloading it after
+/// every byte written (a char store may change any object whose address is known elsewhere).
+inline bool Refill(SourceReader& in, const char*& p) {
+    const char* q = p;
+    const bool more = in.Refill(q);
+    p = q;
+    return more;
+}
+inline bool AtSourceEnd(SourceReader& in, const char*& p) {
+    const char* q = p;
+    const bool end = in.AtSourceEnd(q);
+    p = q;
+    return end;
+}
+
 /// A word in smNormal that runs past the buffer and is longer than any keyword. Its first
 /// MaxKeywordLength + 1 characters decide its marks exactly as the whole word would: no keyword
 /// and no word that a rule compares with is that long. The word is streamed through.
@@ -326,7 +342,7 @@ void StreamLongWord(Scanner& s, SourceReader& in, TargetWriter& out, const char*
     out.Put(marks.Before);
     out.Put(p, std::size_t(q - p));
     p = q;
-    while (p == in.End() && in.Refill(p)) {
+    while (p == in.End() && Refill(in, p)) {
         q = FindStop<Scanner, WordEnd>(p);
         out.Put(p, std::size_t(q - p));
         p = q;
@@ -347,7 +363,7 @@ inline void ConvertWord(Scanner& s, SourceReader& in, TargetWriter& out, const c
             return;
         }
         const auto length = q - p;
-        in.Refill(p);
+        Refill(in, p);
         q = FindStop<Scanner, WordEnd>(p + length);
     }
     const std::string_view word(p, std::size_t(q - p));
@@ -398,7 +414,7 @@ void ConvertLine(Scanner& s, SourceReader& in, TargetWriter& out, const char*& p
             ++p;
         } else if (kind == ccRule) {
             if (s.SkipCount > 0) --s.SkipCount;
-            if (p + 1 == in.End()) in.Refill(p);
+            if (p + 1 == in.End()) Refill(in, p);
             // p[1] is the next character of the line, or an LF where the line ends; p[-1] is the
             // previous raw character, or the LF before the line.
             const char c = *p;
@@ -408,7 +424,7 @@ void ConvertLine(Scanner& s, SourceReader& in, TargetWriter& out, const char*& p
         } else if (p != in.End()) { // the LF
             ++p;
             return;
-        } else if (!in.Refill(p)) { // the end of the source
+        } else if (!Refill(in, p)) { // the end of the source
             in.LastLineEnded();
             return;
         }
@@ -428,7 +444,7 @@ void LineLoop(SourceReader& in, TargetWriter& out, const ScanEnvironment& env) {
     Scanner s(out, env.Markup);
     const char* p = in.Begin();
     std::size_t LineCount = 0;
-    while (!in.AtSourceEnd(p)) {
+    while (!AtSourceEnd(in, p)) {
         if (env.Cancelled()) return;
         if (LineCount % 50 == 0 && env.UserInterfaceHook) env.UserInterfaceHook();
         ++LineCount;
