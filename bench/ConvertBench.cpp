@@ -8,6 +8,7 @@
 //   --xhtml                                  XHTML pages instead of HTML ones (both tables)
 //   --encoding E                             the source encoding, E: auto (the default), cp1250,
 //                                            utf8 (both tables)
+//   --search sse2|ssse3|avx2                 the in-process conversions with these byte searches
 //   --against E                              also times ConvertFile with source encoding E in the
 //                                            same rounds and prints what the first one costs more,
 //                                            in percent: "--against cp1250" is the cost of the
@@ -27,6 +28,7 @@
 
 #include "cli/KavroCli.h"
 #include "engine/Engine.h"
+#include "engine/Scanners.h"
 
 #include <algorithm>
 #include <chrono>
@@ -213,7 +215,12 @@ int main(int argc, char** argv) {
             encoding = argv[++i];
         else if (arg == "--against" && hasValue)
             against = argv[++i];
-        else
+        else if (arg == "--search" && hasValue) {
+            const std::string name = argv[++i];
+            SetScannerByteSearch(name == "sse2"    ? ByteSearch::Sse2
+                                 : name == "ssse3" ? ByteSearch::Ssse3
+                                                   : ByteSearch::Avx2);
+        } else
             jobs.push_back(ParseJob(arg));
     }
     if (jobs.empty() && small.empty()) {
