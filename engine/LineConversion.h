@@ -444,9 +444,10 @@ void LineLoop(SourceReader& in, TargetWriter& out, const ScanEnvironment& env) {
     Scanner s(out, env.Markup);
     const char* p = in.Begin();
     std::size_t LineCount = 0;
+    const bool hook = static_cast<bool>(env.UserInterfaceHook);
     while (!AtSourceEnd(in, p)) {
         if (env.Cancelled()) return;
-        if (LineCount % 50 == 0 && env.UserInterfaceHook) env.UserInterfaceHook();
+        if (hook && LineCount % 50 == 0) env.UserInterfaceHook();
         ++LineCount;
         ConvertLine(s, in, out, p);
         s.EndOfLine();
