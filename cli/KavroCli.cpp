@@ -561,7 +561,86 @@ std::optional<std::string> Variable(const char* name) {
     return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
 }
 
+// ---- Start-up -----------------------------------------------------------------------------------
+
+// What start-up settles before any option of kavro-cli's own is read.
+struct Interface {
+    TSettings Settings;
+    std::vector<std::string> TranslatorErrors; ///< a bad number in the template or language file
+    std::string ApplicationTitle;
+    std::array<std::string, HighlightItemCount> ClassNames;
+};
+
+// Loads the translator's template, the settings file and the language file and applies the
+// shell's overrides. A bad number in the template or the language file is kept to be reported,
+// and start-up goes on with the texts it has.
+Interface LoadInterface(const CommandLine& cmd, const Environment& env, const ProgramFiles& files,
+                        TQorTranslator& translator) {
+    Interface ui;
+    const auto reading = [&](const auto& load) {
+        try {
+            load();
+        } catch (const EConvertError& e) {
+            ui.TranslatorErrors.emplace_back(e.what());
+        }
+    };
+    reading([&] { translator.LoadTemplate(files.TemplateFile); });
+    TSettings& settings = ui.Settings;
+    settings =
+        LoadSettings(files.SettingsDir,
+                     LocaleIsCzechOrSlovak(Get(env.LcAll), Get(env.LcMessages), Get(env.Lang)));
+    if (settings.DefaultSourceLanguage < slAutodetect || settings.DefaultSourceLanguage > slText)
+        settings.DefaultSourceLanguage = slAutodetect;
+    if (!cmd.LanguageOverride.empty()) settings.UiLanguageFile = cmd.LanguageOverride;
+    // The style's file exists: the command line found it, its name in any letter case.
+    if (!cmd.StyleOverride.empty()) settings.StyleName = cmd.StyleOverride;
+    std::string languageFile = files.LanguageFile(settings.UiLanguageFile);
+    if (!RegularFileExists(languageFile)) languageFile = files.LanguageFile("czech.lng");
+    reading([&] { translator.SetLanguageFile(languageFile); });
+    return ui;
+}
+
+// The texts a translation run refreshes.
+void RefreshTexts(Interface& ui, TQorTranslator& translator, Messages& messages) {
+    ui.ApplicationTitle = TranslatedApplicationTitle(translator.TemplateItems());
+    ui.ClassNames = DefaultHighlightClassNames;
+    ApplyClassNameList(SplitListMessage(messages.Translate(MessageText(Msg::ClassNameList))),
+                       ui.ClassNames);
+}
+
+Conversion SetUpConversion(const Interface& ui, const OwnOptions& own, const Environment& env,
+                           const ProgramFiles& files) {
+    Conversion conversion;
+    ConversionContext& ctx = conversion.Context;
+    ctx.ProgramDir = files.DataDir;
+    ctx.StyleName = ui.Settings.StyleName;
+    ctx.Options.HighlightMethod = own.Method.value_or(ui.Settings.HighlightMethod);
+    ctx.Options.UseXhtml = own.UseXhtml.value_or(ui.Settings.UseXhtml);
+    ctx.SourceEncoding = own.Encoding.value_or(ui.Settings.SourceEncoding);
+    ctx.Options.HighlightClassNames = ui.ClassNames;
+    ctx.Options.ApplicationTitle = ui.ApplicationTitle;
+    ctx.ConversionCancelled = env.ConversionCancelled;
+    conversion.Language =
+        own.Syntax.value_or(static_cast<TSourceLanguage>(ui.Settings.DefaultSourceLanguage));
+    conversion.HtmlExtension = ui.Settings.HtmlExtension;
+    return conversion;
+}
+
 } // namespace
+
+ConversionContext ConversionContextFor(const std::vector<std::string>& arguments,
+                                       const Environment& env) {
+    const ProgramFiles files = FindProgramFiles(env.ProgramDir, env.UserFolders);
+    const CommandLine cmd = ParseCommandLine(WithShortForms(arguments), files, OwnRules());
+    TQorTranslator translator;
+    Interface ui = LoadInterface(cmd, env, files, translator);
+    Messages messages(translator, env.Codeset);
+    RefreshTexts(ui, translator, messages);
+    OwnOptions own;
+    if (const auto error = ReadOwnOptions(cmd, files, messages, own))
+        throw std::invalid_argument(messages.Text(error->Message, 's', error->Argument));
+    return SetUpConversion(ui, own, env, files).Context;
+}
 
 Environment ProcessEnvironment() {
     Environment env;
@@ -586,41 +665,16 @@ int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
         // A bad number in the template or the language file is reported, and kavro-cli goes on
         // with the texts it has.
         TQorTranslator translator;
-        std::vector<std::string> translatorErrors;
-        const auto reading = [&](const auto& load) {
-            try {
-                load();
-            } catch (const EConvertError& e) {
-                translatorErrors.emplace_back(e.what());
-            }
-        };
-        reading([&] { translator.LoadTemplate(files.TemplateFile); });
-        TSettings settings =
-            LoadSettings(files.SettingsDir,
-                         LocaleIsCzechOrSlovak(Get(env.LcAll), Get(env.LcMessages), Get(env.Lang)));
-        if (settings.DefaultSourceLanguage < slAutodetect ||
-            settings.DefaultSourceLanguage > slText)
-            settings.DefaultSourceLanguage = slAutodetect;
-        if (!cmd.LanguageOverride.empty()) settings.UiLanguageFile = cmd.LanguageOverride;
-        // The style's file exists: the command line found it, its name in any letter case.
-        if (!cmd.StyleOverride.empty()) settings.StyleName = cmd.StyleOverride;
-        std::string languageFile = files.LanguageFile(settings.UiLanguageFile);
-        if (!RegularFileExists(languageFile)) languageFile = files.LanguageFile("czech.lng");
-        reading([&] { translator.SetLanguageFile(languageFile); });
+        Interface ui = LoadInterface(cmd, env, files, translator);
         Messages messages(translator, env.Codeset);
-        for (const std::string& error : translatorErrors)
+        for (const std::string& error : ui.TranslatorErrors)
             err << EscapeControls(error) << '\n';
-
-        // The texts a translation run refreshes.
-        const std::string applicationTitle = TranslatedApplicationTitle(translator.TemplateItems());
-        auto classNames = DefaultHighlightClassNames;
-        ApplyClassNameList(SplitListMessage(messages.Translate(MessageText(Msg::ClassNameList))),
-                           classNames);
+        RefreshTexts(ui, translator, messages);
 
         OwnOptions own;
         std::optional<UsageError> error = ReadOwnOptions(cmd, files, messages, own);
         // The tags method's elements are not XHTML 1.0 Strict.
-        if (!error && own.Method == hmHtmlTags && own.UseXhtml.value_or(settings.UseXhtml))
+        if (!error && own.Method == hmHtmlTags && own.UseXhtml.value_or(ui.Settings.UseXhtml))
             error = UsageError{Msg::CliXhtmlTags, own.MethodArgument};
         if (error) {
             err << messages.Text(error->Message, 's', EscapeControls(error->Argument)) << '\n';
@@ -633,7 +687,7 @@ int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
             return ExitConverted;
         }
         if (own.Version) {
-            out << messages.FromCp1250(applicationTitle) << ' ' << ProgramVersion << '\n';
+            out << messages.FromCp1250(ui.ApplicationTitle) << ' ' << ProgramVersion << '\n';
             return ExitConverted;
         }
         if (!cmd.FilesOnCommandLine) {
@@ -642,20 +696,7 @@ int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
             return ExitUsage;
         }
 
-        Conversion conversion;
-        ConversionContext& ctx = conversion.Context;
-        ctx.ProgramDir = files.DataDir;
-        ctx.StyleName = settings.StyleName;
-        ctx.Options.HighlightMethod = own.Method.value_or(settings.HighlightMethod);
-        ctx.Options.UseXhtml = own.UseXhtml.value_or(settings.UseXhtml);
-        ctx.SourceEncoding = own.Encoding.value_or(settings.SourceEncoding);
-        ctx.Options.HighlightClassNames = classNames;
-        ctx.Options.ApplicationTitle = applicationTitle;
-        ctx.ConversionCancelled = env.ConversionCancelled;
-        conversion.Language =
-            own.Syntax.value_or(static_cast<TSourceLanguage>(settings.DefaultSourceLanguage));
-        conversion.HtmlExtension = settings.HtmlExtension;
-
+        Conversion conversion = SetUpConversion(ui, own, env, files);
         if (cmd.MoreFilesMode)
             return ConvertBatch(cmd, conversion, own.Jobs.value_or(env.HardwareThreads), env,
                                 messages, out, err);

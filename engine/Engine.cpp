@@ -102,7 +102,7 @@ constexpr std::size_t CheckBlockAlignment = 64;
 /// offset, and tells whether it holds a byte above 127 and is well-formed UTF-8 as a whole. Stops
 /// at the first fault and on a cancellation.
 bool RegularFileIsUtf8(const ConversionContext& ctx, int fd, off_t offset, const std::string& name,
-                       std::vector<char>& scratch) {
+                       ScratchBuffer& scratch) {
     if (scratch.size() < CheckBlockSize + CheckBlockAlignment)
         scratch.resize(CheckBlockSize + CheckBlockAlignment);
     const auto misalignment =
@@ -340,17 +340,25 @@ ScanEnvironment EnvironmentOf(const ConversionContext& ctx) {
     return env;
 }
 
-/// Settles the language and loads the style file; the first steps of both entry points.
+/// Settles the language and reloads the style (its file read again only when it has changed); the
+/// first steps of both entry points.
 TSourceLanguage Prepare(ConversionContext& ctx, std::string_view name, TSourceLanguage Language) {
     if (Language == slAutodetect) Language = DetectLanguage(name);
-    LoadStyle(ctx.ProgramDir, ctx.StyleName, ctx.CurrentStyle);
+    ctx.StyleFiles.Load(ctx.ProgramDir, ctx.StyleName, ctx.CurrentStyle);
     return Language;
 }
 
-/// Builds the markup from the loaded style, in the code page decided for the page.
+/// Builds the markup from the loaded style, in the code page decided for the page; only when the
+/// style or the options differ from the ones it was built from, since for the same inputs
+/// BuildMarkup gives the same markup.
 void BuildPageMarkup(ConversionContext& ctx, bool utf8Page) {
     ctx.Options.Utf8Page = utf8Page;
-    BuildMarkup(ctx.CurrentStyle, ctx.Options, ctx.Markup);
+    if (!ctx.MarkupSource || ctx.MarkupSource->first != ctx.CurrentStyle ||
+        ctx.MarkupSource->second != ctx.Options) {
+        ctx.MarkupSource.reset();
+        BuildMarkup(ctx.CurrentStyle, ctx.Options, ctx.Markup);
+        ctx.MarkupSource.emplace(ctx.CurrentStyle, ctx.Options);
+    }
 }
 
 } // namespace

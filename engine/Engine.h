@@ -5,10 +5,14 @@
 #include "markup/Markup.h"
 #include "markup/Types.h"
 
+#include "ScratchBuffer.h"
+
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kavro {
@@ -20,12 +24,15 @@ struct ConversionContext {
     std::string StyleName;                   ///< the style loaded for every file
     MarkupOptions Options;                   ///< method, format, class names, title, home page
     TSourceEncoding SourceEncoding = seAuto; ///< decides Options.Utf8Page for every file
-    THTMLStyles CurrentStyle{};              ///< reloaded for every file
-    PageMarkup Markup;                       ///< rebuilt for every file
+    THTMLStyles CurrentStyle{}; ///< reloaded for every file (its file read when it has changed)
+    PageMarkup Markup;          ///< rebuilt for every file whose style or options have changed
     std::atomic<bool>* ConversionCancelled = nullptr; ///< may be shared; null: never cancelled
     bool LanguageNotDetected = false;                 ///< set by ConvertFile; the caller clears it
     std::function<void()> UserInterfaceHook; ///< called before lines 1, 51, 101, ...; may be empty
-    std::vector<char> ReadBuffer, WriteBuffer; ///< scratch, reused from one file to the next
+    ScratchBuffer ReadBuffer, WriteBuffer;   ///< scratch, reused from one file to the next
+    StyleFileCache StyleFiles;               ///< the style file last read
+    /// The style and options that Markup was built from, once it has been built.
+    std::optional<std::pair<THTMLStyles, MarkupOptions>> MarkupSource;
 
     bool Cancelled() const {
         return ConversionCancelled != nullptr &&

@@ -308,8 +308,12 @@ struct PerfectTable {
     std::array<KeywordSet::Slot, Slots> Slot{};
     std::array<std::uint16_t, Buckets> Displacement{};
     std::uint64_t Seed = 0;
+    std::array<std::uint32_t, 32 * 32> Lengths{}; ///< KeywordSet's filter
 
     constexpr explicit PerfectTable(const std::string_view (&words)[N]) {
+        for (const std::string_view word : words)
+            Lengths[KeywordSet::FilterIndex(word.front(), word.back())] |= std::uint32_t{1}
+                                                                           << word.size();
         constexpr unsigned shift = 64 - BucketBits;
         constexpr std::uint32_t mask = Slots - 1;
         std::array<KeywordSet::Key, N> keys{};
@@ -397,8 +401,8 @@ KAVRO_KEYWORD_TABLE(VisualBasicKeywords);
 
 template <std::size_t N>
 constexpr KeywordSet MakeSet(const PerfectTable<N>& table) {
-    return KeywordSet(table.Slot.data(), table.Displacement.data(), table.Seed,
-                      PerfectTable<N>::SlotBits, PerfectTable<N>::BucketBits);
+    return KeywordSet(table.Slot.data(), table.Displacement.data(), table.Lengths.data(),
+                      table.Seed, PerfectTable<N>::SlotBits, PerfectTable<N>::BucketBits);
 }
 
 } // namespace

@@ -23,7 +23,7 @@ using namespace kavro;
 /// buffers from one input to the next.
 std::string Convert(TScanner scanner, const MarkupViews& markup, std::string_view source,
                     std::size_t chunkSize, std::size_t readSize, std::size_t bufferSize,
-                    std::vector<char>* storage = nullptr) {
+                    ScratchBuffer* storage = nullptr) {
     std::size_t at = 0;
     SourceReader in(
         [&](char* into, std::size_t room) {
@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t read = 1 + (data[1] >> 4) * 5;
     const std::size_t buffer = 1 + (data[1] >> 4);
     // The whole source in one chunk and the page in one buffer, against small pieces of both.
-    static std::vector<char> storage[2];
+    static ScratchBuffer storage[2];
     const std::size_t all = source.size() + 64;
     const std::string whole = Convert(scanner, views, source, all, all, 8 * all, storage);
     if (Convert(scanner, views, source, chunk, read, buffer) != whole) std::abort();

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -306,6 +307,36 @@ void LoadStyle(const std::string& programDir, std::string_view name, THTMLStyles
         s.BorderUseColor = flag("Border.UseColor", "Ne");
         s.BorderStyle = ini.ReadString(section, "Border.Style", "");
         style[item] = std::move(s);
+    }
+}
+
+void StyleFileCache::Load(const std::string& programDir, std::string_view name,
+                          THTMLStyles& style) {
+    FileState now;
+    struct stat st {};
+    bool known = false;
+    if (IsFileNamePart(name)) {
+        now.Path = StyleFilePath(programDir, name);
+        known = ::stat(now.Path.c_str(), &st) == 0;
+    }
+    if (known) {
+        now.Device = st.st_dev;
+        now.Inode = st.st_ino;
+        now.Size = st.st_size;
+        now.Seconds = st.st_mtim.tv_sec;
+        now.Nanoseconds = st.st_mtim.tv_nsec;
+        if (valid_ && now == state_) {
+            style = style_;
+            return;
+        }
+    }
+    valid_ = false;
+    // Examined before it is read: a change in between makes the next load read it once more.
+    LoadStyle(programDir, name, style);
+    if (known) {
+        state_ = std::move(now);
+        style_ = style;
+        valid_ = true;
     }
 }
 

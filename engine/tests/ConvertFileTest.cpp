@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -120,6 +121,45 @@ TEST_F(ConvertFileTest, StyleIsReloadedForEveryFile) {
     EXPECT_NE(ReadAll(dir / "1.html").find("<span class=\"KlicoveSlovo\">int</span>"),
               std::string::npos);
     EXPECT_EQ(ReadAll(dir / "2.html"), Page("a.c", "int\r\n"));
+}
+
+TEST_F(ConvertFileTest, MarkupFollowsEveryChangeOfStyleFileOrOptions) {
+    const fs::path source = Source("a.c", "int");
+    const std::string styleFile = ctx.ProgramDir + "styles/Test.ini";
+    const std::string styleText = ReadAll(styleFile);
+    const ConversionContext initial = ctx;
+    struct Case {
+        const char* What;
+        std::function<void()> Change;
+        std::string Line;   ///< the converted line after the change
+        std::string InHead; ///< a part of the page head after the change
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, "<span class=\"KlicoveSlovo\">int</span>\r\n", "bold"},
+        {"class names", [&] { ctx.Options.HighlightClassNames[hiKeyword] = "Keyword"; },
+         "<span class=\"Keyword\">int</span>\r\n", ".Keyword"},
+        {"method", [&] { ctx.Options.HighlightMethod = hmHtmlTags; }, "<b>int</b>\r\n", ""},
+        {"style file rewritten where it stands",
+         [&] {
+             std::fstream(styleFile,
+                          std::ios::binary | std::ios::in | std::ios::out | std::ios::trunc)
+                 << "[Klicove slovo]\r\nFont.Style.U=Ano\r\n";
+         },
+         "<span class=\"KlicoveSlovo\">int</span>\r\n", "underline"},
+        {"style file removed", [&] { fs::remove(styleFile); }, "int\r\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        ctx = initial;
+        fs::remove(styleFile);
+        WriteAll(styleFile, styleText);
+        ConvertFile(ctx, source, dir / "1.html", slAutodetect);
+        c.Change();
+        ConvertFile(ctx, source, dir / "2.html", slAutodetect);
+        const std::string page = ReadAll(dir / "2.html");
+        EXPECT_EQ(page, Page("a.c", c.Line));
+        EXPECT_NE(page.substr(0, page.find("<pre>")).find(c.InHead), std::string::npos);
+    }
 }
 
 TEST_F(ConvertFileTest, TitleIsTheEscapedNameInThePagesCodePage) {
