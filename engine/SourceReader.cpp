@@ -4,52 +4,22 @@
 #include <cassert>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace kavro {
 namespace {
 
-#if defined(__SSE2__)
-/// x with its byte i taken out: the bytes above it move down by one, the last byte becomes 0.
-inline __m128i WithoutByte(__m128i x, int i) {
-    const __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-    const __m128i above = _mm_cmpgt_epi8(index, _mm_set1_epi8(static_cast<char>(i - 1)));
-    return _mm_or_si128(_mm_andnot_si128(above, x), _mm_and_si128(above, _mm_srli_si128(x, 1)));
-}
-#endif
-
-// Removes every CR from [data, data + n) in place; returns the new length. The bytes from the new
-// length to n are left with any value.
+// Removes every CR from [data, data + n) in place; returns the new length.
 std::size_t DropCarriageReturns(char* data, std::size_t n) {
     char* cr = static_cast<char*>(std::memchr(data, '\r', n));
     if (cr == nullptr) return n;
     char* out = cr;
     const char* in = cr + 1;
     const char* const end = data + n;
-#if defined(__SSE2__)
-    // 16 bytes at a time, their CRs taken out in a register: a CR LF source has a CR in most
-    // blocks. Each store ends at or before the end of the block just loaded, so it never reaches
-    // bytes not read yet.
-    const __m128i crs = _mm_set1_epi8('\r');
-    while (end - in >= 16) {
-        __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
-        auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, crs)));
-        in += 16;
-        const int kept = 16 - __builtin_popcount(mask);
-        while (mask != 0) { // the highest first, so the lower ones keep their places
-            const int i = 31 - __builtin_clz(mask);
-            x = WithoutByte(x, i);
-            mask &= ~(1U << i);
-        }
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), x);
-        out += kept;
-    }
-#endif
-    for (; in < end; ++in) {
-        *out = *in;
-        out += *in != '\r';
+    while (in < end) {
+        const char* next = static_cast<const char*>(std::memchr(in, '\r', std::size_t(end - in)));
+        const char* stop = next != nullptr ? next : end;
+        std::memmove(out, in, std::size_t(stop - in));
+        out += stop - in;
+        in = stop + 1;
     }
     return std::size_t(out - data);
 }
