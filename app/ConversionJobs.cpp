@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <system_error>
 
 namespace kavro {
 namespace {
@@ -33,9 +34,10 @@ std::string AbsolutePath(const std::string& path) {
 
 } // namespace
 
-void AddConversionJobs(const std::string& line, const std::string& htmlExtension,
-                       const std::string& destinationDir,
-                       std::vector<TConversionJob>& ConversionJobs) {
+std::string AddConversionJobs(const std::string& line, const std::string& htmlExtension,
+                              const std::string& destinationDir,
+                              std::vector<TConversionJob>& ConversionJobs) {
+    std::string error;
     const std::size_t first = ConversionJobs.size();
     const std::string extension = "." + htmlExtension;
     if (line.find_first_of("*?") != std::string::npos) {
@@ -46,18 +48,23 @@ void AddConversionJobs(const std::string& line, const std::string& htmlExtension
         const std::string pattern = line.substr(folder.size());
         while (folder.size() > 1 && folder.ends_with("//"))
             folder.pop_back();
-        for (const std::string& name : ListMatchingFiles(folder, pattern)) {
+        int unreadable = 0;
+        for (const std::string& name : ListMatchingFiles(folder, pattern, &unreadable)) {
             const std::string source = AbsolutePath(folder + name);
             ConversionJobs.push_back({source, ChangeFileExt(source, extension)});
         }
+        if (unreadable != 0)
+            error = "Unable to read " + (folder.empty() ? std::string(".") : folder) + ": " +
+                    std::system_category().message(unreadable);
     } else if (RegularFileExists(line)) {
         ConversionJobs.push_back({line, ChangeFileExt(line, extension)});
     }
-    if (destinationDir.empty()) return;
+    if (destinationDir.empty()) return error;
     for (std::size_t i = first; i < ConversionJobs.size(); ++i) {
         TConversionJob& job = ConversionJobs[i];
         job.TargetFile = IncludeTrailingSlash(destinationDir) + ExtractFileName(job.TargetFile);
     }
+    return error;
 }
 
 } // namespace kavro

@@ -19,9 +19,10 @@ struct TConversionJob {
 /// (following symbolic links), in name order, each source an absolute path. Any other line naming
 /// a regular file gives one job with the line as written. Each target is the source with the
 /// extension "." + htmlExtension, moved into destinationDir when that is not empty. Lines that
-/// name nothing give no job.
-void AddConversionJobs(const std::string& line, const std::string& htmlExtension,
-                       const std::string& destinationDir,
-                       std::vector<TConversionJob>& ConversionJobs);
+/// name nothing give no job. Returns "" or, for a pattern whose folder exists but cannot be read
+/// (it gives no job either), the error naming the folder: "Unable to read FOLDER: reason".
+std::string AddConversionJobs(const std::string& line, const std::string& htmlExtension,
+                              const std::string& destinationDir,
+                              std::vector<TConversionJob>& ConversionJobs);
 
 } // namespace kavro

@@ -63,12 +63,23 @@ bool DirectoryExists(const std::string& path) {
     return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-std::vector<std::string> ListMatchingFiles(const std::string& folder, const std::string& pattern) {
+std::vector<std::string> ListMatchingFiles(const std::string& folder, const std::string& pattern,
+                                           int* error) {
     std::vector<std::string> names;
+    if (error != nullptr) *error = 0;
     const std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.empty() ? "." : folder.c_str()),
                                                   closedir);
-    if (!dir) return names;
-    while (const dirent* entry = readdir(dir.get())) {
+    if (!dir) {
+        if (error != nullptr && errno != ENOENT && errno != ENOTDIR) *error = errno;
+        return names;
+    }
+    for (;;) {
+        errno = 0;
+        const dirent* entry = readdir(dir.get());
+        if (entry == nullptr) {
+            if (error != nullptr) *error = errno;
+            break;
+        }
         const std::string name = entry->d_name;
         if (name == "." || name == "..") continue;
         if (fnmatch(pattern.c_str(), name.c_str(), 0) != 0) continue;

@@ -35,7 +35,10 @@ bool DirectoryExists(const std::string& path);
 
 /// The names of the regular files (symbolic links followed) in `folder` ("" is the current
 /// directory, otherwise it ends in "/") that match `pattern` (fnmatch: case-sensitive, a leading
-/// dot matches like any character), in name order.
-std::vector<std::string> ListMatchingFiles(const std::string& folder, const std::string& pattern);
+/// dot matches like any character), in name order. A folder that does not exist has none; when it
+/// exists but cannot be read (wholly or in part), `error`, if given, is set to the reason (errno),
+/// else to 0.
+std::vector<std::string> ListMatchingFiles(const std::string& folder, const std::string& pattern,
+                                           int* error = nullptr);
 
 } // namespace kavro

@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <iomanip>
 #include <map>
+#include <sstream>
 #include <sys/stat.h>
 #include <system_error>
 #include <thread>
@@ -74,10 +75,25 @@ public:
     Messages(TQorTranslator& translator, const std::string& codeset)
         : translator_(translator), encoding_(codeset) {}
 
+    // The translation of a Czech text. A language file with a bad line raises its error again on
+    // every request: the translations read before that line are used instead.
+    std::string Translate(const std::string& text) {
+        if (!faulty_) {
+            try {
+                return translator_.TranslateText(text);
+            } catch (const EConvertError&) {
+                faulty_ = true;
+            }
+        }
+        for (const TTemplateItem& item : translator_.TemplateItems())
+            if (item.Text == text) return item.Translation;
+        return text;
+    }
+
     // A message without a translation (a language file that lacks it) is shown in Czech rather
     // than as an empty line.
     std::string Text(Msg id) {
-        std::string text = translator_.TranslateText(MessageText(id));
+        std::string text = Translate(MessageText(id));
         if (text.empty()) text = MessageText(id);
         return encoding_.FromCp1250(text);
     }
@@ -89,6 +105,7 @@ public:
 private:
     TQorTranslator& translator_;
     TerminalEncoding encoding_;
+    bool faulty_ = false;
 };
 
 constexpr const char* HelpOption = "-HELP";
@@ -190,10 +207,11 @@ std::vector<std::string> WithShortForms(const std::vector<std::string>& argument
         if (!ended && arg.starts_with("--")) {
             const std::string text = UpperAscii(std::string_view(arg).substr(2));
             for (const std::string_view name : valued)
+                // Appended piece by piece: g++ 12 takes the chain of + for an overlapping copy.
                 if (text.size() > name.size() && text.starts_with(name) && text[name.size()] == '=')
-                    form = "-" + std::string(name) + ":" + arg.substr(name.size() + 3);
+                    form.assign(1, '-').append(name).append(1, ':').append(arg, name.size() + 3);
             for (const std::string_view name : flags)
-                if (text == name) form = "-" + std::string(name);
+                if (text == name) form.assign(1, '-').append(name);
         }
         out.push_back(std::move(form));
     }
@@ -309,9 +327,9 @@ public:
         const auto now = std::chrono::steady_clock::now();
         if (drawn_ && now - last_ < std::chrono::milliseconds(100)) return;
         last_ = now;
-        std::string name = ExtractFileName(path);
+        std::string name = EscapeControls(ExtractFileName(path));
         if (name.size() > 60) {
-            std::size_t cut = 60;
+            std::size_t cut = 60; // escapes are ASCII: the cut only needs to spare UTF-8
             while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
                 --cut;
             name = name.substr(0, cut) + "...";
@@ -340,6 +358,23 @@ struct Conversion {
     TSourceLanguage Language = slAutodetect;
     std::string HtmlExtension;
 };
+
+// The error of one file: an input/output error names the source it happened to; a style value
+// that does not convert names its style file and key already.
+void ReportError(std::ostream& err, const std::exception& e, const std::string& source) {
+    err << EscapeControls(e.what());
+    if (dynamic_cast<const EConvertError*>(&e) == nullptr)
+        err << " (" << EscapeControls(source) << ')';
+    err << '\n';
+}
+
+// Whether `path` names the file of descriptor `fd`.
+bool NamesFileOf(const std::string& path, int fd) {
+    struct stat named {};
+    struct stat open {};
+    return ::stat(path.c_str(), &named) == 0 && ::fstat(fd, &open) == 0 &&
+           named.st_dev == open.st_dev && named.st_ino == open.st_ino;
+}
 
 // The one final message of a single conversion, the first that holds; success goes to `success`
 // (none: said by the page itself), everything else to the error stream. Returns the exit status.
@@ -386,6 +421,9 @@ int ConvertSingle(const CommandLine& cmd, Conversion& conversion, const Environm
     const std::string target = cmd.TargetFile.empty()
                                    ? ChangeFileExt(source, "." + conversion.HtmlExtension)
                                    : cmd.TargetFile;
+    // A page written to standard output (/dev/stdout) is not followed by the message.
+    const bool intoOutput = NamesFileOf(target, env.OutputFd);
+    if (intoOutput) out.flush();
     bool failed = false;
     try {
         if (target == "-") {
@@ -395,11 +433,16 @@ int ConvertSingle(const CommandLine& cmd, Conversion& conversion, const Environm
             ConvertFile(ctx, source, target, conversion.Language);
         }
     } catch (const std::exception& e) {
-        err << e.what() << " (" << source << ")\n";
+        ReportError(err, e, source);
         failed = true;
     }
-    // The page on standard output says itself that it was written.
-    return FinalMessage(ctx, failed, messages, target == "-" ? nullptr : &out, err);
+    // The page on standard output says itself that it was written; under its name there
+    // (/dev/stdout) the message goes to the error stream.
+    return FinalMessage(ctx, failed, messages,
+                        target == "-" ? nullptr
+                        : intoOutput  ? &err
+                                      : &out,
+                        err);
 }
 
 // Standard input to standard output. The page holds the output stream, so every message goes to
@@ -414,7 +457,7 @@ int ConvertPipe(Conversion& conversion, const Environment& env, Messages& messag
     try {
         ConvertDescriptors(ctx, env.InputFd, env.OutputFd, "stdin", language);
     } catch (const std::exception& e) {
-        err << e.what() << " (-)\n";
+        ReportError(err, e, "-");
         failed = true;
     }
     return FinalMessage(ctx, failed, messages, nullptr, err);
@@ -438,8 +481,8 @@ bool DropJobsOfTheSamePage(std::vector<TConversionJob>& jobs, Messages& messages
         const auto [at, added] = sourceOfPage.emplace(SamePathKey(job.TargetFile), source);
         if (added) return false;
         if (at->second != source) {
-            err << messages.Text(Msg::CliSamePage, 's', job.TargetFile) << " (" << job.SourceFile
-                << ")\n";
+            err << messages.Text(Msg::CliSamePage, 's', EscapeControls(job.TargetFile)) << " ("
+                << EscapeControls(job.SourceFile) << ")\n";
             reported = true;
         }
         return true;
@@ -450,12 +493,19 @@ bool DropJobsOfTheSamePage(std::vector<TConversionJob>& jobs, Messages& messages
 int ConvertBatch(const CommandLine& cmd, const Conversion& conversion, unsigned workers,
                  const Environment& env, Messages& messages, std::ostream& out, std::ostream& err) {
     std::vector<TConversionJob> jobs;
+    bool unreadable = false;
     for (const std::string& line : cmd.BatchLines) {
         const std::size_t before = jobs.size();
-        AddConversionJobs(line, conversion.HtmlExtension, cmd.DestinationDir, jobs);
-        if (jobs.size() == before) err << messages.Text(Msg::CliNothingMatches, 's', line) << '\n';
+        const std::string error =
+            AddConversionJobs(line, conversion.HtmlExtension, cmd.DestinationDir, jobs);
+        if (!error.empty()) {
+            err << EscapeControls(error) << '\n'; // it names the folder
+            unreadable = true;
+        } else if (jobs.size() == before) {
+            err << messages.Text(Msg::CliNothingMatches, 's', EscapeControls(line)) << '\n';
+        }
     }
-    bool failed = DropJobsOfTheSamePage(jobs, messages, err);
+    bool failed = DropJobsOfTheSamePage(jobs, messages, err) || unreadable;
 
     std::size_t count = 0;
     {
@@ -471,17 +521,19 @@ int ConvertBatch(const CommandLine& cmd, const Conversion& conversion, unsigned 
                         ConvertFile(ctx, job.SourceFile, job.TargetFile, language);
                         outcome.LanguageNotDetected = ctx.LanguageNotDetected;
                     } catch (const std::exception& e) {
+                        std::ostringstream message;
+                        ReportError(message, e, job.SourceFile);
                         outcome.Failed = true;
-                        outcome.ErrorMessage = e.what();
+                        outcome.ErrorMessage = message.str();
                     }
                     return outcome;
                 };
             },
             [&](std::size_t i) { progress.Show(i, jobs[i].SourceFile); },
-            [&](std::size_t i, const JobOutcome& outcome) {
+            [&](std::size_t, const JobOutcome& outcome) {
                 if (outcome.Failed) {
                     progress.Clear();
-                    err << outcome.ErrorMessage << " (" << jobs[i].SourceFile << ")\n";
+                    err << outcome.ErrorMessage;
                     failed = true;
                 } else if (!outcome.LanguageNotDetected) {
                     ++count;
@@ -509,7 +561,86 @@ std::optional<std::string> Variable(const char* name) {
     return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
 }
 
+// ---- Start-up -----------------------------------------------------------------------------------
+
+// What start-up settles before any option of kavro-cli's own is read.
+struct Interface {
+    TSettings Settings;
+    std::vector<std::string> TranslatorErrors; ///< a bad number in the template or language file
+    std::string ApplicationTitle;
+    std::array<std::string, HighlightItemCount> ClassNames;
+};
+
+// Loads the translator's template, the settings file and the language file and applies the
+// shell's overrides. A bad number in the template or the language file is kept to be reported,
+// and start-up goes on with the texts it has.
+Interface LoadInterface(const CommandLine& cmd, const Environment& env, const ProgramFiles& files,
+                        TQorTranslator& translator) {
+    Interface ui;
+    const auto reading = [&](const auto& load) {
+        try {
+            load();
+        } catch (const EConvertError& e) {
+            ui.TranslatorErrors.emplace_back(e.what());
+        }
+    };
+    reading([&] { translator.LoadTemplate(files.TemplateFile); });
+    TSettings& settings = ui.Settings;
+    settings =
+        LoadSettings(files.SettingsDir,
+                     LocaleIsCzechOrSlovak(Get(env.LcAll), Get(env.LcMessages), Get(env.Lang)));
+    if (settings.DefaultSourceLanguage < slAutodetect || settings.DefaultSourceLanguage > slText)
+        settings.DefaultSourceLanguage = slAutodetect;
+    if (!cmd.LanguageOverride.empty()) settings.UiLanguageFile = cmd.LanguageOverride;
+    // The style's file exists: the command line found it, its name in any letter case.
+    if (!cmd.StyleOverride.empty()) settings.StyleName = cmd.StyleOverride;
+    std::string languageFile = files.LanguageFile(settings.UiLanguageFile);
+    if (!RegularFileExists(languageFile)) languageFile = files.LanguageFile("czech.lng");
+    reading([&] { translator.SetLanguageFile(languageFile); });
+    return ui;
+}
+
+// The texts a translation run refreshes.
+void RefreshTexts(Interface& ui, TQorTranslator& translator, Messages& messages) {
+    ui.ApplicationTitle = TranslatedApplicationTitle(translator.TemplateItems());
+    ui.ClassNames = DefaultHighlightClassNames;
+    ApplyClassNameList(SplitListMessage(messages.Translate(MessageText(Msg::ClassNameList))),
+                       ui.ClassNames);
+}
+
+Conversion SetUpConversion(const Interface& ui, const OwnOptions& own, const Environment& env,
+                           const ProgramFiles& files) {
+    Conversion conversion;
+    ConversionContext& ctx = conversion.Context;
+    ctx.ProgramDir = files.DataDir;
+    ctx.StyleName = ui.Settings.StyleName;
+    ctx.Options.HighlightMethod = own.Method.value_or(ui.Settings.HighlightMethod);
+    ctx.Options.UseXhtml = own.UseXhtml.value_or(ui.Settings.UseXhtml);
+    ctx.SourceEncoding = own.Encoding.value_or(ui.Settings.SourceEncoding);
+    ctx.Options.HighlightClassNames = ui.ClassNames;
+    ctx.Options.ApplicationTitle = ui.ApplicationTitle;
+    ctx.ConversionCancelled = env.ConversionCancelled;
+    conversion.Language =
+        own.Syntax.value_or(static_cast<TSourceLanguage>(ui.Settings.DefaultSourceLanguage));
+    conversion.HtmlExtension = ui.Settings.HtmlExtension;
+    return conversion;
+}
+
 } // namespace
+
+ConversionContext ConversionContextFor(const std::vector<std::string>& arguments,
+                                       const Environment& env) {
+    const ProgramFiles files = FindProgramFiles(env.ProgramDir, env.UserFolders);
+    const CommandLine cmd = ParseCommandLine(WithShortForms(arguments), files, OwnRules());
+    TQorTranslator translator;
+    Interface ui = LoadInterface(cmd, env, files, translator);
+    Messages messages(translator, env.Codeset);
+    RefreshTexts(ui, translator, messages);
+    OwnOptions own;
+    if (const auto error = ReadOwnOptions(cmd, files, messages, own))
+        throw std::invalid_argument(messages.Text(error->Message, 's', error->Argument));
+    return SetUpConversion(ui, own, env, files).Context;
+}
 
 Environment ProcessEnvironment() {
     Environment env;
@@ -531,36 +662,23 @@ int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
         // files are found but not made.
         const ProgramFiles files = FindProgramFiles(env.ProgramDir, env.UserFolders);
         const CommandLine cmd = ParseCommandLine(WithShortForms(arguments), files, OwnRules());
+        // A bad number in the template or the language file is reported, and kavro-cli goes on
+        // with the texts it has.
         TQorTranslator translator;
-        translator.LoadTemplate(files.TemplateFile);
-        TSettings settings =
-            LoadSettings(files.SettingsDir,
-                         LocaleIsCzechOrSlovak(Get(env.LcAll), Get(env.LcMessages), Get(env.Lang)));
-        if (settings.DefaultSourceLanguage < slAutodetect ||
-            settings.DefaultSourceLanguage > slText)
-            settings.DefaultSourceLanguage = slAutodetect;
-        if (!cmd.LanguageOverride.empty()) settings.UiLanguageFile = cmd.LanguageOverride;
-        // The style's file exists: the command line found it, its name in any letter case.
-        if (!cmd.StyleOverride.empty()) settings.StyleName = cmd.StyleOverride;
-        std::string languageFile = files.LanguageFile(settings.UiLanguageFile);
-        if (!RegularFileExists(languageFile)) languageFile = files.LanguageFile("czech.lng");
-        translator.SetLanguageFile(languageFile);
-
-        // The texts a translation run refreshes.
-        const std::string applicationTitle = TranslatedApplicationTitle(translator.TemplateItems());
-        auto classNames = DefaultHighlightClassNames;
-        ApplyClassNameList(TranslateListMessage(translator, MessageText(Msg::ClassNameList)),
-                           classNames);
+        Interface ui = LoadInterface(cmd, env, files, translator);
         Messages messages(translator, env.Codeset);
+        for (const std::string& error : ui.TranslatorErrors)
+            err << EscapeControls(error) << '\n';
+        RefreshTexts(ui, translator, messages);
 
         OwnOptions own;
         std::optional<UsageError> error = ReadOwnOptions(cmd, files, messages, own);
         // The tags method's elements are not XHTML 1.0 Strict.
-        if (!error && own.Method == hmHtmlTags && own.UseXhtml.value_or(settings.UseXhtml))
+        if (!error && own.Method == hmHtmlTags && own.UseXhtml.value_or(ui.Settings.UseXhtml))
             error = UsageError{Msg::CliXhtmlTags, own.MethodArgument};
         if (error) {
-            err << messages.Text(error->Message, 's', error->Argument) << '\n';
-            if (!error->Detail.empty()) err << error->Detail << '\n';
+            err << messages.Text(error->Message, 's', EscapeControls(error->Argument)) << '\n';
+            if (!error->Detail.empty()) err << EscapeControls(error->Detail) << '\n';
             err << messages.Text(Msg::CliSeeHelp, 's', HelpOption) << '\n';
             return ExitUsage;
         }
@@ -569,7 +687,7 @@ int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
             return ExitConverted;
         }
         if (own.Version) {
-            out << messages.FromCp1250(applicationTitle) << ' ' << ProgramVersion << '\n';
+            out << messages.FromCp1250(ui.ApplicationTitle) << ' ' << ProgramVersion << '\n';
             return ExitConverted;
         }
         if (!cmd.FilesOnCommandLine) {
@@ -578,27 +696,14 @@ int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
             return ExitUsage;
         }
 
-        Conversion conversion;
-        ConversionContext& ctx = conversion.Context;
-        ctx.ProgramDir = files.DataDir;
-        ctx.StyleName = settings.StyleName;
-        ctx.Options.HighlightMethod = own.Method.value_or(settings.HighlightMethod);
-        ctx.Options.UseXhtml = own.UseXhtml.value_or(settings.UseXhtml);
-        ctx.SourceEncoding = own.Encoding.value_or(settings.SourceEncoding);
-        ctx.Options.HighlightClassNames = classNames;
-        ctx.Options.ApplicationTitle = applicationTitle;
-        ctx.ConversionCancelled = env.ConversionCancelled;
-        conversion.Language =
-            own.Syntax.value_or(static_cast<TSourceLanguage>(settings.DefaultSourceLanguage));
-        conversion.HtmlExtension = settings.HtmlExtension;
-
+        Conversion conversion = SetUpConversion(ui, own, env, files);
         if (cmd.MoreFilesMode)
             return ConvertBatch(cmd, conversion, own.Jobs.value_or(env.HardwareThreads), env,
                                 messages, out, err);
         if (cmd.SourceFile == "-") return ConvertPipe(conversion, env, messages, out, err);
         return ConvertSingle(cmd, conversion, env, messages, out, err);
     } catch (const std::exception& e) {
-        err << e.what() << '\n';
+        err << EscapeControls(e.what()) << '\n';
         return ExitError;
     }
 }
@@ -613,7 +718,13 @@ int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
         return ExitError;
     }
     env.ConversionCancelled = &Interrupted;
-    return run(arguments, out, err, env);
+    const int status = run(arguments, out, err, env);
+    // Help, a version or a message that could not be written is no success.
+    if (!out.flush() && status == ExitConverted) {
+        err << "Unable to write to the standard output\n";
+        return ExitError;
+    }
+    return status;
 }
 
 } // namespace kavro::cli

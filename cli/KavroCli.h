@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/ProgramFiles.h"
+#include "engine/Engine.h"
 
 #include <atomic>
 #include <iosfwd>
@@ -39,6 +40,13 @@ struct Environment {
 /// This process's environment: the executable's folder, the locale's codeset (the locale's
 /// character type is set from the environment), the processors, standard error a terminal.
 Environment ProcessEnvironment();
+
+/// The context of the conversions that kavro-cli runs for `arguments` in `env` (files need not be
+/// named): the style, method, format, class names and application title of its pages. Throws
+/// std::invalid_argument for an option kavro-cli refuses. For timing the engine on the very pages
+/// kavro-cli writes.
+ConversionContext ConversionContextFor(const std::vector<std::string>& arguments,
+                                       const Environment& env);
 
 /// Runs kavro-cli with `arguments` (the program's name left out); messages go to `out` and `err`.
 /// Returns the exit status.

@@ -1,5 +1,7 @@
 #include "ParallelBatch.h"
 
+#include "markup/FileReplacement.h"
+
 #include <algorithm>
 #include <atomic>
 #include <climits>
@@ -18,14 +20,16 @@ namespace {
 // One name for every spelling of a file's path.
 class FileKeys {
 public:
-    std::string Key(const std::string& path) {
+    std::string Key(const std::string& name) {
         struct stat st {};
         std::string key;
-        if (stat(path.c_str(), &st) == 0) {
+        if (stat(name.c_str(), &st) == 0) {
             key.append(1, 'i').append(std::to_string(st.st_dev));
             key.append(1, ':').append(std::to_string(st.st_ino));
             return key;
         }
+        // A missing file may be a dangling link: it stands for the file it would create.
+        const std::string path = FollowLinks(name);
         const auto slash = path.rfind('/');
         const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
         key.append(1, 'p').append(ResolvedFolder(folder)).append(1, '/');

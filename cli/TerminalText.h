@@ -31,4 +31,9 @@ std::string LocaleCodeset();
 
 using kavro::FormatMessageArg;
 
+/// Text from outside (a file name, an error naming one) fit for a terminal: control characters
+/// (C0, DEL, and C1 in UTF-8) written as "\n", "\t", "\r" or "\xHH", so that no name can move
+/// the cursor or send the terminal an escape sequence. Every other byte stays.
+std::string EscapeControls(std::string_view text);
+
 } // namespace kavro::cli

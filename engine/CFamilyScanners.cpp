@@ -89,15 +89,19 @@ public:
     }
 
     WordMarks WordBegin(std::string_view word) {
+        KeywordSeen = false;
         if (IsNumberStart(word)) return Marked(hiNumber);
-        if (!InAsm && (word.front() == '#' || CppKeywordSet.ContainsPadded(word)))
+        if (!InAsm && (word.front() == '#' || CppKeywordSet.ContainsPadded(word))) {
+            KeywordSeen = true;
             return Marked(hiKeyword);
+        }
         return Plain();
     }
 
     void WordEnd(std::string_view word) {
         // Inside a block the word asm neither opens another one nor forgets the braces counted.
-        if (!InAsm && EqualsUpperPadded(word, "ASM")) {
+        // It is a keyword outside one, so only a keyword needs the comparison.
+        if (KeywordSeen && EqualsUpperPadded(word, "ASM")) {
             InAsm = true;
             AsmDepth = 0;
         }
@@ -114,6 +118,7 @@ public:
 
 private:
     bool InAsm = false;
+    bool KeywordSeen = false; ///< the word in work is a keyword
     int AsmDepth = 0;
 };
 

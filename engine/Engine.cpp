@@ -8,6 +8,7 @@
 
 #include "markup/Codepage.h"
 #include "markup/Errors.h"
+#include "markup/FileReplacement.h"
 
 #include <algorithm>
 #include <array>
@@ -19,6 +20,7 @@
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -37,6 +39,10 @@ public:
     explicit FileDescriptor(int fd) : fd_(fd) {}
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(FileDescriptor&& other) noexcept {
+        std::swap(fd_, other.fd_);
+        return *this;
+    }
     ~FileDescriptor() {
         if (fd_ >= 0) ::close(fd_);
     }
@@ -45,7 +51,7 @@ public:
     int Close() {
         const int fd = fd_;
         fd_ = -1;
-        return ::close(fd) == 0 ? 0 : errno;
+        return fd < 0 || ::close(fd) == 0 ? 0 : errno;
     }
 
 private:
@@ -96,7 +102,7 @@ constexpr std::size_t CheckBlockAlignment = 64;
 /// offset, and tells whether it holds a byte above 127 and is well-formed UTF-8 as a whole. Stops
 /// at the first fault and on a cancellation.
 bool RegularFileIsUtf8(const ConversionContext& ctx, int fd, off_t offset, const std::string& name,
-                       std::vector<char>& scratch) {
+                       ScratchBuffer& scratch) {
     if (scratch.size() < CheckBlockSize + CheckBlockAlignment)
         scratch.resize(CheckBlockSize + CheckBlockAlignment);
     const auto misalignment =
@@ -269,10 +275,12 @@ void RefuseExistingSourceFile(const std::string& target) {
     }
 }
 
-/// The page title: the name without its folder, "&", "<" and ">" escaped as in the page body, and
-/// brought into the page's code page. A UTF-8 page keeps a well-formed UTF-8 name as it is and
-/// takes any other name for Windows-1250.
-std::string PageTitle(std::string_view path, bool utf8Page) {
+/// The page title: the name without its folder, "&", "<" and ">" escaped as in the page body,
+/// control characters as numeric character references (no bare line break stands in the head),
+/// and brought into the page's code page. XML allows no control character but TAB, LF and CR,
+/// even as a reference: in XHTML the others become U+FFFD. A UTF-8 page keeps a well-formed UTF-8
+/// name as it is and takes any other name for Windows-1250.
+std::string PageTitle(std::string_view path, bool xhtml, bool utf8Page) {
     const auto slash = path.rfind('/');
     const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
     std::string escaped;
@@ -282,7 +290,15 @@ std::string PageTitle(std::string_view path, bool utf8Page) {
         case '&': escaped += "&amp;"; break;
         case '<': escaped += "&lt;"; break;
         case '>': escaped += "&gt;"; break;
-        default: escaped += c; break;
+        default:
+            if (static_cast<unsigned char>(c) >= 0x20) {
+                escaped += c;
+            } else if (xhtml && c != '\t' && c != '\n' && c != '\r') {
+                escaped += "&#xFFFD;";
+            } else {
+                escaped += "&#" + std::to_string(static_cast<int>(c)) + ";";
+            }
+            break;
         }
     }
     if (utf8Page) return IsValidUtf8(escaped) ? escaped : Cp1250ToUtf8(escaped);
@@ -324,17 +340,25 @@ ScanEnvironment EnvironmentOf(const ConversionContext& ctx) {
     return env;
 }
 
-/// Settles the language and loads the style file; the first steps of both entry points.
+/// Settles the language and reloads the style (its file read again only when it has changed); the
+/// first steps of both entry points.
 TSourceLanguage Prepare(ConversionContext& ctx, std::string_view name, TSourceLanguage Language) {
     if (Language == slAutodetect) Language = DetectLanguage(name);
-    LoadStyle(ctx.ProgramDir, ctx.StyleName, ctx.CurrentStyle);
+    ctx.StyleFiles.Load(ctx.ProgramDir, ctx.StyleName, ctx.CurrentStyle);
     return Language;
 }
 
-/// Builds the markup from the loaded style, in the code page decided for the page.
+/// Builds the markup from the loaded style, in the code page decided for the page; only when the
+/// style or the options differ from the ones it was built from, since for the same inputs
+/// BuildMarkup gives the same markup.
 void BuildPageMarkup(ConversionContext& ctx, bool utf8Page) {
     ctx.Options.Utf8Page = utf8Page;
-    BuildMarkup(ctx.CurrentStyle, ctx.Options, ctx.Markup);
+    if (!ctx.MarkupSource || ctx.MarkupSource->first != ctx.CurrentStyle ||
+        ctx.MarkupSource->second != ctx.Options) {
+        ctx.MarkupSource.reset();
+        BuildMarkup(ctx.CurrentStyle, ctx.Options, ctx.Markup);
+        ctx.MarkupSource.emplace(ctx.CurrentStyle, ctx.Options);
+    }
 }
 
 } // namespace
@@ -353,10 +377,12 @@ void ConvertFile(ConversionContext& ctx, const std::string& SourceFile,
         throw EInOutError("Unable to open " + SourceFile + ": " + Reason(EISDIR));
 
     // The target must not be the source, under its own name or another one (a link, another
-    // path): creating it would truncate the source.
-    struct stat targetStat {};
-    if (TargetFile == SourceFile ||
-        (::stat(TargetFile.c_str(), &targetStat) == 0 && SameFile(targetStat, sourceStat)))
+    // path): replacing it would destroy the source.
+    const LinkTarget resolved = ResolveLinks(TargetFile);
+    const std::string& target = resolved.Path;
+    struct stat targetStat = resolved.Stat;
+    const bool exists = resolved.Exists;
+    if (TargetFile == SourceFile || (exists && SameFile(targetStat, sourceStat)))
         RefuseSourceAsTarget(TargetFile);
     RefuseExistingSourceFile(TargetFile);
 
@@ -366,6 +392,10 @@ void ConvertFile(ConversionContext& ctx, const std::string& SourceFile,
         ctx.LanguageNotDetected = true;
         return;
     }
+    const auto cannotCreate = [&](int error) {
+        throw EInOutError("Unable to create " + TargetFile + ": " + Reason(error));
+    };
+    if (exists && S_ISDIR(targetStat.st_mode)) cannotCreate(EISDIR);
 
     // The code page is decided before the target is touched: a read error or a cancellation on
     // the way leaves a file of the target's name as it was.
@@ -374,41 +404,63 @@ void ConvertFile(ConversionContext& ctx, const std::string& SourceFile,
     if (ctx.Cancelled()) return;
     BuildPageMarkup(ctx, decided.Utf8);
 
-    // Opened without truncation and checked once more, so that a link made in the meantime
-    // cannot turn the truncation onto the source.
-    FileDescriptor target(::open(TargetFile.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
-    if (target.Get() < 0)
-        throw EInOutError("Unable to create " + TargetFile + ": " + Reason(errno));
-    if (::fstat(target.Get(), &targetStat) != 0)
-        throw EInOutError("Unable to create " + TargetFile + ": " + Reason(errno));
-    if (SameFile(targetStat, sourceStat)) RefuseSourceAsTarget(TargetFile);
-    // A new file is empty already; truncating it anyway would make the file system write it out
-    // at close, as it does for every truncated file.
-    if (targetStat.st_size != 0 && ::ftruncate(target.Get(), 0) != 0)
-        throw EInOutError("Unable to create " + TargetFile + ": " + Reason(errno));
+    // A pipe, a terminal, a device or an open file named through /proc (/dev/stdout) is written
+    // as it is, like the page of a pipe, and never removed. Any other page is written beside its
+    // target and put in its place once complete: until then the old target stays as it was, and
+    // a cancel or an error leaves nothing behind.
+    const bool direct = resolved.ProcessLink || (exists && !S_ISREG(targetStat.st_mode));
+    PendingFile page;
+    FileDescriptor directTarget(-1);
+    int out = -1;
+    if (direct) {
+        directTarget = FileDescriptor(::open(target.c_str(), O_WRONLY | O_CLOEXEC));
+        if (directTarget.Get() < 0 || ::fstat(directTarget.Get(), &targetStat) != 0)
+            cannotCreate(errno);
+        if (SameFile(targetStat, sourceStat)) RefuseSourceAsTarget(TargetFile);
+        if (S_ISREG(targetStat.st_mode) && targetStat.st_size != 0 &&
+            ::ftruncate(directTarget.Get(), 0) != 0)
+            cannotCreate(errno);
+        out = directTarget.Get();
+    } else {
+        // A page the user may not write stays so, as it would if it were written in place.
+        const bool ownWritable =
+            targetStat.st_uid == ::geteuid() && (targetStat.st_mode & S_IWUSR) != 0;
+        if (exists && !ownWritable && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+            cannotCreate(errno);
+        if (!page.Create(target, exists ? &targetStat : nullptr)) cannotCreate(errno);
+        out = page.Fd();
+    }
 
-    TargetWriter out(PageBytes(ctx, WriteTo(target.Get(), TargetFile)),
-                     TargetWriter::DefaultBufferSize, &ctx.WriteBuffer);
+    TargetWriter writer(PageBytes(ctx, WriteTo(out, TargetFile)), TargetWriter::DefaultBufferSize,
+                        &ctx.WriteBuffer);
     SourceReader in(AfterHeldBack(decided, ReadFrom(source.Get(), SourceFile)),
                     SourceReader::DefaultChunkSize, &ctx.ReadBuffer);
-    WriteHead(out, ctx.Markup, PageTitle(SourceFile, decided.Utf8));
-    scanner(in, out, EnvironmentOf(ctx));
+    in.StopWhen(ctx.ConversionCancelled);
+    WriteHead(writer, ctx.Markup, PageTitle(SourceFile, ctx.Options.UseXhtml, decided.Utf8));
+    scanner(in, writer, EnvironmentOf(ctx));
+    if (ctx.Cancelled() || ctx.LanguageNotDetected) return; // the page in work is dropped
 
-    if (ctx.Cancelled() || ctx.LanguageNotDetected) {
-        target.Close();
-        ::unlink(TargetFile.c_str()); // a failure to delete is ignored
+    WriteTail(writer, ctx.Markup);
+    writer.Flush();
+    if (direct) {
+        if (const int error = directTarget.Close(); error != 0)
+            throw EInOutError("Unable to write to " + TargetFile + ": " + Reason(error));
         return;
     }
-    WriteTail(out, ctx.Markup);
-    out.Flush();
-    if (const int error = target.Close(); error != 0)
-        throw EInOutError("Unable to write to " + TargetFile + ": " + Reason(error));
+    if (!page.Commit())
+        throw EInOutError("Unable to write to " + TargetFile + ": " + Reason(errno));
 }
 
 void ConvertDescriptors(ConversionContext& ctx, int inFd, int outFd, std::string_view title,
                         TSourceLanguage Language) {
     if (ctx.Cancelled()) return;
     Language = Prepare(ctx, title, Language);
+    // Output into its own input would grow the file for as long as there is room.
+    struct stat inStat {};
+    struct stat outStat {};
+    if (::fstat(inFd, &inStat) == 0 && ::fstat(outFd, &outStat) == 0 && S_ISREG(inStat.st_mode) &&
+        SameFile(inStat, outStat))
+        RefuseSourceAsTarget("the standard output");
     const TScanner scanner = ScannerFor(Language);
     if (scanner == nullptr) {
         ctx.LanguageNotDetected = true;
@@ -421,7 +473,8 @@ void ConvertDescriptors(ConversionContext& ctx, int inFd, int outFd, std::string
                      TargetWriter::DefaultBufferSize, &ctx.WriteBuffer);
     SourceReader in(AfterHeldBack(decided, ReadFrom(inFd, "the standard input")),
                     SourceReader::DefaultChunkSize, &ctx.ReadBuffer);
-    WriteHead(out, ctx.Markup, PageTitle(title, decided.Utf8));
+    in.StopWhen(ctx.ConversionCancelled);
+    WriteHead(out, ctx.Markup, PageTitle(title, ctx.Options.UseXhtml, decided.Utf8));
     scanner(in, out, EnvironmentOf(ctx));
     // A page cut short by a cancellation cannot be taken back from a pipe; it just stops.
     if (!ctx.Cancelled() && !ctx.LanguageNotDetected) WriteTail(out, ctx.Markup);

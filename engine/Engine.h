@@ -5,10 +5,14 @@
 #include "markup/Markup.h"
 #include "markup/Types.h"
 
+#include "ScratchBuffer.h"
+
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kavro {
@@ -20,12 +24,15 @@ struct ConversionContext {
     std::string StyleName;                   ///< the style loaded for every file
     MarkupOptions Options;                   ///< method, format, class names, title, home page
     TSourceEncoding SourceEncoding = seAuto; ///< decides Options.Utf8Page for every file
-    THTMLStyles CurrentStyle{};              ///< reloaded for every file
-    PageMarkup Markup;                       ///< rebuilt for every file
+    THTMLStyles CurrentStyle{}; ///< reloaded for every file (its file read when it has changed)
+    PageMarkup Markup;          ///< rebuilt for every file whose style or options have changed
     std::atomic<bool>* ConversionCancelled = nullptr; ///< may be shared; null: never cancelled
     bool LanguageNotDetected = false;                 ///< set by ConvertFile; the caller clears it
     std::function<void()> UserInterfaceHook; ///< called before lines 1, 51, 101, ...; may be empty
-    std::vector<char> ReadBuffer, WriteBuffer; ///< scratch, reused from one file to the next
+    ScratchBuffer ReadBuffer, WriteBuffer;   ///< scratch, reused from one file to the next
+    StyleFileCache StyleFiles;               ///< the style file last read
+    /// The style and options that Markup was built from, once it has been built.
+    std::optional<std::pair<THTMLStyles, MarkupOptions>> MarkupSource;
 
     bool Cancelled() const {
         return ConversionCancelled != nullptr &&
@@ -42,7 +49,11 @@ inline constexpr std::size_t StreamDecisionBytes = 4 * 1024 * 1024;
 /// reported through the context's flags; input/output failures raise EInOutError. The target is
 /// never the source, nor an existing file with a source extension (one that DetectLanguage lists)
 /// or a link to one: those raise an error before anything is created. With seAuto a regular file
-/// is read through once before the conversion, to decide its page's code page.
+/// is read through once before the conversion, to decide its page's code page. The page is written
+/// beside the file the target names (symbolic links followed) and put in its place once complete,
+/// keeping an existing file's permission bits, so a cancel, an error or a killed process leaves
+/// the old target as it was; a target that is no regular file (a pipe, a device, /dev/stdout) is
+/// written as it stands. A cancel takes effect within one read block, however long the line.
 void ConvertFile(ConversionContext& ctx, const std::string& SourceFile,
                  const std::string& TargetFile, TSourceLanguage Language);
 

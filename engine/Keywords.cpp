@@ -1,5 +1,7 @@
 #include "Keywords.h"
 
+#include <algorithm>
+
 namespace kavro {
 namespace {
 
@@ -306,8 +308,12 @@ struct PerfectTable {
     std::array<KeywordSet::Slot, Slots> Slot{};
     std::array<std::uint16_t, Buckets> Displacement{};
     std::uint64_t Seed = 0;
+    std::array<std::uint32_t, 32 * 32> Lengths{}; ///< KeywordSet's filter
 
     constexpr explicit PerfectTable(const std::string_view (&words)[N]) {
+        for (const std::string_view word : words)
+            Lengths[KeywordSet::FilterIndex(word.front(), word.back())] |= std::uint32_t{1}
+                                                                           << word.size();
         constexpr unsigned shift = 64 - BucketBits;
         constexpr std::uint32_t mask = Slots - 1;
         std::array<KeywordSet::Key, N> keys{};
@@ -343,9 +349,14 @@ private:
             hash[first[b] + filled[b]] = h;
             member[first[b] + filled[b]++] = i;
         }
+        // From the largest bucket down; starting at N would cost N passes over the buckets, more
+        // than some compilers allow a constant expression.
+        std::size_t largest = 0;
+        for (std::size_t b = 0; b < Buckets; ++b)
+            largest = std::max(largest, first[b + 1] - first[b]);
         Slot = {};
         Displacement = {};
-        for (std::size_t size = N; size > 0; --size) {
+        for (std::size_t size = largest; size > 0; --size) {
             for (std::size_t b = 0; b < Buckets; ++b) {
                 if (first[b + 1] - first[b] != size) continue;
                 bool placed = false;
@@ -390,8 +401,8 @@ KAVRO_KEYWORD_TABLE(VisualBasicKeywords);
 
 template <std::size_t N>
 constexpr KeywordSet MakeSet(const PerfectTable<N>& table) {
-    return KeywordSet(table.Slot.data(), table.Displacement.data(), table.Seed,
-                      PerfectTable<N>::SlotBits, PerfectTable<N>::BucketBits);
+    return KeywordSet(table.Slot.data(), table.Displacement.data(), table.Lengths.data(),
+                      table.Seed, PerfectTable<N>::SlotBits, PerfectTable<N>::BucketBits);
 }
 
 } // namespace

@@ -106,9 +106,10 @@ public:
         std::uint64_t FoldHi = 0;
     };
 
-    constexpr KeywordSet(const Slot* slots, const std::uint16_t* displacements, std::uint64_t seed,
-                         unsigned slotBits, unsigned bucketBits)
-        : slots_(slots), displacements_(displacements), seed_(seed),
+    constexpr KeywordSet(const Slot* slots, const std::uint16_t* displacements,
+                         const std::uint32_t* lengths, std::uint64_t seed, unsigned slotBits,
+                         unsigned bucketBits)
+        : slots_(slots), displacements_(displacements), lengths_(lengths), seed_(seed),
           slotMask_((std::uint32_t{1} << slotBits) - 1), bucketShift_(64 - bucketBits) {}
 
     /// Any word, wherever it is stored.
@@ -124,6 +125,7 @@ public:
     bool ContainsPadded(std::string_view word) const {
         const std::size_t n = word.size();
         if (n > MaxKeywordLength) return false;
+        if (((lengths_[FilterIndex(word.front(), word[n - 1])] >> n) & 1U) == 0) return false;
         const std::uint64_t lo = Load8(word.data());
         const std::uint64_t hi = Load8(word.data() + 8);
         const std::uint64_t loMask = FirstBytes(n < 8 ? n : 8);
@@ -133,6 +135,13 @@ public:
         const Slot& slot = slots_[SlotOf(Mix(key, seed_), displacements_, bucketShift_, slotMask_)];
         return ((((lo | slot.FoldLo) & loMask) ^ slot.Entry.Lo) |
                 (((hi | slot.FoldHi) & hiMask) ^ slot.Entry.Hi) | (n ^ slot.Entry.Length)) == 0;
+    }
+
+    /// The filter's entry for a word's first and last characters: the same for both cases of a
+    /// letter. Its bit n is set when an entry of n characters begins and ends so.
+    static constexpr unsigned FilterIndex(char first, char last) {
+        return ((static_cast<unsigned char>(first) | 0x20U) & 31U) * 32U +
+               ((static_cast<unsigned char>(last) | 0x20U) & 31U);
     }
 
     /// The hash of a key under a seed; the same at compile time and at run time.
@@ -154,6 +163,7 @@ public:
 private:
     const Slot* slots_;
     const std::uint16_t* displacements_;
+    const std::uint32_t* lengths_; ///< the filter, by FilterIndex
     std::uint64_t seed_;
     std::uint32_t slotMask_;
     unsigned bucketShift_;

@@ -17,10 +17,22 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+#define KAVRO_SSSE3_SEARCH 1
+#include <tmmintrin.h>
+#else
+#define KAVRO_SSSE3_SEARCH 0
+#endif
 
 namespace kavro {
 
 enum TScanMode : std::uint8_t { smNormal, smString, smComment };
+
+/// The instructions of the byte searches: SSE2, every x86-64 processor's, or SSSE3's table lookup,
+/// chosen when the processor has it.
+struct IsaSse2 {};
+struct IsaSsse3 {};
+struct IsaAvx2 {};
 
 /// What a word rule writes around the word: views into MarkupViews, which pads them.
 struct WordMarks {
@@ -35,6 +47,8 @@ struct WordMarks {
 class ScannerBase {
 public:
     ScannerBase(TargetWriter& out, const MarkupViews& markup) : Out(out), M(markup) {}
+
+    using Isa = IsaSse2; ///< the byte searches' instructions
 
     TScanMode Mode = smNormal;
     int SkipCount = 0;
@@ -132,10 +146,12 @@ struct SeparatorRunEnd {
 /// The classes that end a run copied as it stands inside a comment or a string of Scanner.
 template <class Scanner>
 struct InComment {
+    using Isa = typename Scanner::Isa;
     static constexpr CharClassTable Classes = MakeCharClasses("", Scanner::CommentRuleChars);
 };
 template <class Scanner>
 struct InString {
+    using Isa = typename Scanner::Isa;
     static constexpr CharClassTable Classes = MakeCharClasses("", Scanner::StringRuleChars);
 };
 
@@ -168,8 +184,44 @@ constexpr std::array<ByteRange, N> MakeRanges(const CharClassTable& table, In in
     return ranges;
 }
 
+/// A set of bytes as two 16-entry tables for a lookup by nibbles: byte b is in the set exactly when
+/// Lo[b & 15] & Hi[b >> 4] is not 0. The high nibbles whose bytes in the set have the same low
+/// nibbles form one group with a bit of its own; that needs at most 8 groups (Exact).
+struct NibbleTables {
+    std::array<unsigned char, 16> Lo{};
+    std::array<unsigned char, 16> Hi{};
+    bool Exact = true;
+};
+
+template <class In>
+constexpr NibbleTables MakeNibbleTables(const CharClassTable& table, In in) {
+    NibbleTables t;
+    std::array<unsigned, 16> group{}; // the low nibbles of each group
+    unsigned groups = 0;
+    for (unsigned hi = 0; hi < 16; ++hi) {
+        unsigned lows = 0;
+        for (unsigned lo = 0; lo < 16; ++lo)
+            if (in(table[hi * 16 + lo])) lows |= 1U << lo;
+        if (lows == 0) continue;
+        unsigned g = 0;
+        while (g < groups && group[g] != lows)
+            ++g;
+        if (g == groups) {
+            if (groups == 8) {
+                t.Exact = false;
+                return t;
+            }
+            group[groups++] = lows;
+        }
+        t.Hi[hi] = static_cast<unsigned char>(t.Hi[hi] | (1U << g));
+        for (unsigned lo = 0; lo < 16; ++lo)
+            if ((lows >> lo) & 1U) t.Lo[lo] = static_cast<unsigned char>(t.Lo[lo] | (1U << g));
+    }
+    return t;
+}
+
 /// The bytes that stop a search as ranges, or, when they make fewer ranges, the bytes that let it
-/// go on (Inverted).
+/// go on (Inverted); and as nibble tables.
 template <class Scanner, class Stop>
 struct StopSet {
     struct GoOn {
@@ -185,6 +237,7 @@ struct StopSet {
         else
             return MakeRanges<Count>(Scanner::Classes, Stop{});
     }();
+    static constexpr NibbleTables Nibbles = MakeNibbleTables(Scanner::Classes, Stop{});
 };
 
 #if defined(__SSE2__)
@@ -208,7 +261,7 @@ inline __m128i InRanges(__m128i x, const std::array<ByteRange, N>& ranges,
 /// run's end costs no misprediction. The reader's LF mark at End() stops every search, and its
 /// buffer is padded so that reading 16 bytes from any position up to End() stays inside it.
 template <class Scanner, class Stop>
-inline const char* FindStop(const char* q) {
+inline const char* FindStop(const char* q, IsaSse2) {
 #if defined(__SSE2__)
     using Set = StopSet<Scanner, Stop>;
     for (;; q += 16) {
@@ -225,6 +278,57 @@ inline const char* FindStop(const char* q) {
 #endif
 }
 
+#if KAVRO_SSSE3_SEARCH
+/// The same search classifying 16 bytes by two table lookups (PSHUFB), whatever the set. Compiled
+/// twice: for SSSE3, and with the three-operand AVX forms of the same instructions.
+#define KAVRO_NIBBLE_SEARCH(FEATURES, ISA)                                                         \
+    template <class Scanner, class Stop>                                                           \
+    [[gnu::target(FEATURES)]] inline const char* FindStop(const char* q, ISA) {                    \
+        using Set = StopSet<Scanner, Stop>;                                                        \
+        if constexpr (!Set::Nibbles.Exact) {                                                       \
+            return FindStop<Scanner, Stop>(q, IsaSse2{});                                          \
+        } else {                                                                                   \
+            const __m128i lo =                                                                     \
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(Set::Nibbles.Lo.data()));         \
+            const __m128i hi =                                                                     \
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(Set::Nibbles.Hi.data()));         \
+            const __m128i low4 = _mm_set1_epi8(0x0F);                                              \
+            for (;; q += 16) {                                                                     \
+                const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));            \
+                const __m128i l = _mm_shuffle_epi8(lo, _mm_and_si128(x, low4));                    \
+                const __m128i h = _mm_shuffle_epi8(hi, _mm_and_si128(_mm_srli_epi16(x, 4), low4)); \
+                const __m128i none = _mm_cmpeq_epi8(_mm_and_si128(l, h), _mm_setzero_si128());     \
+                const auto bits = ~static_cast<unsigned>(_mm_movemask_epi8(none)) & 0xFFFFU;       \
+                if (bits != 0) return q + __builtin_ctz(bits);                                     \
+            }                                                                                      \
+        }                                                                                          \
+    }
+KAVRO_NIBBLE_SEARCH("ssse3", IsaSsse3)
+KAVRO_NIBBLE_SEARCH("avx2,bmi", IsaAvx2)
+#undef KAVRO_NIBBLE_SEARCH
+#endif
+
+template <class Scanner, class Stop>
+inline const char* FindStop(const char* q) {
+    return FindStop<Scanner, Stop>(q, typename Scanner::Isa{});
+}
+
+/// The reader's Refill and AtSourceEnd on a copy of the position: the scan's own position never
+/// has its address taken, so the compiler keeps it in a register instead of reloading it after
+/// every byte written (a char store may change any object whose address is known elsewhere).
+inline bool Refill(SourceReader& in, const char*& p) {
+    const char* q = p;
+    const bool more = in.Refill(q);
+    p = q;
+    return more;
+}
+inline bool AtSourceEnd(SourceReader& in, const char*& p) {
+    const char* q = p;
+    const bool end = in.AtSourceEnd(q);
+    p = q;
+    return end;
+}
+
 /// A word in smNormal that runs past the buffer and is longer than any keyword. Its first
 /// MaxKeywordLength + 1 characters decide its marks exactly as the whole word would: no keyword
 /// and no word that a rule compares with is that long. The word is streamed through.
@@ -238,7 +342,7 @@ void StreamLongWord(Scanner& s, SourceReader& in, TargetWriter& out, const char*
     out.Put(marks.Before);
     out.Put(p, std::size_t(q - p));
     p = q;
-    while (p == in.End() && in.Refill(p)) {
+    while (p == in.End() && Refill(in, p)) {
         q = FindStop<Scanner, WordEnd>(p);
         out.Put(p, std::size_t(q - p));
         p = q;
@@ -259,14 +363,17 @@ inline void ConvertWord(Scanner& s, SourceReader& in, TargetWriter& out, const c
             return;
         }
         const auto length = q - p;
-        in.Refill(p);
+        Refill(in, p);
         q = FindStop<Scanner, WordEnd>(p + length);
     }
     const std::string_view word(p, std::size_t(q - p));
     p = q;
     if (s.Mode == smNormal) {
         const WordMarks marks = s.WordBegin(word);
-        out.PutMarked(marks.Before, word.data(), word.size(), marks.After);
+        if (marks.Before.empty() && marks.After.empty())
+            out.PutPadded(word.data(), word.size());
+        else
+            out.PutMarked(marks.Before, word.data(), word.size(), marks.After);
         s.WordEnd(word);
     } else {
         out.PutPadded(word.data(), word.size());
@@ -307,7 +414,7 @@ void ConvertLine(Scanner& s, SourceReader& in, TargetWriter& out, const char*& p
             ++p;
         } else if (kind == ccRule) {
             if (s.SkipCount > 0) --s.SkipCount;
-            if (p + 1 == in.End()) in.Refill(p);
+            if (p + 1 == in.End()) Refill(in, p);
             // p[1] is the next character of the line, or an LF where the line ends; p[-1] is the
             // previous raw character, or the LF before the line.
             const char c = *p;
@@ -317,7 +424,7 @@ void ConvertLine(Scanner& s, SourceReader& in, TargetWriter& out, const char*& p
         } else if (p != in.End()) { // the LF
             ++p;
             return;
-        } else if (!in.Refill(p)) { // the end of the source
+        } else if (!Refill(in, p)) { // the end of the source
             in.LastLineEnded();
             return;
         }
@@ -326,24 +433,65 @@ void ConvertLine(Scanner& s, SourceReader& in, TargetWriter& out, const char*& p
 
 } // namespace detail
 
+namespace detail {
+
 /// The line loop of every scanner: the end-of-source test, the cancellation test before every
 /// line, the user-interface hook before lines 1, 51, 101 ..., and one output line ending in CR LF
 /// for every source line. At the end of the source, the markup still open is closed at the start
 /// of the line that follows (the page's closing line).
 template <class Scanner>
-void RunLineLoop(SourceReader& in, TargetWriter& out, const ScanEnvironment& env) {
+void LineLoop(SourceReader& in, TargetWriter& out, const ScanEnvironment& env) {
     Scanner s(out, env.Markup);
     const char* p = in.Begin();
     std::size_t LineCount = 0;
-    while (!in.AtSourceEnd(p)) {
+    const bool hook = static_cast<bool>(env.UserInterfaceHook);
+    while (!AtSourceEnd(in, p)) {
         if (env.Cancelled()) return;
-        if (LineCount % 50 == 0 && env.UserInterfaceHook) env.UserInterfaceHook();
+        if (hook && LineCount % 50 == 0) env.UserInterfaceHook();
         ++LineCount;
-        detail::ConvertLine(s, in, out, p);
+        ConvertLine(s, in, out, p);
         s.EndOfLine();
         out.Put("\r\n", 2);
     }
     s.AtSourceEnd();
+}
+
+/// A scanner whose searches use the instructions of Isa.
+template <class Scanner, class IsaUsed>
+class WithIsa : public Scanner {
+public:
+    using Scanner::Scanner;
+    using Isa = IsaUsed;
+};
+
+#if KAVRO_SSSE3_SEARCH
+/// The line loop compiled for SSSE3 as a whole, the searches inlined.
+template <class Scanner>
+[[gnu::target("ssse3"), gnu::flatten]] void LineLoopSsse3(SourceReader& in, TargetWriter& out,
+                                                          const ScanEnvironment& env) {
+    LineLoop<WithIsa<Scanner, IsaSsse3>>(in, out, env);
+}
+/// The same for AVX2: the three-operand forms of the same instructions need fewer moves.
+template <class Scanner>
+[[gnu::target("avx2,bmi"), gnu::flatten]] void LineLoopAvx2(SourceReader& in, TargetWriter& out,
+                                                            const ScanEnvironment& env) {
+    LineLoop<WithIsa<Scanner, IsaAvx2>>(in, out, env);
+}
+#endif
+
+} // namespace detail
+
+/// Runs the line loop of Scanner with the best byte searches of this processor.
+template <class Scanner>
+void RunLineLoop(SourceReader& in, TargetWriter& out, const ScanEnvironment& env) {
+#if KAVRO_SSSE3_SEARCH
+    switch (ScannerByteSearch()) {
+    case ByteSearch::Avx2: detail::LineLoopAvx2<Scanner>(in, out, env); return;
+    case ByteSearch::Ssse3: detail::LineLoopSsse3<Scanner>(in, out, env); return;
+    case ByteSearch::Sse2: break;
+    }
+#endif
+    detail::LineLoop<Scanner>(in, out, env);
 }
 
 } // namespace kavro

@@ -56,15 +56,20 @@ public:
             Out.PutPadded(M.Close[hiAssembler]);
             InAsm = false;
         }
+        KeywordSeen = false;
         if (word.front() == '#') return Marked(hiString);
         if (IsNumberStart(word)) return Marked(hiNumber);
-        if (!InAsm && PascalKeywordSet.ContainsPadded(word)) return Marked(hiKeyword);
+        if (!InAsm && PascalKeywordSet.ContainsPadded(word)) {
+            KeywordSeen = true;
+            return Marked(hiKeyword);
+        }
         return Plain();
     }
 
     void WordEnd(std::string_view word) {
-        // Inside a block the word asm opens nothing more.
-        if (!InAsm && EqualsUpperPadded(word, "ASM")) {
+        // Inside a block the word asm opens nothing more. It is a keyword outside one, so only a
+        // keyword needs the comparison.
+        if (KeywordSeen && EqualsUpperPadded(word, "ASM")) {
             Out.PutPadded(M.Open[hiAssembler]);
             InAsm = true;
         }
@@ -85,6 +90,7 @@ private:
     enum CommentKind : std::uint8_t { ckBrace, ckParenStar, ckLine };
     CommentKind Kind = ckBrace;
     bool InAsm = false;
+    bool KeywordSeen = false; ///< the word in work is a keyword
 };
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <string_view>
 #include <vector>
@@ -91,6 +92,18 @@ void ConvertVisualBasic(SourceReader& source, TargetWriter& target, const ScanEn
 void ConvertText(SourceReader& source, TargetWriter& target, const ScanEnvironment& env);
 
 using TScanner = void (*)(SourceReader&, TargetWriter&, const ScanEnvironment&);
+
+/// The instructions the scanners' byte searches use; every choice gives the same pages.
+enum class ByteSearch : std::uint8_t {
+    Sse2,  ///< the baseline (on a processor without SSE2, a plain byte loop)
+    Ssse3, ///< table lookups by nibbles
+    Avx2,  ///< the same lookups in the AVX forms (with BMI1)
+};
+/// The searches in use: at first the best that this processor has.
+ByteSearch ScannerByteSearch();
+/// Chooses the searches (for tests and measurements); one the processor lacks is not chosen.
+/// Returns the choice in force.
+ByteSearch SetScannerByteSearch(ByteSearch search);
 
 /// The scanner of a language; null for slAutodetect, slUnknown and any value outside the table.
 TScanner ScannerFor(TSourceLanguage Language);

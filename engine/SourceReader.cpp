@@ -26,13 +26,20 @@ std::size_t DropCarriageReturns(char* data, std::size_t n) {
 
 } // namespace
 
-SourceReader::SourceReader(ReadFunction read, std::size_t chunkSize, std::vector<char>* storage)
+SourceReader::SourceReader(ReadFunction read, std::size_t chunkSize, ScratchBuffer* storage)
     : read_(std::move(read)), chunkSize_(std::max<std::size_t>(chunkSize, 64)),
       buffer_(storage != nullptr ? *storage : own_) {
     if (buffer_.size() < chunkSize_ + 2 + ReadAhead) buffer_.resize(chunkSize_ + 2 + ReadAhead);
     buffer_[0] = '\n';
     end_ = buffer_.data() + 1;
+    MarkEnd();
+}
+
+void SourceReader::MarkEnd() {
     *end_ = '\n';
+    // The buffer is not cleared when it is allocated: the bytes that a scan may read past the mark
+    // are given a value, so that no result ever depends on what the memory held before.
+    std::memset(end_ + 1, 0, ReadAhead);
 }
 
 bool SourceReader::Refill(const char*& pos) {
@@ -46,11 +53,12 @@ bool SourceReader::Refill(const char*& pos) {
     char* const into = base + tail;
     const std::size_t room = chunkSize_ + 1 - tail;
     for (;;) {
-        const std::size_t got = read_(into, room);
+        const bool stopped = stop_ != nullptr && stop_->load(std::memory_order_relaxed);
+        const std::size_t got = stopped ? 0 : read_(into, room);
         if (got == 0) {
             exhausted_ = true;
             end_ = into;
-            *end_ = '\n';
+            MarkEnd();
             return false;
         }
         const void* lastLf = memrchr(into, '\n', got);
@@ -61,14 +69,14 @@ bool SourceReader::Refill(const char*& pos) {
         const std::size_t kept = DropCarriageReturns(into, got);
         if (kept != 0) {
             end_ = into + kept;
-            *end_ = '\n';
+            MarkEnd();
             return true;
         }
     }
 }
 
-bool SourceReader::AtSourceEnd(const char*& pos) {
-    if (pos == end_ && !Refill(pos)) return !bytesAfterLastLf_;
+bool SourceReader::AtSourceEndAfterRefill(const char*& pos) {
+    if (!Refill(pos)) return !bytesAfterLastLf_;
     return *pos == '\x1A';
 }
 

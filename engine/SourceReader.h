@@ -3,9 +3,11 @@
 // of a line or of the file.
 #pragma once
 
+#include "ScratchBuffer.h"
+
+#include <atomic>
 #include <cstddef>
 #include <functional>
-#include <vector>
 
 namespace kavro {
 
@@ -22,7 +24,7 @@ public:
     /// `storage`, when given, is a buffer kept by the caller and reused from one file to the next,
     /// so a batch does not allocate and clear a fresh buffer for every file.
     explicit SourceReader(ReadFunction read, std::size_t chunkSize = DefaultChunkSize,
-                          std::vector<char>* storage = nullptr);
+                          ScratchBuffer* storage = nullptr);
 
     /// Where a scan starts; nothing is read yet, so Begin() == End(). A scan keeps its own position
     /// p, Begin() <= p <= End(): the bytes up to End() are the source read so far, CRs removed,
@@ -30,6 +32,10 @@ public:
     /// character, the LF that ended the previous line, or an LF mark before the first line).
     const char* Begin() const { return buffer_.data() + 1; }
     const char* End() const { return end_; }
+
+    /// Once `flag` is set, the next Refill reads nothing and reports the end of the source, so a
+    /// cancel takes effect within one chunk however long the line is. Null: never.
+    void StopWhen(const std::atomic<bool>* flag) { stop_ = flag; }
 
     /// True once the source has reported its end; Refill then adds nothing.
     bool Exhausted() const { return exhausted_; }
@@ -42,16 +48,26 @@ public:
     /// The line loop's end-of-source test at the start of a line, `pos` being that start: true
     /// when nothing is left, or when the line begins with Ctrl+Z. CRs that stood alone after the
     /// last LF still make one (empty) line.
-    bool AtSourceEnd(const char*& pos);
+    bool AtSourceEnd(const char*& pos) {
+        if (pos != end_) return *pos == '\x1A';
+        return AtSourceEndAfterRefill(pos);
+    }
 
     /// Called when a line has ended at the end of the source rather than at an LF.
     void LastLineEnded() { bytesAfterLastLf_ = false; }
 
 private:
+    /// AtSourceEnd at End(): refills first.
+    bool AtSourceEndAfterRefill(const char*& pos);
+
+    /// Puts the LF mark at End() and clears the ReadAhead bytes after it.
+    void MarkEnd();
+
     ReadFunction read_;
+    const std::atomic<bool>* stop_ = nullptr;
     std::size_t chunkSize_;
-    std::vector<char> own_;
-    std::vector<char>& buffer_; ///< [0] the byte before Begin(), the data, the mark, ReadAhead
+    ScratchBuffer own_;
+    ScratchBuffer& buffer_; ///< [0] the byte before Begin(), the data, the mark, ReadAhead
     char* end_;
     bool exhausted_ = false;
     bool bytesAfterLastLf_ = false; ///< raw bytes (CRs included) were read after the last LF

@@ -4,7 +4,7 @@
 
 namespace kavro {
 
-TargetWriter::TargetWriter(WriteFunction write, std::size_t bufferSize, std::vector<char>* storage)
+TargetWriter::TargetWriter(WriteFunction write, std::size_t bufferSize, ScratchBuffer* storage)
     : write_(std::move(write)), buffer_(storage != nullptr ? *storage : own_) {
     bufferSize = std::max<std::size_t>(bufferSize, 1);
     if (buffer_.size() < bufferSize + 2 * FixedMove) buffer_.resize(bufferSize + 2 * FixedMove);

@@ -2,11 +2,12 @@
 // blocks.
 #pragma once
 
+#include "ScratchBuffer.h"
+
 #include <cstddef>
 #include <cstring>
 #include <functional>
 #include <string_view>
-#include <vector>
 
 namespace kavro {
 
@@ -19,7 +20,7 @@ public:
 
     /// `storage`, when given, is a buffer kept by the caller and reused from one file to the next.
     explicit TargetWriter(WriteFunction write, std::size_t bufferSize = DefaultBufferSize,
-                          std::vector<char>* storage = nullptr);
+                          ScratchBuffer* storage = nullptr);
 
     void Put(char c) {
         if (pos_ == limit_) Flush();
@@ -112,8 +113,8 @@ private:
     void PutLarge(const char* data, std::size_t size);
 
     WriteFunction write_;
-    std::vector<char> own_;
-    std::vector<char>& buffer_;
+    ScratchBuffer own_;
+    ScratchBuffer& buffer_;
     char* pos_;
     char* limit_;
 };

@@ -3,6 +3,7 @@
 #include "markup/Codepage.h"
 
 #include <array>
+#include <mutex>
 #include <string_view>
 
 namespace kavro {
@@ -71,13 +72,15 @@ constexpr std::array<std::string_view, static_cast<int>(Msg::Count)> Utf8Texts{
 } // namespace
 
 const std::string& MessageText(Msg id) {
-    static const auto texts = [] {
-        std::array<std::string, static_cast<int>(Msg::Count)> out;
-        for (std::size_t i = 0; i < out.size(); ++i)
-            out[i] = Utf8ToCp1250(Utf8Texts[i], Unmappable::QuestionMark);
-        return out;
-    }();
-    return texts[static_cast<std::size_t>(id)];
+    // Each text is brought into the code page when it is first asked for: a conversion that shows
+    // one message does not convert all of them at start.
+    constexpr auto count = static_cast<std::size_t>(Msg::Count);
+    static std::array<std::string, count> texts;
+    static std::array<std::once_flag, count> converted;
+    const auto i = static_cast<std::size_t>(id);
+    std::call_once(converted[i],
+                   [i] { texts[i] = Utf8ToCp1250(Utf8Texts[i], Unmappable::QuestionMark); });
+    return texts[i];
 }
 
 std::string FormatMessageArg(std::string_view text, char directive, std::string_view value) {

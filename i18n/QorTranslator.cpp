@@ -27,7 +27,8 @@ bool FileExists(const std::string& path) {
     throw EInOutError("Unable to read " + path + ": " + std::strerror(error));
 }
 
-/// The lines of a text file, each without its LF or CR LF end.
+/// The lines of a text file, each without its LF or CR LF end. Anything that is no regular file
+/// (a fifo would block) has no lines.
 std::vector<std::string> ReadLines(const std::string& path) {
     std::string content;
     if (const int error = ReadFileContents(path, content); error != 0) ThrowReadError(path, error);
@@ -43,6 +44,20 @@ std::vector<std::string> ReadLines(const std::string& path) {
         start = next;
     }
     return lines;
+}
+
+/// What `parse` gives; a number in it that does not convert raises EConvertError naming the file
+/// and the line: "'12A' is not a valid integer value (english.lng, line 7)". Lines of no file
+/// ("") are not named.
+template <class Parse>
+auto InLine(const std::string& file, std::size_t number, Parse parse) {
+    try {
+        return parse();
+    } catch (const EConvertError& e) {
+        if (file.empty()) throw;
+        throw EConvertError(std::string(e.what()) + " (" + file + ", line " +
+                            std::to_string(number) + ")");
+    }
 }
 
 bool IsDigit(char c) {
@@ -167,19 +182,20 @@ void TQorTranslator::SetTemplate(const std::vector<std::string>& lines) {
 
 void TQorTranslator::LoadTemplate(const std::string& path) {
     if (!FileExists(path)) return;
-    ParseTemplateLines(ReadLines(path));
+    ParseTemplateLines(ReadLines(path), path);
 }
 
 void TQorTranslator::ParseTemplate() {
     const std::vector<std::string> lines = Template_; // a handler may replace Template meanwhile
-    ParseTemplateLines(lines);
+    ParseTemplateLines(lines, "");
 }
 
-void TQorTranslator::ParseTemplateLines(const std::vector<std::string>& lines) {
+void TQorTranslator::ParseTemplateLines(const std::vector<std::string>& lines,
+                                        const std::string& source) {
     TemplateItems_.clear();
     bool headerMode = false;
-    for (const std::string& raw : lines) {
-        const std::string_view line = TrimLeftBlanks(raw);
+    for (std::size_t number = 1; number <= lines.size(); ++number) {
+        const std::string_view line = TrimLeftBlanks(lines[number - 1]);
         if (line.empty()) continue;
         if (line.front() == '[') {
             std::string_view name = line.substr(1);
@@ -205,7 +221,7 @@ void TQorTranslator::ParseTemplateLines(const std::vector<std::string>& lines) {
         }
         // A bad number raises here, before the item is added: the items of the lines before it
         // stay, the bad line leaves nothing behind.
-        TTemplateItem item = ParseItemLine(line);
+        TTemplateItem item = InLine(source, number, [&] { return ParseItemLine(line); });
         if (item.Kind == ikComponent || item.Kind == ikMessage)
             TemplateItems_.push_back(std::move(item));
     }
@@ -221,14 +237,16 @@ void TQorTranslator::SetLanguageFile(const std::string& path) {
 void TQorTranslator::LoadLanguage() {
     if (!TemplateParsed_) ParseTemplate();
     if (!FileExists(LanguageFile_)) return;
-    for (const std::string& raw : ReadLines(LanguageFile_)) {
-        const std::string_view line = raw;
+    const std::vector<std::string> lines = ReadLines(LanguageFile_);
+    for (std::size_t number = 1; number <= lines.size(); ++number) {
+        const std::string_view line = lines[number - 1];
         const std::size_t sep = line.find_first_of("=:");
         if (sep == std::string_view::npos || sep == 0 || line.front() == '/') continue;
         const std::string key = UpperAscii(line.substr(0, sep));
         const std::string_view value = line.substr(sep + 1);
         if (IsDigit(key.front())) {
-            const std::int32_t id = StrToInt(TrimRightBlanks(key));
+            const std::int32_t id =
+                InLine(LanguageFile_, number, [&] { return StrToInt(TrimRightBlanks(key)); });
             for (TTemplateItem& item : TemplateItems_) {
                 if (item.ID == id) {
                     item.Translation = TrimLeftBlanks(value);

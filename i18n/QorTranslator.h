@@ -60,9 +60,10 @@ public:
     using NotifyEvent = std::function<void(TQorTranslator& sender)>;
 
     /// Parses a template file into TemplateItems; a path that names no file changes nothing.
-    /// Throws EConvertError for a number that does not convert (the lines before it stay parsed,
-    /// neither flag changes) and EInOutError when the file cannot be read (nothing changes).
-    /// SetLanguageFile, Translate and TranslateText raise the same errors from the files they read.
+    /// Throws EConvertError for a number that does not convert, naming the file and the line (the
+    /// lines before it stay parsed, neither flag changes) and EInOutError when the file cannot be
+    /// read (nothing changes). SetLanguageFile, Translate and TranslateText raise the same errors
+    /// from the files they read.
     void LoadTemplate(const std::string& path);
 
     const std::string& LanguageFile() const { return LanguageFile_; }
@@ -97,7 +98,8 @@ public:
 
 private:
     void ParseTemplate();
-    void ParseTemplateLines(const std::vector<std::string>& lines);
+    /// `source` names the lines' file in an error; "" for the Template lines.
+    void ParseTemplateLines(const std::vector<std::string>& lines, const std::string& source);
     void LoadLanguage();
     void EnsureLoaded();
 

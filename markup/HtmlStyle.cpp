@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -270,13 +271,23 @@ std::string StyleFilePath(const std::string& programDir, std::string_view name) 
 void LoadStyle(const std::string& programDir, std::string_view name, THTMLStyles& style) {
     // A name that no file can have reads as a missing file.
     const TIniFile ini(IsFileNamePart(name) ? StyleFilePath(programDir, name) : std::string());
+    // A value that does not convert names the style file, its section and its key.
+    const auto convert = [&](const char* section, const char* key, auto read) {
+        try {
+            return read();
+        } catch (const EConvertError& e) {
+            throw EConvertError(std::string(e.what()) + " (" + ini.FileName() + ", [" + section +
+                                "] " + key + ")");
+        }
+    };
     for (const THighlightItem item : AllHighlightItems) {
         const char* section = StyleSectionNames[item];
         const auto flag = [&](const char* key, const char* def) {
             return TextToBool(ini.ReadString(section, key, def));
         };
         const auto color = [&](const char* key) {
-            return TextToColor(ini.ReadString(section, key, "clBlack"));
+            return convert(section, key,
+                           [&] { return TextToColor(ini.ReadString(section, key, "clBlack")); });
         };
         // Read into a copy: a colour that does not convert leaves this category as it was.
         THTMLStyle s;
@@ -296,6 +307,36 @@ void LoadStyle(const std::string& programDir, std::string_view name, THTMLStyles
         s.BorderUseColor = flag("Border.UseColor", "Ne");
         s.BorderStyle = ini.ReadString(section, "Border.Style", "");
         style[item] = std::move(s);
+    }
+}
+
+void StyleFileCache::Load(const std::string& programDir, std::string_view name,
+                          THTMLStyles& style) {
+    FileState now;
+    struct stat st {};
+    bool known = false;
+    if (IsFileNamePart(name)) {
+        now.Path = StyleFilePath(programDir, name);
+        known = ::stat(now.Path.c_str(), &st) == 0;
+    }
+    if (known) {
+        now.Device = st.st_dev;
+        now.Inode = st.st_ino;
+        now.Size = st.st_size;
+        now.Seconds = st.st_mtim.tv_sec;
+        now.Nanoseconds = st.st_mtim.tv_nsec;
+        if (valid_ && now == state_) {
+            style = style_;
+            return;
+        }
+    }
+    valid_ = false;
+    // Examined before it is read: a change in between makes the next load read it once more.
+    LoadStyle(programDir, name, style);
+    if (known) {
+        state_ = std::move(now);
+        style_ = style;
+        valid_ = true;
     }
 }
 

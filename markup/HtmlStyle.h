@@ -54,6 +54,28 @@ std::string StyleFilePath(const std::string& programDir, std::string_view name);
 /// before it keep their new values, that category and the rest their old ones).
 void LoadStyle(const std::string& programDir, std::string_view name, THTMLStyles& style);
 
+/// LoadStyle for a run of conversions: the last style read is kept with the identity (device and
+/// inode), size and modification time of its file, and the file is read again only when its path
+/// or one of these has changed, so that a batch does not parse the same file for every page and
+/// still picks up a style saved in the meantime. A file that cannot be examined (a missing one) is
+/// loaded every time, and a load that fails keeps nothing.
+class StyleFileCache {
+public:
+    /// Leaves `style` as LoadStyle(programDir, name, style) would, and throws what it throws.
+    void Load(const std::string& programDir, std::string_view name, THTMLStyles& style);
+
+private:
+    struct FileState {
+        std::string Path;
+        unsigned long long Device = 0, Inode = 0;
+        long long Size = 0, Seconds = 0, Nanoseconds = 0;
+        bool operator==(const FileState&) const = default;
+    };
+    bool valid_ = false;
+    FileState state_;
+    THTMLStyles style_{};
+};
+
 /// Writes all six entries into the style file of `name`; nothing when readOnlyMode or the name is
 /// empty. Throws EInOutError "Unable to write to %s" (also for a name holding "/" or a NUL byte);
 /// the old file stays whole.

@@ -1,6 +1,7 @@
 #include "IniFile.h"
 
 #include "Errors.h"
+#include "FileReplacement.h"
 #include "Text.h"
 #include "WholeFile.h"
 
@@ -8,7 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
-#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,7 +26,8 @@ bool HasLineBreak(std::string_view text) {
     return text.find_first_of("\r\n") != std::string_view::npos;
 }
 
-/// Reads the whole file; a missing file reads as empty. False when it exists but cannot be read.
+/// Reads the whole file; a missing file reads as empty, and so does anything that is no regular
+/// file (a fifo would block, a device need not end). False when it exists but cannot be read.
 bool ReadWholeFile(const std::string& fileName, std::string& contents) {
     const int error = ReadFileContents(fileName, contents);
     return error == 0 || error == ENOENT || error == ENOTDIR;
@@ -164,48 +165,6 @@ void TIniFile::UpdateFile() const {
 
 namespace {
 
-/// Closes and removes the temporary file unless the replacement went through.
-class TempFile {
-public:
-    ~TempFile() {
-        if (fd_ >= 0) ::close(fd_);
-        if (!name_.empty()) ::unlink(name_.c_str());
-    }
-    /// Creates a new file beside `target`, named after it. False on failure.
-    bool Create(const std::string& target) {
-        const std::size_t slash = target.rfind('/');
-        const std::string dir =
-            slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-        std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-        if (base.size() > 200) base.resize(200); // leaves room for the suffix within NAME_MAX
-        std::random_device random;
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            char suffix[32];
-            std::snprintf(suffix, sizeof suffix, ".%08x.tmp", static_cast<unsigned>(random()));
-            std::string name = dir + "." + base + suffix;
-            fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (fd_ >= 0) {
-                name_ = std::move(name);
-                return true;
-            }
-            if (errno != EEXIST) return false;
-        }
-        return false;
-    }
-    int Fd() const { return fd_; }
-    const std::string& Name() const { return name_; }
-    bool Close() {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
-    void Keep() { name_.clear(); }
-
-private:
-    int fd_ = -1;
-    std::string name_;
-};
-
 bool WriteAll(int fd, std::string_view data) {
     while (!data.empty()) {
         const ssize_t n = ::write(fd, data.data(), data.size());
@@ -234,22 +193,13 @@ void ReplaceFileAtomically(const std::string& fileName, std::string_view content
     if (fileName.empty() || fileName.find('\0') != std::string::npos) fail();
 
     // A symbolic link stays; the file it points to is replaced.
-    std::string target = fileName;
+    const std::string target = FollowLinks(fileName);
     struct stat st {};
-    if (::lstat(fileName.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        if (char* resolved = ::realpath(fileName.c_str(), nullptr)) {
-            target = resolved;
-            std::free(resolved);
-        }
-    }
     const bool exists = ::stat(target.c_str(), &st) == 0;
 
-    TempFile temp;
-    if (!temp.Create(target)) fail();
-    if (exists && ::fchmod(temp.Fd(), st.st_mode & 07777) != 0) fail();
-    if (!WriteAll(temp.Fd(), contents) || ::fsync(temp.Fd()) != 0 || !temp.Close()) fail();
-    if (::rename(temp.Name().c_str(), target.c_str()) != 0) fail();
-    temp.Keep();
+    PendingFile temp;
+    if (!temp.Create(target, exists ? &st : nullptr)) fail();
+    if (!WriteAll(temp.Fd(), contents) || ::fsync(temp.Fd()) != 0 || !temp.Commit()) fail();
     SyncFolderOf(target);
 }
 

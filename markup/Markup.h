@@ -34,6 +34,8 @@ struct MarkupOptions {
 
     /// The home page the build was configured with.
     static std::string DefaultHomePageAddress();
+
+    bool operator==(const MarkupOptions&) const = default;
 };
 
 /// Everything a page needs besides the converted text. Rebuilt from nothing by BuildMarkup.

@@ -7,7 +7,8 @@
 namespace kavro {
 
 /// Appends the whole content of the file `path` to `contents`. Returns 0, or the errno of the
-/// open or read that failed; `contents` is then as it was.
+/// open or read that failed; `contents` is then as it was. Anything that is neither a regular
+/// file nor a folder (a fifo, a device, a socket) has no content: 0, and nothing is appended.
 int ReadFileContents(const std::string& path, std::string& contents);
 
 } // namespace kavro

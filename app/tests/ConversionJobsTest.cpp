@@ -4,7 +4,9 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace kavro;
 using kavro::testing::CurrentDir;
@@ -120,4 +122,34 @@ TEST_F(ConversionJobsTest, RootPatternListsTheRootFolder) {
     }
     // The current directory's file is not found through the root pattern.
     EXPECT_TRUE(Expand({"/rel.j?"}).empty());
+}
+
+// A pattern in a folder that exists but cannot be read gives an error that names the folder, not
+// just a batch of nothing; a folder that does not exist still names nothing.
+TEST_F(ConversionJobsTest, UnreadablePatternFolderIsAnError) {
+    const auto messageOf = [&](const std::string& line) {
+        const CurrentDir cwd(dir.Path());
+        std::vector<TConversionJob> jobs;
+        const std::string error = AddConversionJobs(line, "html", "", jobs);
+        EXPECT_TRUE(jobs.empty());
+        return error;
+    };
+    EXPECT_EQ(messageOf("missing/*.pas"), "");
+    EXPECT_EQ(messageOf("rel.js/*.pas"), "");
+    // No descriptor is left to open the folder with (this holds for root as well).
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &old), 0);
+    const int lowest = ::dup(0);
+    ::close(lowest);
+    rlimit none = old;
+    none.rlim_cur = static_cast<rlim_t>(lowest);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &none), 0);
+    const std::string message = messageOf("src/*.pas");
+    setrlimit(RLIMIT_NOFILE, &old);
+    EXPECT_EQ(message, "Unable to read src/: Too many open files");
+    if (geteuid() != 0) {
+        chmod((dir / "src").c_str(), 0);
+        EXPECT_EQ(messageOf("src/*.pas"), "Unable to read src/: Permission denied");
+        chmod((dir / "src").c_str(), 0755);
+    }
 }

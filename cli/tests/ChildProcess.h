@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -84,16 +85,30 @@ public:
     pid_t Pid() const { return pid_; }
 
     /// Feeds the rest of the input, reads both streams to their ends and waits for the child.
-    ChildResult Finish() {
+    /// A child still running after `timeoutMs` (-1: no limit) is killed (status 128 + SIGKILL).
+    ChildResult Finish(int timeoutMs = -1) {
         ChildResult result;
         std::size_t written = 0;
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         while (outFd_ >= 0 || errFd_ >= 0) {
+            int wait = -1;
+            if (timeoutMs >= 0) {
+                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                    deadline - std::chrono::steady_clock::now());
+                if (left.count() <= 0) {
+                    kill(pid_, SIGKILL);
+                    timeoutMs = -1;
+                } else {
+                    wait = static_cast<int>(left.count());
+                }
+            }
             pollfd fds[3];
             nfds_t n = 0;
             if (outFd_ >= 0) fds[n++] = {outFd_, POLLIN, 0};
             if (errFd_ >= 0) fds[n++] = {errFd_, POLLIN, 0};
             if (inFd_ >= 0) fds[n++] = {inFd_, POLLOUT, 0};
-            if (poll(fds, n, -1) < 0) {
+            if (poll(fds, n, wait) < 0) {
                 if (errno == EINTR) continue;
                 break;
             }

@@ -8,10 +8,12 @@
 #include "markup/Codepage.h"
 #include "tests/support/TestFiles.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <map>
 #include <sys/stat.h>
@@ -20,6 +22,7 @@
 using namespace kavro;
 using kavro::testing::ChildProcess;
 using kavro::testing::ChildResult;
+using kavro::testing::FolderContents;
 using kavro::testing::ReadFile;
 using kavro::testing::TempDir;
 namespace fs = std::filesystem;
@@ -425,8 +428,10 @@ TEST_F(KavroCliTest, FaultyLanguageFiles) {
     std::string partial = lng;
     partial.erase(line + 1, partial.find('\n', line + 1) - line);
     dir.Write("prog/jazyky/partial.lng", partial);
-    // A line whose number is no number stops the start-up with the translator's error.
-    dir.Write("prog/jazyky/broken.lng", lng + "12a=x\r\n");
+    // A line whose number is no number: the translator's error names the file and the line, and
+    // kavro-cli goes on with the translations read before it.
+    const std::string brokenText = "12a=x\r\n" + lng;
+    dir.Write("prog/jazyky/broken.lng", brokenText);
     before = Take(program);
 
     const ChildResult r = Run({"-LANGUAGE:partial", "a.pas"});
@@ -434,11 +439,141 @@ TEST_F(KavroCliTest, FaultyLanguageFiles) {
     EXPECT_EQ(r.Out, "Soubor byl úspěšně zkonvertován.\n");
     fs::remove(Work("a.html"));
 
-    const ChildResult broken = Run({"-LANGUAGE:broken", "a.pas"});
-    EXPECT_EQ(broken.Status, 1);
-    EXPECT_EQ(broken.Out, "");
-    EXPECT_EQ(broken.Err, "'12A' is not a valid integer value\n");
-    EXPECT_FALSE(Exists("a.html"));
+    const std::string error =
+        "'12A' is not a valid integer value (" + program + "/jazyky/broken.lng, line 1)\n";
+    for (const std::string command : {"-HELP", "a.pas"}) {
+        const ChildResult broken = Run({"-LANGUAGE:broken", command});
+        EXPECT_EQ(broken.Status, 0) << command;
+        EXPECT_EQ(broken.Err, error) << command;
+        // The bad line comes first: the texts are the Czech ones.
+        EXPECT_EQ(broken.Out, command == "a.pas" ? "Soubor byl úspěšně zkonvertován.\n"
+                                                 : Run({"-LANGUAGE:czech", "-HELP"}).Out);
+    }
+    EXPECT_TRUE(Exists("a.html"));
+    fs::remove(Work("a.html"));
+    // A bad line further down keeps the translations before it.
+    dir.Write("prog/jazyky/broken.lng", lng + "12a=x\r\n");
+    before = Take(program);
+    const ChildResult late = Run({"-LANGUAGE:broken", "a.pas"});
+    EXPECT_EQ(late.Status, 0);
+    EXPECT_EQ(late.Out, Say(Msg::FileConverted) + "\n");
+    EXPECT_NE(late.Err.find("'12A' is not a valid integer value ("), std::string::npos);
+
+    // A broken template: reported with its line, and the help is still shown.
+    std::string lnd = ReadFile(program + "/jazyky/kavro25.lnd");
+    const auto item = lnd.find("\n1");
+    ASSERT_NE(item, std::string::npos);
+    lnd.insert(item + 1, "7x: MESSAGE \"bad\"\r\n");
+    const std::size_t lineNo = static_cast<std::size_t>(
+        std::count(lnd.begin(), lnd.begin() + static_cast<std::ptrdiff_t>(item) + 1, '\n') + 1);
+    dir.Write("prog/jazyky/kavro25.lnd", lnd);
+    before = Take(program);
+    const ChildResult help = Run({"-HELP"});
+    EXPECT_EQ(help.Status, 0);
+    EXPECT_EQ(help.Err, "'7x' is not a valid integer value (" + program +
+                            "/jazyky/kavro25.lnd, line " + std::to_string(lineNo) + ")\n");
+    EXPECT_NE(help.Out, "");
+}
+
+// A value in a style file that does not convert names the style file and the key, not the
+// source; nothing is written.
+TEST_F(KavroCliTest, BrokenStyleFileIsNamed) {
+    Source("a.pas", Pascal);
+    dir.Write("prog/styles/Bad.ini", "[Klicove slovo]\r\nFont.Color=nonsense\r\n");
+    before = Take(program);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"-STYLE:Bad", "a.pas"},
+          std::vector<std::string>{"-STYLE:Bad", "-MOREFILES", "a.pas"}}) {
+        const ChildResult r = Run(args);
+        EXPECT_EQ(r.Status, 1);
+        EXPECT_EQ(r.Err, "'nonsense' is not a valid integer value (" + program +
+                             "/styles/Bad.ini, [Klicove slovo] Font.Color)\n" +
+                             Say(Msg::ConversionErrors) + "\n");
+        EXPECT_FALSE(Exists("a.html"));
+    }
+}
+
+// A fifo as kavro.ini or as the style file counts as missing: nothing waits for a writer.
+TEST_F(KavroCliTest, FifoAsSettingsOrStyleFileIsMissing) {
+    Source("a.pas", Pascal);
+    const std::string page = PageOf({}, "a.pas", Pascal);
+    for (const std::string name : {"kavro.ini", "styles/Normal.ini"}) {
+        SCOPED_TRACE(name);
+        const std::string path = program + "/" + name;
+        fs::remove(path);
+        ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+        before = Take(program);
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"-HELP"}, std::vector<std::string>{"a.pas"}}) {
+            const ChildResult r =
+                ChildProcess(program + "/kavro-cli", args, work, Environment()).Finish(10000);
+            EXPECT_EQ(r.Status, 0) << args[0] << r.Err;
+        }
+        EXPECT_TRUE(fs::is_fifo(path));
+        if (name == "kavro.ini") {
+            EXPECT_EQ(ReadFile(Work("a.html")), page);
+        }
+        fs::remove(path);
+        if (name != "kavro.ini") fs::copy_file(BuildDir + "/" + name, path);
+    }
+    before = Take(program);
+}
+
+// Failures the shell sees: a help that cannot be written, a page into its own input.
+TEST_F(KavroCliTest, FailuresAreNeverSuccess) {
+    const auto shell = [&](const std::string& command) {
+        return ChildProcess("/bin/sh", {"-c", command, program + "/kavro-cli"}, work, Environment())
+            .Finish(20000);
+    };
+    if (fs::exists("/dev/full")) {
+        const ChildResult full = shell("exec \"$0\" -HELP > /dev/full");
+        EXPECT_EQ(full.Status, 1);
+        EXPECT_EQ(full.Err, "Unable to write to the standard output\n");
+    }
+    Source("f.cpp", "int x;\n");
+    const ChildResult loop = shell("exec \"$0\" -SYNTAX:cpp - < f.cpp >> f.cpp");
+    EXPECT_EQ(loop.Status, 1);
+    EXPECT_EQ(loop.Err, "Unable to write to the standard output: it is the source file (-)\n" +
+                            Say(Msg::ConversionErrors) + "\n");
+    EXPECT_EQ(ReadFile(Work("f.cpp")), "int x;\n");
+}
+
+// A page written to standard output is the page alone: the message goes to the error stream.
+TEST_F(KavroCliTest, PageOnStandardOutputHoldsNoMessage) {
+    Source("a.pas", Pascal);
+    const std::string page = PageOf({}, "a.pas", Pascal);
+    const ChildResult r = Run({"a.pas", "/dev/stdout"});
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(r.Out, page);
+    EXPECT_EQ(r.Err, Say(Msg::FileConverted) + "\n");
+    EXPECT_TRUE(fs::exists("/dev/stdout"));
+}
+
+// Two names of one page are one page: jobs whose targets meet through a dangling link run in
+// order on one worker, so the page is the later job's, whole.
+TEST_F(KavroCliTest, ParallelJobsMeetThroughADanglingLink) {
+    std::string a, b;
+    for (int i = 0; i < 20000; ++i) {
+        a += "a := " + std::to_string(i) + ";\r\n";
+        b += "b := '" + std::to_string(i) + "';\r\n";
+    }
+    Source("src/a.pas", a);
+    Source("src/b.pas", b);
+    const std::string pageB = PageOf({}, "b.pas", b);
+    fs::create_directories(Work("out"));
+    fs::create_symlink("b.html", Work("out/a.html"));
+    const ChildResult r = Run({"-MOREFILES", "-JOBS:4", "-DIR:out", "src/*.pas"});
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    EXPECT_TRUE(fs::is_symlink(Work("out/a.html")));
+    EXPECT_EQ(ReadFile(Work("out/b.html")), pageB);
+}
+
+// A file name never sends the terminal a control sequence.
+TEST_F(KavroCliTest, ControlCharactersOfNamesAreEscaped) {
+    const ChildResult r = Run({"evil\x1b]0;title\x07\n.pas"});
+    EXPECT_EQ(r.Status, 1);
+    EXPECT_EQ(r.Err.find('\x1b'), std::string::npos) << r.Err;
+    EXPECT_NE(r.Err.find("evil\\x1b]0;title\\x07\\n.pas"), std::string::npos) << r.Err;
 }
 
 TEST_F(KavroCliTest, PipeReadsStandardInputAndWritesThePage) {
@@ -629,36 +764,118 @@ TEST_F(KavroCliTest, ReadOnlyAndOverridesLeaveTheSettingsFileAlone) {
               "[Obecne]\r\nJazyk=Autodetekce\r\nStyl zvyrazneni=Normal\r\n");
 }
 
-TEST_F(KavroCliTest, CtrlCRemovesThePartialPage) {
+// Whether the process holds a file of the folder open for writing: its page in work, named or not.
+bool WritesInto(pid_t pid, const std::string& folder) {
+    const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(fds, ec)) {
+        const std::string fd = entry.path().filename().string();
+        const std::string flags =
+            ReadFile("/proc/" + std::to_string(pid) + "/fdinfo/" + fd).substr(0, 200);
+        const auto at = flags.find("flags:");
+        const bool writing = at != std::string::npos &&
+                             (std::stoul(flags.substr(at + 6), nullptr, 8) & O_ACCMODE) != O_RDONLY;
+        if (writing && fs::read_symlink(entry.path(), ec).string().starts_with(folder + "/"))
+            return true;
+    }
+    return false;
+}
+
+// Pages in work are written beside their targets under names that begin with "." and end in
+// ".tmp" when they replace a file; the first such name in a folder, or "".
+std::string PageInWork(const std::string& folder) {
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with('.') && name.ends_with(".tmp")) return name;
+    }
+    return "";
+}
+
+TEST_F(KavroCliTest, CtrlCLeavesTheOldTarget) {
     // The source is a fifo the test writes: the conversion is surely in the middle of the file
     // when Ctrl+C comes, and it goes on only when more lines arrive.
     ASSERT_EQ(mkfifo(Work("big.pas").c_str(), 0644), 0);
-    ChildProcess child(program + "/kavro-cli", {"big.pas"}, work, Environment());
-    const int fifo = open(Work("big.pas").c_str(), O_WRONLY); // waits for the reader
-    ASSERT_GE(fifo, 0);
     const std::string lines = [] {
         std::string s;
         for (int i = 0; i < 1000; ++i)
             s += "x := x + " + std::to_string(i) + ";\r\n";
         return s;
     }();
-    // The page is created once the first bytes of the fifo have decided its code page.
-    for (std::size_t sent = 0; sent <= kavro::StreamDecisionBytes && !Exists("big.html");
-         sent += lines.size())
-        ASSERT_EQ(write(fifo, lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
-    for (int i = 0; i < 6000 && !Exists("big.html"); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(Exists("big.html"));
+    dir.Write("work/real.html", "old real");
+    fs::create_symlink("real.html", Work("soft.html"));
+    dir.Write("work/one.html", "old hard");
+    fs::create_hard_link(Work("one.html"), Work("hard.html"));
+    dir.Write("work/plain.html", "old plain");
+    const std::string old = FolderContents(work);
+    for (const char* target : {"plain.html", "soft.html", "hard.html", "new.html"}) {
+        SCOPED_TRACE(target);
+        ChildProcess child(program + "/kavro-cli", {"big.pas", target}, work, Environment());
+        const int fifo = open(Work("big.pas").c_str(), O_WRONLY); // waits for the reader
+        ASSERT_GE(fifo, 0);
+        // The page is begun once the first bytes of the fifo have decided its code page.
+        for (std::size_t sent = 0;
+             sent <= kavro::StreamDecisionBytes && !WritesInto(child.Pid(), work);
+             sent += lines.size())
+            ASSERT_EQ(write(fifo, lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
+        for (int i = 0; i < 6000 && !WritesInto(child.Pid(), work); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_TRUE(WritesInto(child.Pid(), work));
+        ASSERT_EQ(kill(child.Pid(), SIGINT), 0);
+        // More lines until the reader has gone (the write then fails), or 64 MiB at most.
+        for (std::size_t sent = 0; sent < (64u << 20); sent += lines.size())
+            if (write(fifo, lines.data(), lines.size()) < 0) break;
+        close(fifo);
+        const ChildResult r = child.Finish();
+        EXPECT_EQ(r.Status, 130) << r.Err;
+        EXPECT_EQ(r.Out, "");
+        EXPECT_EQ(r.Err, Say(Msg::ConversionCancelled) + "\n");
+        EXPECT_EQ(FolderContents(work), old);
+    }
+}
+
+// Ctrl+C in a file of one line of 1 GiB stops the conversion at once, instead of after the whole
+// line (the test would take many seconds then); the old page stays.
+TEST_F(KavroCliTest, CtrlCStopsInTheMiddleOfALongLine) {
+    { std::ofstream(Work("long.txt")); }
+    fs::resize_file(Work("long.txt"), std::uintmax_t{1} << 30); // sparse: no disk space
+    dir.Write("work/long.html", "old");
+    ChildProcess child(program + "/kavro-cli", {"long.txt"}, work, Environment());
+    for (int i = 0; i < 6000 && PageInWork(work).empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_NE(PageInWork(work), "");
     ASSERT_EQ(kill(child.Pid(), SIGINT), 0);
-    // More lines until the reader has gone (the write then fails), or 64 MiB at most.
-    for (std::size_t sent = 0; sent < (64u << 20); sent += lines.size())
-        if (write(fifo, lines.data(), lines.size()) < 0) break;
-    close(fifo);
     const ChildResult r = child.Finish();
     EXPECT_EQ(r.Status, 130) << r.Err;
-    EXPECT_EQ(r.Out, "");
-    EXPECT_EQ(r.Err, Say(Msg::ConversionCancelled) + "\n");
-    EXPECT_FALSE(Exists("big.html"));
+    EXPECT_EQ(ReadFile(Work("long.html")), "old");
+    EXPECT_EQ(PageInWork(work), "");
+}
+
+// A batch killed outright leaves pages in work behind, but never a partial page under its final
+// name: every page there is whole, the old one or the new one.
+TEST_F(KavroCliTest, KilledBatchLeavesNoPartialPage) {
+    std::string text;
+    for (int i = 0; i < 40000; ++i)
+        text += "int x" + std::to_string(i) + " = 0; // line\r\n";
+    for (int i = 0; i < 40; ++i)
+        Source("src/f" + std::to_string(i) + ".cpp", text);
+    fs::create_directories(Work("out"));
+    const ChildResult whole = Run({"-MOREFILES", "-DIR:out", "src/f0.cpp"});
+    ASSERT_EQ(whole.Status, 0) << whole.Err;
+    const std::string page = ReadFile(Work("out/f0.html"));
+    for (int i = 1; i < 40; ++i)
+        fs::copy_file(Work("out/f0.html"), Work("out/f" + std::to_string(i) + ".html"));
+
+    ChildProcess child(program + "/kavro-cli", {"-MOREFILES", "-JOBS:4", "-DIR:out", "src/*.cpp"},
+                       work, Environment());
+    for (int i = 0; i < 6000 && PageInWork(Work("out")).empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_NE(PageInWork(Work("out")), "");
+    ASSERT_EQ(kill(child.Pid(), SIGKILL), 0);
+    child.Finish();
+    for (int i = 0; i < 40; ++i) {
+        const std::string name = "out/f" + std::to_string(i) + ".html";
+        EXPECT_EQ(ReadFile(Work(name)), page) << name;
+    }
 }
 
 // An existing source file is never replaced by a page: two sources given as source and target,

@@ -14,22 +14,27 @@ using kavro::testing::TempDir;
 
 TEST(GroupJobsBySharedFiles, JobsMeetOnEverySpellingOfAFile) {
     TempDir dir;
-    for (const char* name : {"a.pas", "b.pas", "c.pas", "d.pas", "e.pas", "out/a.html"})
+    for (const char* name :
+         {"a.pas", "b.pas", "c.pas", "d.pas", "e.pas", "f.pas", "g.pas", "out/a.html"})
         dir.Write(name);
     std::filesystem::create_symlink(dir / "b.pas", dir / "b-link.pas");
+    std::filesystem::create_symlink("new.html", dir / "out/dangling.html");
+    std::filesystem::create_symlink("dangling.html", dir / "out/chain.html");
     const std::vector<TConversionJob> jobs{
-        {dir / "a.pas", dir / "out/a.html"},        // 0
-        {dir / "b.pas", dir / "out/b.html"},        // 1
-        {dir / "c.pas", dir / "out/./a.html"},      // 2: 0's target, spelt otherwise
-        {dir / "b-link.pas", dir / "out/x.html"},   // 3: 1's source through a link
-        {dir / "out/a.html", dir / "out/y.html"},   // 4: reads what 0 and 2 write
-        {dir / "d.pas", dir / "out/new.html"},      // 5
-        {dir / "e.pas", dir / "out//new.html"},     // 6: 5's target, missing as yet
-        {dir / "e.pas", dir / "out/e.html"},        // 7: 6's source
-        {dir / "missing.pas", dir / "missing.html"} // 8
+        {dir / "a.pas", dir / "out/a.html"},         // 0
+        {dir / "b.pas", dir / "out/b.html"},         // 1
+        {dir / "c.pas", dir / "out/./a.html"},       // 2: 0's target, spelt otherwise
+        {dir / "b-link.pas", dir / "out/x.html"},    // 3: 1's source through a link
+        {dir / "out/a.html", dir / "out/y.html"},    // 4: reads what 0 and 2 write
+        {dir / "d.pas", dir / "out/new.html"},       // 5
+        {dir / "e.pas", dir / "out//new.html"},      // 6: 5's target, missing as yet
+        {dir / "e.pas", dir / "out/e.html"},         // 7: 6's source
+        {dir / "missing.pas", dir / "missing.html"}, // 8
+        {dir / "f.pas", dir / "out/dangling.html"},  // 9: 5's target through a dangling link
+        {dir / "g.pas", dir / "out/chain.html"},     // 10: the same through two links
     };
     EXPECT_EQ(GroupJobsBySharedFiles(jobs),
-              (std::vector<std::vector<std::size_t>>{{0, 2, 4}, {1, 3}, {5, 6, 7}, {8}}));
+              (std::vector<std::vector<std::size_t>>{{0, 2, 4}, {1, 3}, {5, 6, 7, 9, 10}, {8}}));
     EXPECT_TRUE(GroupJobsBySharedFiles({}).empty());
 }
 

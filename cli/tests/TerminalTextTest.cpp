@@ -49,3 +49,24 @@ TEST(TerminalEncoding, ConvertsFromTheCodePageOfTheLanguageFiles) {
             EXPECT_LT(static_cast<unsigned char>(c), 0x80) << ascii;
     }
 }
+
+TEST(EscapeControls, NoControlCharacterReachesTheTerminal) {
+    const struct {
+        std::string_view text;
+        std::string_view shown;
+    } cases[] = {
+        {"plain name.pas", "plain name.pas"},
+        {"a\nb\tc\rd", "a\\nb\\tc\\rd"},
+        {"\x1b[31mred\x1b[0m.pas", "\\x1b[31mred\\x1b[0m.pas"},
+        {std::string_view("nul\0.pas", 8), "nul\\x00.pas"},
+        {"del\x7f", "del\\x7f"},
+        {"csi\xc2\x9b"
+         "2J",
+         "csi\\xc2\\x9b2J"}, // U+009B, the C1 escape
+        {"\xc5\xbelu\xc5\xa5ou\xc4\x8dk\xc3\xbd",
+         "\xc5\xbelu\xc5\xa5ou\xc4\x8dk\xc3\xbd"},  // letters
+        {"\xc2\xa0nbsp \xc2", "\xc2\xa0nbsp \xc2"}, // U+00A0 and a lone lead byte stay
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(EscapeControls(c.text), c.shown) << c.shown;
+}

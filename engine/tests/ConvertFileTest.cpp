@@ -4,13 +4,19 @@
 
 #include "markup/Errors.h"
 #include "markup/tests/XhtmlCheck.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace kavro {
@@ -65,6 +71,8 @@ protected:
                ctx.Markup.DocumentEpilogue + "\r\n";
     }
 
+    std::string Listing() const { return kavro::testing::FolderContents(dir.string()); }
+
     fs::path dir;
     std::atomic<bool> cancelled{false};
     ConversionContext ctx;
@@ -115,21 +123,68 @@ TEST_F(ConvertFileTest, StyleIsReloadedForEveryFile) {
     EXPECT_EQ(ReadAll(dir / "2.html"), Page("a.c", "int\r\n"));
 }
 
+TEST_F(ConvertFileTest, MarkupFollowsEveryChangeOfStyleFileOrOptions) {
+    const fs::path source = Source("a.c", "int");
+    const std::string styleFile = ctx.ProgramDir + "styles/Test.ini";
+    const std::string styleText = ReadAll(styleFile);
+    const ConversionContext initial = ctx;
+    struct Case {
+        const char* What;
+        std::function<void()> Change;
+        std::string Line;   ///< the converted line after the change
+        std::string InHead; ///< a part of the page head after the change
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, "<span class=\"KlicoveSlovo\">int</span>\r\n", "bold"},
+        {"class names", [&] { ctx.Options.HighlightClassNames[hiKeyword] = "Keyword"; },
+         "<span class=\"Keyword\">int</span>\r\n", ".Keyword"},
+        {"method", [&] { ctx.Options.HighlightMethod = hmHtmlTags; }, "<b>int</b>\r\n", ""},
+        {"style file rewritten where it stands",
+         [&] {
+             std::fstream(styleFile,
+                          std::ios::binary | std::ios::in | std::ios::out | std::ios::trunc)
+                 << "[Klicove slovo]\r\nFont.Style.U=Ano\r\n";
+         },
+         "<span class=\"KlicoveSlovo\">int</span>\r\n", "underline"},
+        {"style file removed", [&] { fs::remove(styleFile); }, "int\r\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        ctx = initial;
+        fs::remove(styleFile);
+        WriteAll(styleFile, styleText);
+        ConvertFile(ctx, source, dir / "1.html", slAutodetect);
+        c.Change();
+        ConvertFile(ctx, source, dir / "2.html", slAutodetect);
+        const std::string page = ReadAll(dir / "2.html");
+        EXPECT_EQ(page, Page("a.c", c.Line));
+        EXPECT_NE(page.substr(0, page.find("<pre>")).find(c.InHead), std::string::npos);
+    }
+}
+
 TEST_F(ConvertFileTest, TitleIsTheEscapedNameInThePagesCodePage) {
     struct Case {
         std::string Name;
         std::string Title;
+        std::string XhtmlTitle; // when it differs
     };
     const Case cases[] = {
-        {"a&b<c>%d%s.txt", "a&amp;b&lt;c&gt;%d%s.txt"},
-        {"\xC4\x8D\xC3\xA1p.txt", "\xE8\xE1p.txt"}, // UTF-8 "čáp" in Windows-1250
-        {"\xCE\xBB.txt", "&#955;.txt"},             // no lambda in Windows-1250
-        {"\xE8\xFF.txt", "\xE8\xFF.txt"},           // not UTF-8: the bytes as they are
+        {"a&b<c>%d%s.txt", "a&amp;b&lt;c&gt;%d%s.txt", ""},
+        {"\xC4\x8D\xC3\xA1p.txt", "\xE8\xE1p.txt", ""}, // UTF-8 "čáp" in Windows-1250
+        {"\xCE\xBB.txt", "&#955;.txt", ""},             // no lambda in Windows-1250
+        {"\xE8\xFF.txt", "\xE8\xFF.txt", ""},           // not UTF-8: the bytes as they are
+        // Control characters: no bare line break in the head; XML forbids all but three.
+        {"a\nb\tc\rd.txt", "a&#10;b&#9;c&#13;d.txt", ""},
+        {"\x1b[1m\x01\x7f.txt", "&#27;[1m&#1;\x7f.txt", "&#xFFFD;[1m&#xFFFD;\x7f.txt"},
     };
-    for (const Case& c : cases) {
-        const fs::path source = Source(c.Name, "x");
-        ConvertFile(ctx, source, dir / "t.html", slAutodetect);
-        EXPECT_EQ(ReadAll(dir / "t.html"), Page(c.Title, "x\r\n")) << c.Name;
+    for (const bool xhtml : {false, true}) {
+        ctx.Options.UseXhtml = xhtml;
+        for (const Case& c : cases) {
+            const fs::path source = Source(c.Name, "x");
+            ConvertFile(ctx, source, dir / "t.html", slAutodetect);
+            const std::string& title = xhtml && !c.XhtmlTitle.empty() ? c.XhtmlTitle : c.Title;
+            EXPECT_EQ(ReadAll(dir / "t.html"), Page(title, "x\r\n")) << c.Name << xhtml;
+        }
     }
 }
 
@@ -174,7 +229,7 @@ TEST_F(ConvertFileTest, CancelledBeforehandTouchesNothing) {
     EXPECT_NO_THROW(ConvertFile(ctx, source, dir / "new.html", slAutodetect));
 }
 
-TEST_F(ConvertFileTest, CancelledDuringTheScanDeletesTheTarget) {
+TEST_F(ConvertFileTest, CancelledDuringTheScanDeletesTheNewPage) {
     std::string text;
     for (int i = 0; i < 200; ++i)
         text += "line\n";
@@ -334,6 +389,144 @@ TEST_F(ConvertFileTest, DescriptorsGiveTheSamePage) {
     ::close(out2);
     EXPECT_TRUE(ctx.LanguageNotDetected);
     EXPECT_EQ(ReadAll(dir / "none.html"), "");
+}
+
+// A cancel or a failure in the middle of a page leaves every kind of existing target as it was,
+// and nothing else behind: a plain file, a symbolic link (still a link), a file with a second
+// hard link, a dangling link (still dangling).
+TEST_F(ConvertFileTest, CancelOrFailureLeavesTheOldTarget) {
+    std::string text;
+    for (int i = 0; i < 5000; ++i)
+        text += "line " + std::to_string(i) + "\n";
+    const fs::path source = Source("a.txt", text);
+    WriteAll(dir / "plain.html", "old plain");
+    WriteAll(dir / "real.html", "old real");
+    fs::create_symlink("real.html", dir / "soft.html");
+    WriteAll(dir / "one.html", "old hard");
+    fs::create_hard_link(dir / "one.html", dir / "two.html");
+    fs::create_symlink("nothing.html", dir / "dangling.html");
+    const std::string before = Listing();
+
+    struct {
+        const char* target;
+        bool failWrite; // else: cancelled after the first lines
+    } const cases[] = {{"plain.html", false},    {"soft.html", false},   {"two.html", false},
+                       {"dangling.html", false}, {"plain.html", true},   {"soft.html", true},
+                       {"two.html", true},       {"dangling.html", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.target) + (c.failWrite ? " write error" : " cancel"));
+        cancelled = false;
+        ctx.UserInterfaceHook = [&, calls = 0]() mutable {
+            if (!c.failWrite && ++calls == 2) cancelled = true;
+        };
+        if (c.failWrite) {
+            // No file may grow beyond 4 KiB: the page's first block fails to be written.
+            const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+            rlimit old{};
+            ::getrlimit(RLIMIT_FSIZE, &old);
+            rlimit small = old;
+            small.rlim_cur = 4096;
+            ::setrlimit(RLIMIT_FSIZE, &small);
+            EXPECT_THROW(ConvertFile(ctx, source, dir / c.target, slAutodetect), EInOutError);
+            ::setrlimit(RLIMIT_FSIZE, &old);
+            std::signal(SIGXFSZ, oldHandler);
+        } else {
+            ConvertFile(ctx, source, dir / c.target, slAutodetect);
+            EXPECT_TRUE(cancelled);
+        }
+        EXPECT_EQ(Listing(), before);
+    }
+}
+
+// A finished page replaces the file the target names; a link stays a link and a replaced file
+// keeps its permission bits.
+TEST_F(ConvertFileTest, PageReplacesTheFileALinkNames) {
+    const fs::path source = Source("a.txt", "x");
+    const std::string page = [&] {
+        ConvertFile(ctx, source, dir / "first.html", slAutodetect);
+        return ReadAll(dir / "first.html");
+    }();
+    WriteAll(dir / "real.html", "old");
+    fs::permissions(dir / "real.html", fs::perms(0640));
+    fs::create_symlink("real.html", dir / "soft.html");
+    fs::create_directory(dir / "out");
+    fs::create_symlink("out/made.html", dir / "dangling.html");
+
+    ConvertFile(ctx, source, dir / "soft.html", slAutodetect);
+    ConvertFile(ctx, source, dir / "dangling.html", slAutodetect);
+    EXPECT_TRUE(fs::is_symlink(dir / "soft.html"));
+    EXPECT_EQ(ReadAll(dir / "real.html"), page);
+    EXPECT_EQ(fs::status(dir / "real.html").permissions(), fs::perms(0640));
+    EXPECT_TRUE(fs::is_symlink(dir / "dangling.html"));
+    EXPECT_EQ(ReadAll(dir / "out" / "made.html"), page);
+    EXPECT_EQ(fs::directory_iterator(dir / "out")->path().filename(), "made.html");
+    // A page the user may not write is not replaced behind their back.
+    if (::geteuid() != 0) {
+        fs::permissions(dir / "real.html", fs::perms(0444));
+        EXPECT_THROW(ConvertFile(ctx, Source("b.txt", "y"), dir / "soft.html", slAutodetect),
+                     EInOutError);
+        EXPECT_EQ(ReadAll(dir / "real.html"), page);
+    }
+}
+
+// A target that is no regular file is written as it stands and never removed: a pipe gets the
+// page, and a cancelled page leaves the device in place.
+TEST_F(ConvertFileTest, SpecialTargetIsWrittenDirectly) {
+    const fs::path source = Source("a.txt", "x");
+    ConvertFile(ctx, source, dir / "file.html", slAutodetect);
+    const fs::path fifo = dir / "fifo.html";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    std::string received;
+    std::thread reader([&] { received = ReadAll(fifo); });
+    ConvertFile(ctx, source, fifo, slAutodetect);
+    reader.join();
+    EXPECT_EQ(received, ReadAll(dir / "file.html"));
+    EXPECT_TRUE(fs::is_fifo(fifo));
+
+    ctx.UserInterfaceHook = [&] { cancelled = true; };
+    ConvertFile(ctx, source, "/dev/null", slAutodetect);
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+}
+
+// A cancel takes effect within one read block, not at the end of a line: a single line fed
+// through a fifo is given up after the first block, with the old target as it was.
+TEST_F(ConvertFileTest, CancelStopsWithinOneLine) {
+    const fs::path source = dir / "line.txt";
+    ASSERT_EQ(::mkfifo(source.c_str(), 0644), 0);
+    WriteAll(dir / "line.html", "old");
+    const auto oldHandler = std::signal(SIGPIPE, SIG_IGN);
+    std::size_t fed = 0;
+    std::thread feeder([&] {
+        const int fd = ::open(source.c_str(), O_WRONLY);
+        const std::string block(1 << 16, 'x');
+        // At most 1 GiB of one line, until the conversion closes its end.
+        while (fed < (std::size_t{1} << 30)) {
+            const ssize_t n = ::write(fd, block.data(), block.size());
+            if (n <= 0) break;
+            fed += static_cast<std::size_t>(n);
+        }
+        ::close(fd);
+    });
+    // The code page is given: no first bytes are held back to decide it.
+    ctx.SourceEncoding = seWindows1250;
+    ctx.UserInterfaceHook = [&] { cancelled = true; }; // once the first block is in
+    ConvertFile(ctx, source, dir / "line.html", slAutodetect);
+    feeder.join();
+    std::signal(SIGPIPE, oldHandler);
+    EXPECT_LT(fed, std::size_t{4} << 20); // one read chunk and what the pipe holds
+    EXPECT_EQ(ReadAll(dir / "line.html"), "old");
+    EXPECT_EQ(Listing(), "line.html: old\n");
+}
+
+// A pipe whose output is its own input would grow the file until the disk is full.
+TEST_F(ConvertFileTest, OutputIntoItsOwnInputIsRefused) {
+    const fs::path source = Source("a.txt", "x\n");
+    const int in = ::open(source.c_str(), O_RDONLY);
+    const int out = ::open(source.c_str(), O_WRONLY | O_APPEND);
+    EXPECT_THROW(ConvertDescriptors(ctx, in, out, "a.txt", slText), EInOutError);
+    ::close(in);
+    ::close(out);
+    EXPECT_EQ(ReadAll(source), "x\n");
 }
 
 // An XHTML page parses as XML whatever its source holds: control characters that XML forbids

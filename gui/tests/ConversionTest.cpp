@@ -208,7 +208,7 @@ TEST_F(Conversion, CancelDuringTheSecondOfFiveFiles) {
     QObject::connect(&press, &QTimer::timeout, [&] {
         if (t.Prubeh().isVisible() && t.Prubeh().Form().labelZdrojN->text() == "f2.pas" &&
             ++seenSecond == 2) {
-            EXPECT_TRUE(fs::exists(Src("f2.html"))); // the page in work
+            EXPECT_FALSE(fs::exists(Src("f2.html"))); // the page in work has no name yet
             t.Prubeh().Form().buttonZrusit->click();
         }
     });

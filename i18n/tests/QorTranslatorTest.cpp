@@ -263,7 +263,8 @@ TEST(TemplateParsing, ConversionErrors) {
 TEST_F(TranslatorFiles, FailedTemplateFileFallsBackToTemplateLines) {
     TQorTranslator t;
     const auto path = Write("bad.lnd", {"1: MESSAGE \"a\"", "2 : MESSAGE \"b\""});
-    EXPECT_EQ(ConvertErrorOf([&] { t.LoadTemplate(path); }), "'2 ' is not a valid integer value");
+    EXPECT_EQ(ConvertErrorOf([&] { t.LoadTemplate(path); }),
+              "'2 ' is not a valid integer value (" + path + ", line 2)");
     EXPECT_FALSE(t.TemplateParsed());
     EXPECT_EQ(t.TemplateItems().size(), 1u);
     // The next request parses the (empty) Template instead, which empties the items again.
@@ -422,7 +423,7 @@ TEST_F(TranslatorFiles, LanguageFileConversionError) {
     t.LoadTemplate(Write("t.lnd", {"1: MESSAGE \"a\"", "2: MESSAGE \"b\""}));
     const auto bad = Write("bad.lng", {"LANGUAGE=Bad", "1=A", "12a=x", "2=B"});
     EXPECT_EQ(ConvertErrorOf([&] { t.SetLanguageFile(bad); }),
-              "'12A' is not a valid integer value");
+              "'12A' is not a valid integer value (" + bad + ", line 3)");
     EXPECT_FALSE(t.LanguageLoaded());
     EXPECT_EQ(t.LanguageInfo().Language, "Bad");
     EXPECT_EQ(t.TemplateItems()[0].Translation, "A");

@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
-
+#include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
 #include <set>
+#include <sys/stat.h>
 
 using namespace kavro;
 using kavro::testing::ListFolder;
@@ -234,7 +237,8 @@ TEST_F(StyleFiles, ABadColourStopsTheLoadAfterTheCategoriesBeforeIt) {
         LoadStyle(dir.Dir(), "Bad", style);
         FAIL() << "loaded a bad colour";
     } catch (const EConvertError& e) {
-        EXPECT_STREQ(e.what(), "'purple' is not a valid integer value");
+        EXPECT_EQ(e.what(), "'purple' is not a valid integer value (" + dir.Dir() +
+                                "styles/Bad.ini, [Komentar] Background.Color)");
     }
     THTMLStyle bold = LoadedDefault();
     bold.FontStyleB = true;
@@ -408,6 +412,112 @@ TEST_F(StyleFiles, ListOfAMissingFolderIsEmpty) {
     const StyleList list = ListStyles(dir.Dir(), "Normal");
     EXPECT_TRUE(list.Names.empty());
     EXPECT_EQ(list.Selected, -1);
+}
+
+namespace {
+
+/// The modification time of a file, and setting it back.
+timespec ModificationTime(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) throw std::runtime_error("stat " + path);
+    return st.st_mtim;
+}
+void SetModificationTime(const std::string& path, timespec when) {
+    const timespec times[2] = {{0, UTIME_OMIT}, when};
+    if (::utimensat(AT_FDCWD, path.c_str(), times, 0) != 0)
+        throw std::runtime_error("utimensat " + path);
+}
+/// Overwrites the file's bytes where it stands: the same inode.
+void Overwrite(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::in | std::ios::out | std::ios::trunc);
+    out << text;
+}
+
+} // namespace
+
+TEST_F(StyleFiles, CacheReadsTheFileAgainWhenItsIdentitySizeOrTimeHasChanged) {
+    const std::string bold = "[Komentar]\r\nFont.Style.B=Ano\r\n";
+    const std::string italic = "[Komentar]\r\nFont.Style.I=Ano\r\n"; // the same size
+    const std::string underlinedToo = "[Komentar]\r\nFont.Style.I=Ano\r\nFont.Style.U=Ano\r\n";
+    const auto comment = [](bool b, bool i, bool u) {
+        THTMLStyle s = LoadedDefault();
+        s.FontStyleB = b;
+        s.FontStyleI = i;
+        s.FontStyleU = u;
+        return s;
+    };
+    struct Case {
+        const char* What;
+        std::function<void(const std::string& path)> Change;
+        THTMLStyle Expected; ///< the comment category after the change
+    };
+    const Case cases[] = {
+        {"unchanged", [](const std::string&) {}, comment(true, false, false)},
+        {"replaced by a new file of the same size and time",
+         [&](const std::string& path) {
+             const timespec t = ModificationTime(path);
+             WriteFile(path + ".new", italic);
+             SetModificationTime(path + ".new", t);
+             std::filesystem::rename(path + ".new", path);
+         },
+         comment(false, true, false)},
+        {"rewritten in place, the same size, a new time",
+         [&](const std::string& path) {
+             timespec t = ModificationTime(path);
+             Overwrite(path, italic);
+             t.tv_sec += 10;
+             SetModificationTime(path, t);
+         },
+         comment(false, true, false)},
+        {"rewritten in place, another size, the old time",
+         [&](const std::string& path) {
+             const timespec t = ModificationTime(path);
+             Overwrite(path, underlinedToo);
+             SetModificationTime(path, t);
+         },
+         comment(false, true, true)},
+        // What the cache goes by: a change that leaves identity, size and time is not seen.
+        {"rewritten in place, the same size and time",
+         [&](const std::string& path) {
+             const timespec t = ModificationTime(path);
+             Overwrite(path, italic);
+             SetModificationTime(path, t);
+         },
+         comment(true, false, false)},
+        {"removed", [](const std::string& path) { std::filesystem::remove(path); },
+         LoadedDefault()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        Style("Cached.ini", bold);
+        StyleFileCache cache;
+        THTMLStyles style;
+        cache.Load(dir.Dir(), "Cached", style);
+        ASSERT_EQ(style[hiComment], comment(true, false, false));
+        c.Change(dir / "styles/Cached.ini");
+        style = EveryFieldSet(); // a load from the cache also sets every field
+        cache.Load(dir.Dir(), "Cached", style);
+        EXPECT_EQ(style[hiComment], c.Expected);
+        EXPECT_EQ(style[hiKeyword], LoadedDefault());
+    }
+}
+
+TEST_F(StyleFiles, CacheFollowsTheNameAndKeepsNoFailedLoad) {
+    Style("One.ini", "[Cislice]\r\nFont.Style.B=Ano\r\n");
+    Style("Two.ini", "[Cislice]\r\nFont.Style.S=Ano\r\n");
+    Style("Bad.ini", "[Cislice]\r\nFont.Color=purple\r\n");
+    StyleFileCache cache;
+    THTMLStyles style;
+    cache.Load(dir.Dir(), "One", style);
+    EXPECT_TRUE(style[hiNumber].FontStyleB);
+    cache.Load(dir.Dir(), "Two", style);
+    EXPECT_FALSE(style[hiNumber].FontStyleB);
+    EXPECT_TRUE(style[hiNumber].FontStyleS);
+    for (int attempt = 0; attempt < 2; ++attempt)
+        EXPECT_THROW(cache.Load(dir.Dir(), "Bad", style), EConvertError) << attempt;
+    cache.Load(dir.Dir(), "One", style);
+    EXPECT_TRUE(style[hiNumber].FontStyleB);
+    EXPECT_FALSE(style[hiNumber].FontStyleS);
 }
 
 TEST_F(StyleFiles, RenameNeverReplacesAndChangesNothingWhenItFails) {

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using kavro::ReadFileContents;
 using kavro::testing::TempDir;
@@ -39,5 +40,16 @@ TEST(WholeFile, AFileThatCannotBeReadGivesItsErrorAndLeavesTheText) {
         std::string contents = "kept";
         EXPECT_EQ(ReadFileContents(c.path, contents), c.error) << c.path;
         EXPECT_EQ(contents, "kept") << c.path;
+    }
+}
+
+// A fifo (or a device) has no content, and reading it does not wait for a writer.
+TEST(WholeFile, AFifoReadsAsEmptyAtOnce) {
+    TempDir dir;
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
+    for (const std::string& path : {dir / "fifo", std::string("/dev/zero")}) {
+        std::string contents = "kept";
+        EXPECT_EQ(ReadFileContents(path, contents), 0) << path;
+        EXPECT_EQ(contents, "kept") << path;
     }
 }

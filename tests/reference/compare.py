@@ -220,7 +220,7 @@ class Reference:
             return None
         utf8 = self.is_utf8(setting, source)
         return k.render_page(self.body(language, source), self.markup(setting, utf8),
-                             k.page_title(source, utf8)), language
+                             k.page_title(source, utf8, setting.fmt == "xhtml")), language
 
 
 # ---------------------------------------------------------------------------------------------

@@ -515,10 +515,19 @@ def cp1250_to_utf8(text: bytes) -> bytes:
 UNDEFINED_CP1250 = {0x81, 0x83, 0x88, 0x90, 0x98}
 
 
-def page_title(source_path: bytes, utf8: bool = False) -> bytes:
-    """The file name in the page's code page. A UTF-8 page keeps a UTF-8 name as it is and takes
-    any other name for Windows-1250."""
-    name = escape_text(source_path[source_path.rfind(b"/") + 1:])
+def page_title(source_path: bytes, utf8: bool = False, xhtml: bool = False) -> bytes:
+    """The file name in the page's code page, control characters as references (in XHTML those
+    that XML forbids, all below 32 but TAB, LF and CR, as U+FFFD). A UTF-8 page keeps a UTF-8 name
+    as it is and takes any other name for Windows-1250."""
+    name = bytearray()
+    for b in escape_text(source_path[source_path.rfind(b"/") + 1:]):
+        if b >= 0x20:
+            name.append(b)
+        elif xhtml and b not in (0x09, 0x0A, 0x0D):
+            name += b"&#xFFFD;"
+        else:
+            name += b"&#%d;" % b
+    name = bytes(name)
     if utf8:
         try:
             name.decode("utf-8")
@@ -1187,7 +1196,7 @@ def convert_file(settings: Settings, source_path: bytes, target_path: bytes, lan
     utf8 = page_is_utf8(settings.encoding, source)
     markup = build_markup(style, settings.method, settings.xhtml, settings.class_names,
                           settings.title, settings.home_page, utf8)
-    page = render_page(scan(language, source), markup, page_title(source_path, utf8))
+    page = render_page(scan(language, source), markup, page_title(source_path, utf8, settings.xhtml))
     try:
         with open(target_path, "wb") as f:
             f.write(page)

@@ -358,9 +358,12 @@ class PageTest(unittest.TestCase):
             (b"/d/100%s.txt", b"100%s.txt"),
             (b"x\\y.c", b"x\\y.c"),
             ("/€/€&.c".encode(), "€&amp;.c".encode("cp1250")),
+            (b"/d/a\tb\nc\x1b.c", b"a&#9;b&#10;c&#27;.c"),
         ]
         for path, title in cases:
             self.assertEqual(k.page_title(path), title, path)
+        self.assertEqual(k.page_title(b"/d/a\tb\nc\x1b\x01.c", xhtml=True),
+                         b"a&#9;b&#10;c&#xFFFD;&#xFFFD;.c")
 
     def test_utf8_titles(self):
         cases = [

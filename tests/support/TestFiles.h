@@ -1,5 +1,5 @@
-// Files for tests: a temporary folder removed at the end, whole-file reads and writes, a folder
-// listing, and a scoped change of the current directory.
+// Files for tests: a temporary folder removed at the end, whole-file reads and writes, folder
+// listings, and a scoped change of the current directory.
 #pragma once
 
 #include <algorithm>
@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -73,6 +74,24 @@ inline std::string ListFolder(const std::string& path) {
     for (const auto& name : all)
         names += name + "\n";
     return names;
+}
+
+/// Every regular file of a folder with its bytes and every link with where it points, sorted by
+/// name, one a line ("name: bytes", "name: -> target"): a file left behind shows, and so does a
+/// link replaced by a file.
+inline std::string FolderContents(const std::string& path) {
+    std::map<std::string, std::string> all;
+    for (const auto& entry : std::filesystem::directory_iterator(path)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_symlink())
+            all[name] = "-> " + std::filesystem::read_symlink(entry.path()).string();
+        else if (entry.is_regular_file())
+            all[name] = ReadFile(entry.path().string());
+    }
+    std::string listing;
+    for (const auto& [name, what] : all)
+        listing += name + ": " + what + "\n";
+    return listing;
 }
 
 /// Switches the current directory for the lifetime of the object.
