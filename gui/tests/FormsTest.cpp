@@ -140,7 +140,10 @@ QStringList ClippedOnEveryTab(QWidget* form) {
 
 } // namespace
 
-TEST(Layout, NoTextIsClippedInCzechOrEnglish) {
+// Runs `check(t, form, name, language)` on every checked window of a program started with the
+// Czech and then with the English language file.
+template <typename Check>
+void ForEachFormInCzechAndEnglish(Check check) {
     for (const char* language : {"czech.lng", "english.lng"}) {
         TestWindows t;
         t.folder.Write("kavro.ini", std::string("[Obecne]\r\nJazyk=") + language + "\r\n");
@@ -148,12 +151,19 @@ TEST(Layout, NoTextIsClippedInCzechOrEnglish) {
         for (const char* name : CheckedForms) {
             QWidget* form = FormNamed(t, QString::fromLatin1(name));
             ASSERT_NE(form, nullptr) << name;
+            check(t, form, name, language);
+        }
+    }
+}
+
+TEST(Layout, NoTextIsClippedInCzechOrEnglish) {
+    ForEachFormInCzechAndEnglish(
+        [](TestWindows& t, QWidget* form, const char* name, const char* language) {
             form->show();
             QCoreApplication::processEvents();
             EXPECT_EQ(ClippedOnEveryTab(form), QStringList()) << name << " in " << language;
             if (form != &t.Main()) form->hide();
-        }
-    }
+        });
 }
 
 TEST(Layout, TheMainWindowOpensAtItsDesignedSizeOrLarger) {
@@ -210,16 +220,10 @@ QStringList Unnamed(QWidget* form) {
 // A screen reader names every labelled field and chooser by its label, and every button by its
 // caption or, where it shows none, by its hint, in both languages and after a change of language.
 TEST(Accessibility, EveryLabelledControlAndEveryButtonCarriesItsCaption) {
-    for (const char* language : {"czech.lng", "english.lng"}) {
-        TestWindows t;
-        t.folder.Write("kavro.ini", std::string("[Obecne]\r\nJazyk=") + language + "\r\n");
-        t.Start();
-        for (const char* name : CheckedForms) {
-            QWidget* form = FormNamed(t, QString::fromLatin1(name));
-            ASSERT_NE(form, nullptr) << name;
+    ForEachFormInCzechAndEnglish(
+        [](TestWindows&, QWidget* form, const char* name, const char* language) {
             EXPECT_EQ(Unnamed(form), QStringList()) << name << " in " << language;
-        }
-    }
+        });
     TestWindows t;
     t.Start();
     t.program.Translator->SetLanguageFile(t.Dir() + "jazyky/english.lng");
