@@ -1,6 +1,7 @@
 #include "MainForm.h"
 
 #include "AboutForm.h"
+#include "Accessibility.h"
 #include "Cp1250.h"
 #include "FileDialogSetup.h"
 #include "FormPrubeh.h"
@@ -293,6 +294,9 @@ void TMainForm::PoPrekladu() {
     // 6. The CSS class names.
     ApplyClassNameList(TranslateListMessage(translator, MessageText(Msg::ClassNameList)),
                        program_.HighlightClassNames);
+    // Screen readers name the combo boxes by their translated labels.
+    DescribeComboBoxesByTheirLabels(*this);
+    if (nastaveni_ != nullptr) DescribeComboBoxesByTheirLabels(*nastaveni_);
 }
 
 // ---- Conversions --------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "ui_MainForm.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QGroupBox>
 #include <QLabel>
 #include <QTabBar>
@@ -139,7 +140,10 @@ QStringList ClippedOnEveryTab(QWidget* form) {
 
 } // namespace
 
-TEST(Layout, NoTextIsClippedInCzechOrEnglish) {
+// Runs `check(t, form, name, language)` on every checked window of a program started with the
+// Czech and then with the English language file.
+template <typename Check>
+void ForEachFormInCzechAndEnglish(Check check) {
     for (const char* language : {"czech.lng", "english.lng"}) {
         TestWindows t;
         t.folder.Write("kavro.ini", std::string("[Obecne]\r\nJazyk=") + language + "\r\n");
@@ -147,12 +151,19 @@ TEST(Layout, NoTextIsClippedInCzechOrEnglish) {
         for (const char* name : CheckedForms) {
             QWidget* form = FormNamed(t, QString::fromLatin1(name));
             ASSERT_NE(form, nullptr) << name;
+            check(t, form, name, language);
+        }
+    }
+}
+
+TEST(Layout, NoTextIsClippedInCzechOrEnglish) {
+    ForEachFormInCzechAndEnglish(
+        [](TestWindows& t, QWidget* form, const char* name, const char* language) {
             form->show();
             QCoreApplication::processEvents();
             EXPECT_EQ(ClippedOnEveryTab(form), QStringList()) << name << " in " << language;
             if (form != &t.Main()) form->hide();
-        }
-    }
+        });
 }
 
 TEST(Layout, TheMainWindowOpensAtItsDesignedSizeOrLarger) {
@@ -164,4 +175,60 @@ TEST(Layout, TheMainWindowOpensAtItsDesignedSizeOrLarger) {
     EXPECT_GE(t.Main().minimumHeight(), 174);
     EXPECT_EQ(t.MainUi().PageControl->currentIndex(), 0);
     EXPECT_EQ(QApplication::focusWidget(), t.MainUi().editPASsoubor);
+}
+
+namespace {
+
+// A caption as assistive tools read it: without the '&' of a mnemonic.
+QString WithoutMnemonic(QString text) {
+    text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    text.remove(u'&');
+    text.replace(u'\x01', u'&');
+    return text;
+}
+
+// The controls of the form that assistive tools cannot name: each with what it should carry.
+QStringList Unnamed(QWidget* form) {
+    QStringList unnamed;
+    const auto expect = [&](QWidget* w, const QString& caption) {
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(w);
+        if (node == nullptr) {
+            unnamed.append(w->objectName() + ": no accessible node");
+            return;
+        }
+        if (node->text(QAccessible::Name) != caption &&
+            node->text(QAccessible::Description) != caption)
+            unnamed.append(
+                QStringLiteral("%1: \"%2\" is neither name \"%3\" nor description \"%4\"")
+                    .arg(w->objectName(), caption, node->text(QAccessible::Name),
+                         node->text(QAccessible::Description)));
+    };
+    for (QLabel* label : form->findChildren<QLabel*>())
+        if (label->buddy() != nullptr) expect(label->buddy(), WithoutMnemonic(label->text()));
+    for (QAbstractButton* button : form->findChildren<QAbstractButton*>()) {
+        if (qobject_cast<QTabBar*>(button->parentWidget()) || button->objectName().isEmpty())
+            continue;
+        const QString caption = WithoutMnemonic(button->text());
+        expect(button,
+               caption.isEmpty() || caption == QStringLiteral("...") ? button->toolTip() : caption);
+    }
+    return unnamed;
+}
+
+} // namespace
+
+// A screen reader names every labelled field and chooser by its label, and every button by its
+// caption or, where it shows none, by its hint, in both languages and after a change of language.
+TEST(Accessibility, EveryLabelledControlAndEveryButtonCarriesItsCaption) {
+    ForEachFormInCzechAndEnglish(
+        [](TestWindows&, QWidget* form, const char* name, const char* language) {
+            EXPECT_EQ(Unnamed(form), QStringList()) << name << " in " << language;
+        });
+    TestWindows t;
+    t.Start();
+    t.program.Translator->SetLanguageFile(t.Dir() + "jazyky/english.lng");
+    t.program.Translate();
+    for (const char* name : CheckedForms)
+        EXPECT_EQ(Unnamed(FormNamed(t, QString::fromLatin1(name))), QStringList())
+            << name << " after switching to English";
 }
