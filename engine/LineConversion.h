@@ -385,7 +385,7 @@ template <class Scanner>
 void ConvertLine(Scanner& s, SourceReader& in, TargetWriter& out, const char*& p) {
     for (;;) {
         const CharClass kind = ClassOf<Scanner>(p);
-        if (kind <= ccSeparator && s.Mode != smNormal && s.SkipCount == 0) {
+        if (s.Mode != smNormal && s.SkipCount == 0 && kind <= ccSeparator) {
             // Inside a string or comment, words and separators without a rule in this mode are
             // copied as they stand while nothing is to be skipped: copy the whole run up to the
             // next byte that a rule of the mode, an escape or the line end concerns.
