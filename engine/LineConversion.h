@@ -46,13 +46,12 @@ struct WordMarks {
 /// them), `Separator`, `WordBegin`, `WordEnd` and `EndOfLine`; it may replace `AtSourceEnd`.
 class ScannerBase {
 public:
-    ScannerBase(TargetWriter& out, const MarkupViews& markup) : Out(out.Pen()), M(markup) {}
+    ScannerBase(TargetWriter& out, const MarkupViews& markup) : Out(out), M(markup) {}
 
     using Isa = IsaSse2; ///< the byte searches' instructions
 
     TScanMode Mode = smNormal;
     int SkipCount = 0;
-    TargetPen Out; ///< the line loop's own pen: its position stays in a register
 
     /// After the last line: closes the string or comment still open, so that the page's markup
     /// is balanced.
@@ -101,6 +100,7 @@ protected:
     WordMarks Marked(THighlightItem item) const { return {M.Open[item], M.Close[item]}; }
     WordMarks Plain() const { return {M.None, M.None}; }
 
+    TargetWriter& Out;
     const MarkupViews& M;
     char QuoteKind = '"'; ///< the quote that opened the current string, where two kinds exist
 };
@@ -333,7 +333,8 @@ inline bool AtSourceEnd(SourceReader& in, const char*& p) {
 /// MaxKeywordLength + 1 characters decide its marks exactly as the whole word would: no keyword
 /// and no word that a rule compares with is that long. The word is streamed through.
 template <class Scanner>
-void StreamLongWord(Scanner& s, SourceReader& in, TargetPen& out, const char*& p, const char* q) {
+void StreamLongWord(Scanner& s, SourceReader& in, TargetWriter& out, const char*& p,
+                    const char* q) {
     char head[MaxKeywordLength + 1];
     std::memcpy(head, p, sizeof head);
     const std::string_view headWord(head, sizeof head);
@@ -352,7 +353,7 @@ void StreamLongWord(Scanner& s, SourceReader& in, TargetPen& out, const char*& p
 
 /// A word from `p` on; in smNormal it goes through the scanner's word rules.
 template <class Scanner>
-inline void ConvertWord(Scanner& s, SourceReader& in, TargetPen& out, const char*& p) {
+inline void ConvertWord(Scanner& s, SourceReader& in, TargetWriter& out, const char*& p) {
     const char* q = FindStop<Scanner, WordEnd>(p + 1);
     while (q == in.End() && !in.Exhausted()) {
         // The word may go on in the next chunk.
@@ -381,7 +382,7 @@ inline void ConvertWord(Scanner& s, SourceReader& in, TargetPen& out, const char
 
 /// Converts one line, from `p` to its LF (consumed) or to the end of the source.
 template <class Scanner>
-void ConvertLine(Scanner& s, SourceReader& in, TargetPen& out, const char*& p) {
+void ConvertLine(Scanner& s, SourceReader& in, TargetWriter& out, const char*& p) {
     for (;;) {
         const CharClass kind = ClassOf<Scanner>(p);
         if (s.Mode != smNormal && s.SkipCount == 0 && kind <= ccSeparator) {
@@ -441,13 +442,6 @@ namespace detail {
 template <class Scanner>
 void LineLoop(SourceReader& in, TargetWriter& out, const ScanEnvironment& env) {
     Scanner s(out, env.Markup);
-    // The scanner writes with a pen of its own; the writer goes on from where it got to, however
-    // the loop ends.
-    struct HandBack {
-        TargetWriter& Writer;
-        const TargetPen& Pen;
-        ~HandBack() { Writer.TakeBack(Pen); }
-    } handBack{out, s.Out};
     const char* p = in.Begin();
     std::size_t LineCount = 0;
     const bool hook = static_cast<bool>(env.UserInterfaceHook);
@@ -455,9 +449,9 @@ void LineLoop(SourceReader& in, TargetWriter& out, const ScanEnvironment& env) {
         if (env.Cancelled()) return;
         if (hook && LineCount % 50 == 0) env.UserInterfaceHook();
         ++LineCount;
-        ConvertLine(s, in, s.Out, p);
+        ConvertLine(s, in, out, p);
         s.EndOfLine();
-        s.Out.Put("\r\n", 2);
+        out.Put("\r\n", 2);
     }
     s.AtSourceEnd();
 }

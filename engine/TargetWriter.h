@@ -11,14 +11,17 @@
 
 namespace kavro {
 
-class TargetWriter;
-
-/// The writing end of a TargetWriter: where the next byte goes and where its buffer ends, and
-/// the ways of putting pieces there. A TargetWriter is one; a copy of it, a pen, may be held by a
-/// hot loop as a local of its own (no char store can change it, so the compiler keeps its
-/// position in a register) and handed back with TargetWriter::TakeBack.
-class TargetPen {
+class TargetWriter {
 public:
+    /// Writes all `size` bytes or throws EInOutError.
+    using WriteFunction = std::function<void(const char* data, std::size_t size)>;
+
+    static constexpr std::size_t DefaultBufferSize = 256 * 1024;
+
+    /// `storage`, when given, is a buffer kept by the caller and reused from one file to the next.
+    explicit TargetWriter(WriteFunction write, std::size_t bufferSize = DefaultBufferSize,
+                          ScratchBuffer* storage = nullptr);
+
     void Put(char c) {
         if (pos_ == limit_) Flush();
         *pos_++ = c;
@@ -90,12 +93,7 @@ public:
         }
     }
 
-protected:
-    explicit TargetPen(TargetWriter& writer) : writer_(&writer) {}
-
 private:
-    friend class TargetWriter;
-
     /// Up to 2 FixedMove bytes, with the slack of a padded source and of the buffer.
     static void MoveShort(char* to, const char* from, std::size_t size) {
         std::memcpy(to, from, FixedMove);
@@ -114,35 +112,11 @@ private:
 
     void PutLarge(const char* data, std::size_t size);
 
-    TargetWriter* writer_; ///< whose buffer this writes into
-    char* pos_ = nullptr;
-    char* limit_ = nullptr;
-};
-
-class TargetWriter : public TargetPen {
-public:
-    /// Writes all `size` bytes or throws EInOutError.
-    using WriteFunction = std::function<void(const char* data, std::size_t size)>;
-
-    static constexpr std::size_t DefaultBufferSize = 256 * 1024;
-
-    /// `storage`, when given, is a buffer kept by the caller and reused from one file to the next.
-    explicit TargetWriter(WriteFunction write, std::size_t bufferSize = DefaultBufferSize,
-                          ScratchBuffer* storage = nullptr);
-    TargetWriter(const TargetWriter&) = delete;
-    TargetWriter& operator=(const TargetWriter&) = delete;
-
-    /// A pen of this writer; until it is taken back, only the pen writes.
-    TargetPen Pen() const { return *this; }
-    /// Continues from where `pen`, taken from this writer, has got to.
-    void TakeBack(const TargetPen& pen) { pos_ = pen.pos_; }
-
-private:
-    friend class TargetPen;
-
     WriteFunction write_;
     ScratchBuffer own_;
     ScratchBuffer& buffer_;
+    char* pos_;
+    char* limit_;
 };
 
 } // namespace kavro
