@@ -300,6 +300,8 @@ void TMainForm::PoPrekladu() {
     // Screen readers name the combo boxes by their translated labels.
     DescribeComboBoxesByTheirLabels(*this);
     if (nastaveni_ != nullptr) DescribeComboBoxesByTheirLabels(*nastaveni_);
+    // ... and the lists by the caption nearest to them.
+    if (nastaveni_ != nullptr) NameListsByTheirCaptions(*nastaveni_);
 }
 
 // ---- Conversions --------------------------------------------------------------------------------
