@@ -3,8 +3,10 @@
 #include "Cp1250.h"
 #include "help/HelpBook.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QLibraryInfo>
+#include <QTabBar>
+#include <QToolButton>
 #include <QTranslator>
 
 namespace kavro::gui {
@@ -23,6 +25,20 @@ std::optional<QLocale> LanguageNamed(const QString& name) {
             return locale;
     }
     return std::nullopt;
+}
+
+// A tab bar names its scroll buttons once, when it is made; windows made before the translation
+// was installed get the names again.
+void RenameTabScrollButtons() {
+    for (QWidget* widget : QApplication::allWidgets()) {
+        if (qobject_cast<QTabBar*>(widget) == nullptr) continue;
+        for (QToolButton* button : widget->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly)) {
+            if (button->objectName() == QLatin1String("ScrollLeftButton"))
+                button->setAccessibleName(QTabBar::tr("Scroll Left"));
+            else if (button->objectName() == QLatin1String("ScrollRightButton"))
+                button->setAccessibleName(QTabBar::tr("Scroll Right"));
+        }
+    }
 }
 
 } // namespace
@@ -44,11 +60,13 @@ QtOwnTexts::~QtOwnTexts() = default; // the translator leaves the application as
 
 void QtOwnTexts::Follow(const std::optional<QLocale>& locale) {
     translator_.reset();
-    if (!locale) return;
     auto translator = std::make_unique<QTranslator>();
-    if (!translator->load(*locale, QStringLiteral("qtbase"), QStringLiteral("_"), folder_)) return;
-    QCoreApplication::installTranslator(translator.get());
-    translator_ = std::move(translator);
+    if (locale &&
+        translator->load(*locale, QStringLiteral("qtbase"), QStringLiteral("_"), folder_)) {
+        QApplication::installTranslator(translator.get());
+        translator_ = std::move(translator);
+    }
+    RenameTabScrollButtons();
 }
 
 } // namespace kavro::gui

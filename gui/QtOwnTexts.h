@@ -30,7 +30,8 @@ public:
     QtOwnTexts& operator=(const QtOwnTexts&) = delete;
 
     /// Installs the translation for `locale` in place of the one in force; with no locale, or no
-    /// file for it, none is in force.
+    /// file for it, none is in force. The tab bars' scroll buttons, named by Qt only when they
+    /// are made, are named again.
     void Follow(const std::optional<QLocale>& locale);
     /// The translation in force; null when Qt speaks its built-in English.
     const QTranslator* Installed() const { return translator_.get(); }

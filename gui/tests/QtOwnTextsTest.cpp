@@ -5,6 +5,8 @@
 
 #include <QAbstractButton>
 #include <QMessageBox>
+#include <QTabBar>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace kavro;
@@ -20,8 +22,20 @@ QString QuestionButtons() {
     return box.button(QMessageBox::Yes)->text() + u'|' + box.button(QMessageBox::No)->text();
 }
 
+// The accessible names of the main window's tab scroll buttons.
+QString ScrollButtons(TestWindows& t) {
+    QStringList names;
+    for (QToolButton* button : t.Main().findChild<QTabBar*>()->findChildren<QToolButton*>())
+        names.append(button->accessibleName());
+    return names.join(u'|');
+}
+
 const QString CzechButtons = QStringLiteral("&Ano|&Ne");
 const QString EnglishButtons = QStringLiteral("&Yes|&No");
+const QString CzechScrolls = QString::fromUtf8("Proj\xC3\xAD\xC5\xBE"
+                                               "d\xC4\x9Bt doleva|Proj\xC3\xAD\xC5\xBE"
+                                               "d\xC4\x9Bt doprava");
+const QString EnglishScrolls = QStringLiteral("Scroll Left|Scroll Right");
 
 TEST(QtOwnTexts, TheInterfaceLanguageNamesQtsLanguage) {
     struct Case {
@@ -54,11 +68,11 @@ TEST(QtOwnTexts, QuestionsSpeakCzechOrEnglishAndFollowASwitch) {
     struct Case {
         const char* Start;
         const char* SwitchTo;
-        QString Before, After;
+        QString Before, After, ScrollsBefore, ScrollsAfter;
     };
     const Case cases[] = {
-        {"czech.lng", "english.lng", CzechButtons, EnglishButtons},
-        {"english.lng", "czech.lng", EnglishButtons, CzechButtons},
+        {"czech.lng", "english.lng", CzechButtons, EnglishButtons, CzechScrolls, EnglishScrolls},
+        {"english.lng", "czech.lng", EnglishButtons, CzechButtons, EnglishScrolls, CzechScrolls},
     };
     for (const Case& c : cases) {
         {
@@ -66,9 +80,12 @@ TEST(QtOwnTexts, QuestionsSpeakCzechOrEnglishAndFollowASwitch) {
             t.folder.Write("kavro.ini", std::string("[Obecne]\r\nJazyk=") + c.Start + "\r\n");
             t.Start();
             EXPECT_EQ(QuestionButtons(), c.Before) << c.Start;
+            // Windows made before the translation came name their tab scroll buttons anew.
+            EXPECT_EQ(ScrollButtons(t), c.ScrollsBefore) << c.Start;
             t.program.Translator->SetLanguageFile(t.Dir() + "jazyky/" + c.SwitchTo);
             t.program.Translate();
             EXPECT_EQ(QuestionButtons(), c.After) << c.Start << " then " << c.SwitchTo;
+            EXPECT_EQ(ScrollButtons(t), c.ScrollsAfter) << c.Start << " then " << c.SwitchTo;
         }
         // The program's end takes its translation with it.
         EXPECT_EQ(QuestionButtons(), EnglishButtons) << c.Start;
