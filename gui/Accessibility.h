@@ -11,4 +11,9 @@ namespace kavro::gui {
 /// what the combo box chooses. Runs after every translation, as the captions change.
 void DescribeComboBoxesByTheirLabels(QWidget& window);
 
+/// Gives every list or tree inside `window` that no label names the caption nearest to it as its
+/// accessible name: the title of the group box it sits in, or else the text of its tab. Without
+/// it a screen reader reads nothing for the list itself. Runs after every translation too.
+void NameListsByTheirCaptions(QWidget& window);
+
 } // namespace kavro::gui

@@ -5,6 +5,7 @@
 
 #include "Components.h"
 #include "Dialogs.h"
+#include "QtOwnTexts.h"
 #include "app/CommandLine.h"
 #include "app/ProgramFiles.h"
 #include "i18n/Messages.h"
@@ -41,6 +42,7 @@ struct KavroProgram {
     THTMLStyles CurrentStyle{};         ///< the style in force, as the settings dialog edits it
     std::unique_ptr<TQorTranslator> Translator; ///< created by start-up, freed at closing
     ApplicationComponent Application;           ///< the root of the translator's paths
+    QtOwnTexts QtTexts; ///< Qt's own texts, in the interface's language after each translation
     std::string ApplicationTitle = "Kavro";
     std::string HelpFile = "kavro.chm";
     std::array<std::string, HighlightItemCount> HighlightClassNames{};

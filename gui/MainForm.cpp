@@ -271,6 +271,9 @@ void TMainForm::PoPrekladu() {
     TQorTranslator& translator = *program_.Translator;
     // 1. The application's title follows the main window's caption.
     program_.ApplicationTitle = ToCp1250(windowTitle());
+    // Qt's own buttons and dialogs speak the interface's language.
+    program_.QtTexts.Follow(
+        InterfaceLocale(translator.LanguageFile(), translator.LanguageInfo().Language));
     // 2. The hints of the colour check boxes.
     if (nastaveni_ != nullptr) nastaveni_->CopyColorHints();
     // 3. The language chooser, back on the start-up choice.
@@ -297,6 +300,8 @@ void TMainForm::PoPrekladu() {
     // Screen readers name the combo boxes by their translated labels.
     DescribeComboBoxesByTheirLabels(*this);
     if (nastaveni_ != nullptr) DescribeComboBoxesByTheirLabels(*nastaveni_);
+    // ... and the lists by the caption nearest to them.
+    if (nastaveni_ != nullptr) NameListsByTheirCaptions(*nastaveni_);
 }
 
 // ---- Conversions --------------------------------------------------------------------------------

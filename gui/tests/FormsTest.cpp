@@ -7,6 +7,7 @@
 #include "ui_MainForm.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QGroupBox>
 #include <QLabel>
@@ -212,13 +213,27 @@ QStringList Unnamed(QWidget* form) {
         expect(button,
                caption.isEmpty() || caption == QStringLiteral("...") ? button->toolTip() : caption);
     }
+    // A list or tree names what it holds by the caption nearest to it: its group box's title, or
+    // else its tab's text.
+    for (QAbstractItemView* view : form->findChildren<QAbstractItemView*>()) {
+        if (view->objectName().isEmpty()) continue; // a part of a combo box or of a scroll area
+        QString caption;
+        for (QWidget* outer = view->parentWidget(); outer != form && caption.isEmpty();
+             outer = outer->parentWidget()) {
+            if (auto* group = qobject_cast<QGroupBox*>(outer)) caption = group->title();
+            for (QTabWidget* tabs : form->findChildren<QTabWidget*>())
+                if (int index = tabs->indexOf(outer); index >= 0) caption = tabs->tabText(index);
+        }
+        expect(view, WithoutMnemonic(caption));
+    }
     return unnamed;
 }
 
 } // namespace
 
-// A screen reader names every labelled field and chooser by its label, and every button by its
-// caption or, where it shows none, by its hint, in both languages and after a change of language.
+// A screen reader names every labelled field and chooser by its label, every button by its
+// caption or, where it shows none, by its hint, and every list by the caption nearest to it, in
+// both languages and after a change of language.
 TEST(Accessibility, EveryLabelledControlAndEveryButtonCarriesItsCaption) {
     ForEachFormInCzechAndEnglish(
         [](TestWindows&, QWidget* form, const char* name, const char* language) {

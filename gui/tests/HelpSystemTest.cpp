@@ -6,7 +6,11 @@
 #include "ui_AboutForm.h"
 #include "ui_MainForm.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTreeWidget>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -70,6 +74,40 @@ TEST(HelpSystem, F1OnEachWindowShowsItsPageInTheInterfacesLanguage) {
         EXPECT_EQ(w.Shown(), c.English) << c.Target->objectName().toStdString();
     }
     EXPECT_TRUE(w.t.dialogs.Messages().isEmpty());
+}
+
+// A screen reader names the contents, the index field and list, and the page, in the interface's
+// language, also after a switch of language.
+TEST(HelpSystem, TheHelpWindowsPanesCarryNamesInTheInterfacesLanguage) {
+    WithHelp w;
+    PressF1(&w.t.Main());
+    THelpWindow* window = w.help->Engine()->WindowOf(w.t.Dir() + "kavro.chm");
+    ASSERT_NE(window, nullptr);
+    struct Case {
+        QWidget* Pane;
+        const char* Czech;
+        const char* English;
+    };
+    const Case cases[] = {
+        {window->ContentsTree(), "Obsah", "Contents"},
+        {window->IndexEdit(), "Rejst\xC5\x99\xC3\xADk", "Index"},
+        {window->IndexList(), "Hesla rejst\xC5\x99\xC3\xADku", "Index entries"},
+        {window->Browser(),
+         "Str\xC3\xA1nka n\xC3\xA1pov\xC4\x9B"
+         "dy",
+         "Help page"},
+    };
+    const auto name = [](QWidget* pane) {
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(pane);
+        return node != nullptr ? node->text(QAccessible::Name) : QStringLiteral("<no node>");
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(name(c.Pane), QString::fromUtf8(c.Czech)) << c.Pane->objectName().toStdString();
+    w.t.program.Translator->SetLanguageFile(w.t.Dir() + "jazyky/english.lng");
+    w.t.program.Translate();
+    PressF1(&w.t.Main());
+    for (const Case& c : cases)
+        EXPECT_EQ(name(c.Pane), QString::fromUtf8(c.English)) << c.Pane->objectName().toStdString();
 }
 
 TEST(HelpSystem, TheEndClosesEveryHelpWindow) {

@@ -170,6 +170,14 @@ void THelpWindow::SetCzech(bool czech) {
     Tabs_->setTabText(0, czech ? QStringLiteral("Obsah") : QStringLiteral("Contents"));
     Tabs_->setTabText(1, czech ? QString::fromUtf8("Rejst\xC5\x99\xC3\xADk")
                                : QStringLiteral("Index"));
+    // Screen readers name the panes by their tabs, the page and the index list by what they hold.
+    Contents_->setAccessibleName(Tabs_->tabText(0));
+    IndexEdit_->setAccessibleName(Tabs_->tabText(1));
+    IndexList_->setAccessibleName(czech ? QString::fromUtf8("Hesla rejst\xC5\x99\xC3\xADku")
+                                        : QStringLiteral("Index entries"));
+    Browser_->setAccessibleName(czech ? QString::fromUtf8("Str\xC3\xA1nka n\xC3\xA1pov\xC4\x9B"
+                                                          "dy")
+                                      : QStringLiteral("Help page"));
     Back_->setToolTip(czech ? QString::fromUtf8("Zp\xC4\x9Bt") : QStringLiteral("Back"));
     Forward_->setToolTip(czech ? QString::fromUtf8("Vp\xC5\x99"
                                                    "ed")
