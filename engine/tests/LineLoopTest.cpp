@@ -43,6 +43,47 @@ TEST(LineLoop, LineEnds) {
     }
 }
 
+TEST(LineLoop, EveryCrIsDroppedWhereverItStands) {
+    // CRs at every position of a 16-byte block, alone, in runs and next to each other; a page of a
+    // source must be the page of the same source without its CRs.
+    const auto lines = [](std::size_t longest, std::string_view end) {
+        std::string s;
+        for (std::size_t n = 0; n <= longest; ++n)
+            s += std::string(n, 'x').append(end);
+        return s;
+    };
+    const auto every = [](std::size_t step, std::size_t size) {
+        std::string s;
+        for (std::size_t i = 0; i < size; ++i)
+            s += i % step == 0 ? '\r' : char('a' + i % 26);
+        return s + "\n";
+    };
+    const std::string sources[] = {
+        lines(40, "\r\n"),
+        lines(40, "\r\r\n"),
+        lines(20, "\r\n\r\n"),
+        std::string(40, '\r') + "tail\r\n",
+        every(1, 70),
+        every(2, 70),
+        every(3, 70),
+        every(15, 200),
+        every(16, 200),
+        every(17, 200),
+        std::string(31, 'a') + "\r\r" + std::string(31, 'b') + "\r\n",
+    };
+    const Feed feeds[] = {Feeds[0], Feeds[1], Feeds[2], {37, 256, 64}, {4096, 64, 64}};
+    for (const std::string& source : sources) {
+        std::string withoutCrs = source;
+        std::erase(withoutCrs, '\r');
+        for (const Feed& feed : feeds) {
+            SCOPED_TRACE(testing::Message()
+                         << "read size " << feed.ReadSize << ", chunk " << feed.ChunkSize);
+            EXPECT_EQ(Scan(slText, source, feed), Scan(slText, withoutCrs, feed))
+                << testing::PrintToString(source);
+        }
+    }
+}
+
 TEST(LineLoop, CrDroppedBeforeTheNeighbourTests) {
     // The CR inside "/\r/" is no character of the line, so "//" opens a comment; the CR between
     // the backslash and the quote leaves the quote escaped.
