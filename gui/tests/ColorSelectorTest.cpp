@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QApplication>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -71,6 +73,16 @@ TEST_F(ColorSelector, PickingRaisesTheEventOnlyForAnotherColour) {
     Entry("clNavy")->click();
     EXPECT_EQ(selector.Color(), 0x800000);
     EXPECT_EQ(changes, 1);
+    EXPECT_FALSE(selector.Palette()->isVisible());
+
+    // The keyboard: Space on an entry picks it.
+    QToolButton* red = Entry("clRed");
+    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent key(type, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+        QApplication::sendEvent(red, &key);
+    }
+    EXPECT_EQ(selector.Color(), 0x0000FF);
+    EXPECT_EQ(changes, 2);
     EXPECT_FALSE(selector.Palette()->isVisible());
 }
 
