@@ -2,11 +2,14 @@
 
 #include "markup/HtmlStyle.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QToolButton>
@@ -18,6 +21,7 @@ namespace {
 constexpr int PlainColorCount = 20;
 constexpr int PaletteColumns = 5;
 constexpr int SwatchSize = 18;
+constexpr char PaletteName[] = "palette";
 
 QPixmap Swatch(const QColor& color, QSize size) {
     QPixmap pixmap(size);
@@ -28,9 +32,72 @@ QPixmap Swatch(const QColor& color, QSize size) {
     return pixmap;
 }
 
+// Qt leaves popup windows out of the accessible tree, so the selector shows assistive tools its
+// dropped-down palette as its one child, and the palette names the selector as its parent.
+class SelectorNode : public QAccessibleWidget {
+public:
+    explicit SelectorNode(TColorSelector* selector)
+        : QAccessibleWidget(selector, QAccessible::Button) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name && !widget()->accessibleName().isEmpty())
+            return widget()->accessibleName();
+        return QAccessibleWidget::text(t);
+    }
+    int childCount() const override { return ShownPalette() != nullptr ? 1 : 0; }
+    QAccessibleInterface* child(int index) const override {
+        QFrame* palette = ShownPalette();
+        return index == 0 && palette != nullptr ? QAccessible::queryAccessibleInterface(palette)
+                                                : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        QFrame* palette = ShownPalette();
+        return child != nullptr && palette != nullptr && child->object() == palette ? 0 : -1;
+    }
+    QStringList actionNames() const override {
+        QStringList names = QAccessibleWidget::actionNames();
+        if (widget()->isEnabled()) names.prepend(pressAction());
+        return names;
+    }
+    void doAction(const QString& action) override {
+        if (action == pressAction()) {
+            if (widget()->isEnabled()) Selector()->click();
+        } else {
+            QAccessibleWidget::doAction(action);
+        }
+    }
+
+private:
+    TColorSelector* Selector() const { return static_cast<TColorSelector*>(widget()); }
+    QFrame* ShownPalette() const {
+        QFrame* palette = Selector()->findChild<QFrame*>(PaletteName, Qt::FindDirectChildrenOnly);
+        return palette != nullptr && palette->isVisible() ? palette : nullptr;
+    }
+};
+
+class PaletteNode : public QAccessibleWidget {
+public:
+    explicit PaletteNode(QFrame* palette) : QAccessibleWidget(palette, QAccessible::PopupMenu) {}
+    QAccessibleInterface* parent() const override {
+        return QAccessible::queryAccessibleInterface(widget()->parentWidget());
+    }
+};
+
+QAccessibleInterface* SelectorNodes(const QString& className, QObject* object) {
+    if (className == QLatin1String(TColorSelector::staticMetaObject.className()))
+        return new SelectorNode(static_cast<TColorSelector*>(object));
+    if (auto* palette = qobject_cast<QFrame*>(object);
+        palette != nullptr && palette->objectName() == QLatin1String(PaletteName) &&
+        qobject_cast<TColorSelector*>(palette->parentWidget()) != nullptr)
+        return new PaletteNode(palette);
+    return nullptr;
+}
+
 } // namespace
 
 TColorSelector::TColorSelector(QWidget* parent) : QPushButton(parent) {
+    static const bool nodesInstalled = (QAccessible::installFactory(SelectorNodes), true);
+    (void)nodesInstalled;
     setAutoDefault(false);
     setDefault(false);
     connect(this, &QPushButton::clicked, this, &TColorSelector::ShowPalette);
@@ -86,7 +153,7 @@ void TColorSelector::paintEvent(QPaintEvent*) {
 QFrame* TColorSelector::Palette() {
     if (palette_ != nullptr) return palette_;
     palette_ = new QFrame(this, Qt::Popup);
-    palette_->setObjectName("palette");
+    palette_->setObjectName(PaletteName);
     palette_->setFrameShape(QFrame::StyledPanel);
     auto* layout = new QVBoxLayout(palette_);
     layout->setContentsMargins(4, 4, 4, 4);
@@ -105,7 +172,8 @@ QFrame* TColorSelector::Palette() {
         button->setIcon(QIcon(Swatch(ToQColor(entry.Value), QSize(SwatchSize, SwatchSize))));
         button->setIconSize(QSize(SwatchSize, SwatchSize));
         const TColor value = entry.Value;
-        connect(button, &QToolButton::clicked, this, [this, value] { Pick(value); });
+        // A click toggles the entry, and so does an assistive tool's action.
+        connect(button, &QToolButton::toggled, this, [this, value] { Pick(value); });
         grid->addWidget(button, i / PaletteColumns, i % PaletteColumns);
     }
     layout->addLayout(grid);
@@ -121,8 +189,10 @@ void TColorSelector::ShowPalette() {
     QFrame* palette = Palette();
     for (int i = 0; i < PlainColorCount; ++i) {
         const TColorName& entry = ColorNames[static_cast<std::size_t>(i)];
-        if (auto* button = palette->findChild<QToolButton*>(entry.Name))
+        if (auto* button = palette->findChild<QToolButton*>(entry.Name)) {
+            const QSignalBlocker quiet(button);
             button->setChecked(entry.Value == color_);
+        }
     }
     palette->adjustSize();
     QPoint at = mapToGlobal(QPoint(0, height()));

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QApplication>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -71,6 +74,16 @@ TEST_F(ColorSelector, PickingRaisesTheEventOnlyForAnotherColour) {
     EXPECT_EQ(selector.Color(), 0x800000);
     EXPECT_EQ(changes, 1);
     EXPECT_FALSE(selector.Palette()->isVisible());
+
+    // The keyboard: Space on an entry picks it.
+    QToolButton* red = Entry("clRed");
+    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent key(type, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+        QApplication::sendEvent(red, &key);
+    }
+    EXPECT_EQ(selector.Color(), 0x0000FF);
+    EXPECT_EQ(changes, 2);
+    EXPECT_FALSE(selector.Palette()->isVisible());
 }
 
 TEST_F(ColorSelector, OtherAsksFromTheCurrentColour) {
@@ -98,4 +111,46 @@ TEST_F(ColorSelector, OtherAsksFromTheCurrentColour) {
         EXPECT_EQ(changes, c.events);
         EXPECT_FALSE(selector.Palette()->isVisible());
     }
+}
+
+// Assistive tools reach the dropped-down palette from the selector, and every entry by its
+// colour's name; pressing an entry there picks its colour.
+TEST_F(ColorSelector, EveryPaletteEntryIsReachableByItsNameFromTheSelector) {
+    QAccessibleInterface* node = QAccessible::queryAccessibleInterface(&selector);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->childCount(), 0); // nothing dropped down
+
+    selector.SetColor(0x000000);
+    selector.ShowPalette();
+    ASSERT_EQ(node->childCount(), 1);
+    QAccessibleInterface* palette = node->child(0);
+    ASSERT_NE(palette, nullptr);
+    EXPECT_EQ(palette->object(), selector.Palette());
+    ASSERT_NE(palette->parent(), nullptr);
+    EXPECT_EQ(palette->parent()->object(), &selector);
+    EXPECT_EQ(node->indexOfChild(palette), 0);
+
+    QMap<QString, QAccessibleInterface*> entries;
+    for (int i = 0; i < palette->childCount(); ++i)
+        if (QAccessibleInterface* entry = palette->child(i))
+            entries.insert(entry->text(QAccessible::Name), entry);
+    QStringList expected;
+    for (std::size_t i = 0; i < 20; ++i)
+        expected.append(QString::fromLatin1(kavro::ColorNames[i].Name).mid(2)); // "Black"
+    expected.append("Other...");
+    for (const QString& name : expected) {
+        QAccessibleInterface* entry = entries.value(name);
+        ASSERT_NE(entry, nullptr) << name.toStdString();
+        ASSERT_NE(entry->actionInterface(), nullptr) << name.toStdString();
+        EXPECT_FALSE(entry->actionInterface()->actionNames().isEmpty()) << name.toStdString();
+    }
+    // The colours' names are what their tooltips show.
+    EXPECT_EQ(selector.Palette()->findChild<QToolButton*>("clTeal")->toolTip(), "Teal");
+
+    entries.value("Navy")->actionInterface()->doAction(
+        entries.value("Navy")->actionInterface()->actionNames().first());
+    EXPECT_EQ(selector.Color(), 0x800000);
+    EXPECT_EQ(changes, 1);
+    EXPECT_FALSE(selector.Palette()->isVisible());
+    EXPECT_EQ(node->childCount(), 0);
 }
