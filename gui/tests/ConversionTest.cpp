@@ -30,10 +30,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-QString U(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
-
 const QString Converted = U("Soubor byl úspěšně zkonvertován.");
 const QString Errors = U("Při konverzi se vyskytly chyby. Některé soubory nebyly zkonvertovány.");
 const QString NotRecognised =

@@ -21,10 +21,6 @@ namespace {
 
 const QString Converted = QString::fromUtf8("Soubor byl úspěšně zkonvertován.");
 
-QString U(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
-
 std::string Setting(const std::string& dir, const char* section, const char* key) {
     return TIniFile(dir + "kavro.ini").ReadString(section, key, "<none>");
 }

@@ -30,6 +30,11 @@ inline void PrintTo(const QStringList& texts, std::ostream* out) {
 
 namespace kavro::gui::testing {
 
+/// A text written in the test's own UTF-8 source.
+inline QString U(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
 /// The one application object of a test program (offscreen unless told otherwise).
 QApplication& TestApplication();
 
