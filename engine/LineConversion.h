@@ -384,10 +384,11 @@ inline void ConvertWord(Scanner& s, SourceReader& in, TargetWriter& out, const c
 
 /// Where a plain run ends, for a scanner whose words are all written as they stand but those that
 /// begin with one of its `MarkedWordStarts` (and that has no word rule besides): the first escape,
-/// rule byte or LF from `p` on, or the first such word's start, 16 bytes at a time. A run that
-/// reaches the end of the buffer ends before the word it may cut, which the next chunk may go on.
+/// rule byte or LF from `p` on, or the first such word's start, 16 bytes at a time. A run cut by
+/// the end of the buffer goes on in the next chunk as it would have: a word start is told by the
+/// byte before it, which the reader keeps.
 template <class Scanner>
-const char* PlainRunEnd(const char* p, const char* end) {
+const char* PlainRunEnd(const char* p) {
 #if defined(__SSE2__)
     static_assert(Scanner::MarkedWordStarts == std::string_view("$0123456789"));
     using Stops = StopSet<Scanner, VerbatimEnd>;
@@ -425,9 +426,6 @@ const char* PlainRunEnd(const char* p, const char* end) {
             break;
     }
 #endif
-    if (q == end)
-        while (q != p && ClassOf<Scanner>(q - 1) == ccWord)
-            --q;
     return q;
 }
 
@@ -443,7 +441,7 @@ void ConvertLine(Scanner& s, SourceReader& in, TargetWriter& out, const char*& p
         if constexpr (HasPlainRuns<Scanner>) {
             // Words and separators that no rule concerns, copied as they stand.
             if (s.Mode == smNormal && s.SkipCount == 0) {
-                const char* q = PlainRunEnd<Scanner>(p, in.End());
+                const char* q = PlainRunEnd<Scanner>(p);
                 out.Put(p, std::size_t(q - p));
                 p = q;
             }
