@@ -36,10 +36,13 @@ struct IsaSse2 {};
 struct IsaSsse3 {};
 struct IsaAvx2 {};
 
-/// What a word rule writes around the word: views into MarkupViews, which pads them.
+/// What a word rule writes around the word: views into MarkupViews, which pads them. `Any` is
+/// false for a word written plain: a constant where the rule decides, so the branch on it merges
+/// with the rule's own tests, and nothing is loaded and compared to tell a plain word.
 struct WordMarks {
     std::string_view Before;
     std::string_view After;
+    bool Any = true;
 };
 
 /// State and rule shapes common to all scanners. A scanner adds its character classes
@@ -100,7 +103,7 @@ protected:
         }
     }
     WordMarks Marked(THighlightItem item) const { return {M.Open[item], M.Close[item]}; }
-    WordMarks Plain() const { return {M.None, M.None}; }
+    WordMarks Plain() const { return {M.None, M.None, false}; }
 
     TargetWriter& Out;
     const MarkupViews& M;
@@ -372,7 +375,7 @@ inline void ConvertWord(Scanner& s, SourceReader& in, TargetWriter& out, const c
     p = q;
     if (s.Mode == smNormal) {
         const WordMarks marks = s.WordBegin(word);
-        if (marks.Before.empty() && marks.After.empty())
+        if (!marks.Any)
             out.PutPadded(word.data(), word.size());
         else
             out.PutMarked(marks.Before, word.data(), word.size(), marks.After);
