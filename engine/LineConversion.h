@@ -387,11 +387,11 @@ inline void ConvertWord(Scanner& s, SourceReader& in, TargetWriter& out, const c
 
 /// Where a plain run ends, for a scanner whose words are all written as they stand but those that
 /// begin with one of its `MarkedWordStarts` (and that has no word rule besides): the first escape,
-/// rule byte or LF from `p` on, or the first such word's start, 16 bytes at a time. A run cut by
-/// the end of the buffer goes on in the next chunk as it would have: a word start is told by the
-/// byte before it, which the reader keeps.
+/// rule byte or LF from `p` on, or the first such word's start, 16 bytes at a time. A run that
+/// reaches `end`, the end of the buffer, stops before the word it may cut, which then goes
+/// through the word conversion (that reads on into the next chunk).
 template <class Scanner>
-const char* PlainRunEnd(const char* p) {
+const char* PlainRunEnd(const char* p, const char* end) {
 #if defined(__SSE2__)
     static_assert(Scanner::MarkedWordStarts == std::string_view("$0123456789"));
     using Stops = StopSet<Scanner, VerbatimEnd>;
@@ -429,6 +429,9 @@ const char* PlainRunEnd(const char* p) {
             break;
     }
 #endif
+    if (q == end)
+        while (q != p && ClassOf<Scanner>(q - 1) == ccWord)
+            --q;
     return q;
 }
 
@@ -444,7 +447,7 @@ void ConvertLine(Scanner& s, SourceReader& in, TargetWriter& out, const char*& p
         if constexpr (HasPlainRuns<Scanner>) {
             // Words and separators that no rule concerns, copied as they stand.
             if (s.Mode == smNormal && s.SkipCount == 0) {
-                const char* q = PlainRunEnd<Scanner>(p);
+                const char* q = PlainRunEnd<Scanner>(p, in.End());
                 out.Put(p, std::size_t(q - p));
                 p = q;
             }
