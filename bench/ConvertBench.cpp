@@ -13,6 +13,10 @@
 //                                            same rounds and prints what the first one costs more,
 //                                            in percent: "--against cp1250" is the cost of the
 //                                            check that auto makes before it converts
+//   --io                                     also times, in the same rounds, what the page's
+//                                            size alone costs: the source read and the finished
+//                                            page written, in the engine's block sizes, with no
+//                                            work between (the bound no conversion can go below)
 //
 // In process: ConvertFile against the floor function, on the pages kavro-cli writes (the context
 // comes from kavro-cli's own start-up in the program folder KAVRO_CLI sits in, default the build
@@ -135,6 +139,33 @@ void Floor(const std::string& source, const std::string& target) {
     ::close(out);
 }
 
+/// The system calls of a conversion without the conversion: the source read through in the
+/// reader's chunks, and `page` (held in memory) written to a new file in the writer's blocks.
+void PageInputOutput(const std::string& source, const std::string& page,
+                     const std::string& target) {
+    static std::vector<char> chunk(256 * 1024);
+    const int in = ::open(source.c_str(), O_RDONLY);
+    const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    bool ok = in >= 0 && out >= 0;
+    while (ok) {
+        const ssize_t got = ::read(in, chunk.data(), chunk.size());
+        ok = got >= 0;
+        if (got <= 0) break;
+    }
+    for (std::size_t done = 0; ok && done < page.size();) {
+        const ssize_t put =
+            ::write(out, page.data() + done, std::min(chunk.size(), page.size() - done));
+        ok = put > 0;
+        done += static_cast<std::size_t>(put);
+    }
+    if (!ok) {
+        std::perror("page input/output");
+        std::exit(1);
+    }
+    ::close(in);
+    ::close(out);
+}
+
 std::string Contents(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -192,6 +223,7 @@ int main(int argc, char** argv) {
     int rounds = 9;
     bool once = false;
     bool xhtml = false;
+    bool io = false;
     std::string encoding = "auto";
     std::optional<std::string> against;
     std::string cli, floor, small;
@@ -211,6 +243,8 @@ int main(int argc, char** argv) {
             once = true;
         else if (arg == "--xhtml")
             xhtml = true;
+        else if (arg == "--io")
+            io = true;
         else if (arg == "--encoding" && hasValue)
             encoding = argv[++i];
         else if (arg == "--against" && hasValue)
@@ -224,10 +258,11 @@ int main(int argc, char** argv) {
             jobs.push_back(ParseJob(arg));
     }
     if (jobs.empty() && small.empty()) {
-        std::fprintf(stderr,
-                     "usage: kavro-bench [--rounds N] [--cli KAVRO_CLI] [--floor KAVRO_FLOOR] "
-                     "[--small FILE] [--xhtml] [--encoding E] [--against E] LANGUAGE=FILE ...\n"
-                     "       kavro-bench --convert [--xhtml] LANGUAGE=FILE\n");
+        std::fprintf(
+            stderr,
+            "usage: kavro-bench [--rounds N] [--cli KAVRO_CLI] [--floor KAVRO_FLOOR] "
+            "[--small FILE] [--xhtml] [--encoding E] [--against E] [--io] LANGUAGE=FILE ...\n"
+            "       kavro-bench --convert [--xhtml] LANGUAGE=FILE\n");
         return 2;
     }
     if (floor.empty()) floor = (fs::path(argv[0]).parent_path() / "kavro-floor").string();
@@ -280,6 +315,27 @@ int main(int argc, char** argv) {
                 });
             PrintRow(job.Name, static_cast<double>(fs::file_size(job.File)) / 1e6,
                      static_cast<double>(fs::file_size(page)) / 1e6, floorTimes, engineTimes, 1e3);
+            if (io) {
+                // The floor against the page's input and output alone, in the same way.
+                const std::string pageBytes = Contents(page);
+                Samples floorAgain, alone;
+                SideBySide(
+                    rounds, floorAgain, alone,
+                    [&](Samples& s) {
+                        fs::remove(copy);
+                        TimeInProcess(s, [&] { Floor(job.File, copy); });
+                    },
+                    [&](Samples& s) {
+                        fs::remove(copy);
+                        TimeInProcess(s, [&] { PageInputOutput(job.File, pageBytes, copy); });
+                    });
+                std::printf("|   the page's input and output alone | | | %.2f | %.2f | %.2f | %.2f "
+                            "| %.2f | %.2f |\n",
+                            Median(floorAgain.Wall) * 1e3, Median(alone.Wall) * 1e3,
+                            Median(alone.Wall) / Median(floorAgain.Wall),
+                            Median(floorAgain.Cpu) * 1e3, Median(alone.Cpu) * 1e3,
+                            Median(alone.Cpu) / Median(floorAgain.Cpu));
+            }
             if (other) {
                 // The same rounds once more, the other encoding in turns with the first.
                 Samples first, second;

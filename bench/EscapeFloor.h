@@ -9,7 +9,10 @@
 namespace kavro::bench {
 
 /// Copies everything from `in` to `out`, escaping the three characters. False on a failure.
-inline bool CopyEscaped(int in, int out) {
+/// Placed at a 64-byte boundary, loops too, so that where the linker puts it does not move its
+/// time (unaligned, it ran up to a fifth slower in one build than in another).
+[[gnu::noinline, gnu::aligned(64), gnu::optimize("align-loops=64")]] inline bool
+CopyEscaped(int in, int out) {
     constexpr std::size_t Size = 64 * 1024;
     static char input[Size];
     static char output[Size + 8];

@@ -17,6 +17,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <optional>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -68,18 +72,59 @@ SourceReader::ReadFunction ReadFrom(int fd, std::string name) {
     };
 }
 
+void WriteAll(int fd, const std::string& name, const char* data, std::size_t size) {
+    while (size != 0) {
+        const ssize_t done = ::write(fd, data, size);
+        if (done < 0) {
+            if (errno == EINTR) continue;
+            throw EInOutError("Unable to write to " + name + ": " + Reason(errno));
+        }
+        data += done;
+        size -= static_cast<std::size_t>(done);
+    }
+}
+
 TargetWriter::WriteFunction WriteTo(int fd, std::string name) {
     return [fd, name = std::move(name)](const char* data, std::size_t size) {
-        while (size != 0) {
-            const ssize_t done = ::write(fd, data, size);
-            if (done < 0) {
-                if (errno == EINTR) continue;
-                throw EInOutError("Unable to write to " + name + ": " + Reason(errno));
-            }
-            data += done;
-            size -= static_cast<std::size_t>(done);
+        WriteAll(fd, name, data, size);
+    };
+}
+
+/// Moves `size` bytes of the file `fd` from offset `from` to offset `to`, in blocks taken in the
+/// order that never overwrites a byte before it has been moved.
+void MoveFileBytes(int fd, off_t from, off_t to, off_t size, const std::string& name) {
+    if (from == to || size <= 0) return;
+    std::vector<char> buffer(static_cast<std::size_t>(std::min<off_t>(size, 256 * 1024)));
+    const auto block = static_cast<off_t>(buffer.size());
+    const auto transfer = [&](off_t offset, off_t n) {
+        for (off_t done = 0; done < n;) {
+            const ssize_t got = ::pread(fd, buffer.data() + done,
+                                        static_cast<std::size_t>(n - done), from + offset + done);
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0)
+                throw EInOutError("Unable to write to " + name + ": " +
+                                  Reason(got < 0 ? errno : EIO));
+            done += got;
+        }
+        for (off_t done = 0; done < n;) {
+            const ssize_t put = ::pwrite(fd, buffer.data() + done,
+                                         static_cast<std::size_t>(n - done), to + offset + done);
+            if (put < 0 && errno == EINTR) continue;
+            if (put <= 0)
+                throw EInOutError("Unable to write to " + name + ": " +
+                                  Reason(put < 0 ? errno : EIO));
+            done += put;
         }
     };
+    if (to < from) {
+        for (off_t offset = 0; offset < size; offset += block)
+            transfer(offset, std::min(block, size - offset));
+    } else {
+        for (off_t end = size; end > 0; end -= block) {
+            const off_t n = std::min(block, end);
+            transfer(end - n, n);
+        }
+    }
 }
 
 // ---- The code page of a page ------------------------------------------------------------------
@@ -98,30 +143,126 @@ struct DecidedSource {
 constexpr std::size_t CheckBlockSize = 64 * 1024;
 constexpr std::size_t CheckBlockAlignment = 64;
 
-/// Reads a regular file from `offset` to its end through the scratch buffer, without moving its
-/// offset, and tells whether it holds a byte above 127 and is well-formed UTF-8 as a whole. Stops
-/// at the first fault and on a cancellation.
-bool RegularFileIsUtf8(const ConversionContext& ctx, int fd, off_t offset, const std::string& name,
-                       ScratchBuffer& scratch) {
+/// Feeds `check` with a regular file from `offset` on, at most `limit` bytes, through the scratch
+/// buffer and without moving the file's offset. Stops at the end (setting `atEnd`), at the first
+/// fault and on a cancellation; returns the number of bytes fed.
+off_t CheckRegularFile(const ConversionContext& ctx, int fd, off_t offset, off_t limit,
+                       const std::string& name, ScratchBuffer& scratch, Utf8Validator& check,
+                       bool& atEnd) {
     if (scratch.size() < CheckBlockSize + CheckBlockAlignment)
         scratch.resize(CheckBlockSize + CheckBlockAlignment);
     const auto misalignment =
         reinterpret_cast<std::uintptr_t>(scratch.data()) % CheckBlockAlignment;
     char* const block =
         scratch.data() + (misalignment == 0 ? 0 : CheckBlockAlignment - misalignment);
-    Utf8Validator check;
-    for (;;) {
-        const ssize_t got = ::pread(fd, block, CheckBlockSize, offset);
+    off_t fed = 0;
+    atEnd = false;
+    while (fed < limit) {
+        const auto size = static_cast<std::size_t>(
+            std::min<off_t>(static_cast<off_t>(CheckBlockSize), limit - fed));
+        const ssize_t got = ::pread(fd, block, size, offset + fed);
         if (got < 0) {
             if (errno == EINTR) continue;
             throw EInOutError("Unable to read " + name + ": " + Reason(errno));
         }
-        if (got == 0) return check.Valid() && check.SawNonAscii();
+        if (got == 0) {
+            atEnd = true;
+            break;
+        }
         check.Feed(block, static_cast<std::size_t>(got));
-        if (check.Failed() || ctx.Cancelled()) return false;
-        offset += got;
+        fed += got;
+        if (check.Failed() || ctx.Cancelled()) break;
     }
+    return fed;
 }
+
+/// Reads a regular file from `offset` to its end and tells whether it holds a byte above 127 and
+/// is well-formed UTF-8 as a whole. Stops at the first fault and on a cancellation.
+bool RegularFileIsUtf8(const ConversionContext& ctx, int fd, off_t offset, const std::string& name,
+                       ScratchBuffer& scratch) {
+    Utf8Validator check;
+    bool atEnd = false;
+    CheckRegularFile(ctx, fd, offset, std::numeric_limits<off_t>::max(), name, scratch, check,
+                     atEnd);
+    return atEnd && check.Valid() && check.SawNonAscii();
+}
+
+/// The code page of a large regular file's page, decided while the file is converted, so that
+/// the file is read once where it can be. A first block that is the whole file, that is not
+/// UTF-8, or that holds UTF-8 (which one stray byte anywhere undoes: the rest is then read through
+/// at once) decides before the page is begun. A file that starts with a block of ASCII is begun
+/// as Windows-1250 and checked by the conversion's own reads: at the first byte above 127, the
+/// rest is read through. When it is UTF-8 after all, the page is carried over to a UTF-8 head
+/// (SwitchPage) or, where that cannot be done, the reads end there (the source looks exhausted)
+/// and the page is converted again from the start.
+class CodePageWatch {
+public:
+    CodePageWatch(const ConversionContext& ctx, int fd, off_t start, const std::string& name)
+        : ctx_(ctx), fd_(fd), start_(start), name_(name) {}
+
+    /// Checks the first block through `scratch` and, where it calls for that, the rest.
+    void Begin(ScratchBuffer& scratch) {
+        bool atEnd = false;
+        seen_ = CheckRegularFile(ctx_, fd_, start_, FirstBlockSize, name_, scratch, check_, atEnd);
+        if (!atEnd && !check_.Failed() && check_.SawNonAscii())
+            CheckRegularFile(ctx_, fd_, start_ + seen_, std::numeric_limits<off_t>::max(), name_,
+                             scratch, check_, atEnd);
+        watching_ = !atEnd && !check_.Failed() && !check_.SawNonAscii() && !ctx_.Cancelled();
+        Utf8 = atEnd && check_.Valid() && check_.SawNonAscii();
+    }
+
+    /// Carries the page in work over to the code page: true when it has done so.
+    std::function<bool(bool utf8)> SwitchPage;
+
+    /// `read` with the check on the way.
+    SourceReader::ReadFunction Reads(SourceReader::ReadFunction read) {
+        return [this, read = std::move(read)](char* into, std::size_t size) -> std::size_t {
+            const std::size_t got = read(into, size);
+            if (!watching_) return got;
+            const off_t from = served_;
+            served_ += static_cast<off_t>(got);
+            if (served_ > seen_) {
+                const off_t skip = std::max<off_t>(seen_ - from, 0);
+                check_.Feed(into + skip, got - static_cast<std::size_t>(skip));
+                seen_ = served_;
+            }
+            if (!check_.SawNonAscii()) return got; // ASCII so far; at the end, Windows-1250
+            watching_ = false;
+            if (check_.Failed() || !RestIsUtf8()) return got; // Windows-1250, as begun
+            Utf8 = true;
+            if (SwitchPage && SwitchPage(true)) return got;
+            Restart = true;
+            return 0;
+        };
+    }
+
+    /// Later reads may still change the code page.
+    bool Watching() const { return watching_; }
+
+    bool Utf8 = false;    ///< the code page the page is written in
+    bool Restart = false; ///< the page is to be written again, in Utf8's code page
+
+private:
+    static constexpr off_t FirstBlockSize = 64 * 1024;
+
+    /// Whether the file from the last read on keeps the text well-formed UTF-8 to its end.
+    bool RestIsUtf8() {
+        ScratchBuffer scratch;
+        bool atEnd = false;
+        CheckRegularFile(ctx_, fd_, start_ + served_, std::numeric_limits<off_t>::max(), name_,
+                         scratch, check_, atEnd);
+        return atEnd && check_.Valid() && !ctx_.Cancelled();
+    }
+
+    const ConversionContext& ctx_;
+    const int fd_;
+    const off_t start_;
+    const std::string& name_;
+    Utf8Validator check_;
+    off_t seen_ = 0;   ///< bytes from start_ on that the check has taken
+    off_t served_ = 0; ///< bytes from start_ on that the reads have given the conversion
+    bool watching_ = false;
+};
 
 /// Reads up to StreamDecisionBytes of a stream and tells whether they hold a byte above 127 and
 /// are well-formed UTF-8; a character cut by that limit counts as well-formed. Stops reading at
@@ -397,18 +538,27 @@ void ConvertFile(ConversionContext& ctx, const std::string& SourceFile,
     };
     if (exists && S_ISDIR(targetStat.st_mode)) cannotCreate(EISDIR);
 
-    // The code page is decided before the target is touched: a read error or a cancellation on
-    // the way leaves a file of the target's name as it was.
-    DecidedSource decided =
-        DecideCodePage(ctx, source.Get(), ReadFrom(source.Get(), SourceFile), SourceFile);
-    if (ctx.Cancelled()) return;
-    BuildPageMarkup(ctx, decided.Utf8);
-
     // A pipe, a terminal, a device or an open file named through /proc (/dev/stdout) is written
     // as it is, like the page of a pipe, and never removed. Any other page is written beside its
     // target and put in its place once complete: until then the old target stays as it was, and
     // a cancel or an error leaves nothing behind.
     const bool direct = resolved.ProcessLink || (exists && !S_ISREG(targetStat.st_mode));
+    // The code page of a page written as it is is decided before the target is touched: a read
+    // error or a cancellation on the way leaves it as it was. A page written beside its target is
+    // decided on the way (CodePageWatch) and begun again when it has to be.
+    const off_t sourceStart = ::lseek(source.Get(), 0, SEEK_CUR);
+    std::optional<CodePageWatch> watch;
+    DecidedSource decided;
+    if (!direct && ctx.SourceEncoding == seAuto && S_ISREG(sourceStat.st_mode) &&
+        sourceStart >= 0) {
+        watch.emplace(ctx, source.Get(), sourceStart, SourceFile);
+        watch->Begin(ctx.ReadBuffer);
+        decided.Utf8 = watch->Utf8;
+    } else {
+        decided = DecideCodePage(ctx, source.Get(), ReadFrom(source.Get(), SourceFile), SourceFile);
+    }
+    if (ctx.Cancelled()) return;
+
     PendingFile page;
     FileDescriptor directTarget(-1);
     int out = -1;
@@ -431,17 +581,88 @@ void ConvertFile(ConversionContext& ctx, const std::string& SourceFile,
         out = page.Fd();
     }
 
-    TargetWriter writer(PageBytes(ctx, WriteTo(out, TargetFile)), TargetWriter::DefaultBufferSize,
-                        &ctx.WriteBuffer);
-    SourceReader in(AfterHeldBack(decided, ReadFrom(source.Get(), SourceFile)),
-                    SourceReader::DefaultChunkSize, &ctx.ReadBuffer);
-    in.StopWhen(ctx.ConversionCancelled);
-    WriteHead(writer, ctx.Markup, PageTitle(SourceFile, ctx.Options.UseXhtml, decided.Utf8));
-    scanner(in, writer, EnvironmentOf(ctx));
-    if (ctx.Cancelled() || ctx.LanguageNotDetected) return; // the page in work is dropped
-
-    WriteTail(writer, ctx.Markup);
-    writer.Flush();
+    const auto pageBytes = [&out, &TargetFile](const char* data, std::size_t size) {
+        WriteAll(out, TargetFile, data, size);
+    };
+    TargetWriter* writing = nullptr;      // the writer of the page in work
+    off_t headLength = -1;                // the bytes of its head, where a watch needs them
+    std::optional<PageMarkup> switchedTo; // the markup of the code page it was carried over to
+    if (watch) {
+        // The page so far has no byte above 127 but in its head, and it is carried over to the
+        // other code page when that gives the same markup around the words: a new head, and the
+        // rest as it stands.
+        watch->SwitchPage = [&](bool utf8) {
+            if (writing == nullptr || headLength < 0) return false;
+            MarkupOptions options = ctx.Options;
+            options.Utf8Page = utf8;
+            PageMarkup markup;
+            BuildMarkup(ctx.CurrentStyle, options, markup);
+            if (markup.HighlightMarkup != ctx.Markup.HighlightMarkup) return false;
+            writing->Flush();
+            const off_t written = ::lseek(out, 0, SEEK_CUR);
+            if (written < headLength) return false;
+            std::string head;
+            TargetWriter headWriter(
+                PageBytes(ctx,
+                          [&head](const char* data, std::size_t size) { head.append(data, size); }),
+                4096);
+            WriteHead(headWriter, markup, PageTitle(SourceFile, ctx.Options.UseXhtml, utf8));
+            headWriter.Flush();
+            // The file is the page's own until it is committed: its body is moved in place.
+            const auto newHead = static_cast<off_t>(head.size());
+            const off_t end = written - headLength + newHead;
+            MoveFileBytes(out, headLength, newHead, written - headLength, TargetFile);
+            if (::pwrite(out, head.data(), head.size(), 0) != static_cast<ssize_t>(head.size()) ||
+                (end < written && ::ftruncate(out, end) != 0) || ::lseek(out, end, SEEK_SET) != end)
+                throw EInOutError("Unable to write to " + TargetFile + ": " + Reason(errno));
+            switchedTo.emplace(std::move(markup));
+            return true;
+        };
+    }
+    // Returns false when the page in work is dropped: on a cancel, or when the watch has found
+    // its code page wrong.
+    const auto convert = [&](SourceReader::ReadFunction read) {
+        BuildPageMarkup(ctx, decided.Utf8);
+        TargetWriter writer(PageBytes(ctx, pageBytes), TargetWriter::DefaultBufferSize,
+                            &ctx.WriteBuffer);
+        SourceReader in(std::move(read), SourceReader::DefaultChunkSize, &ctx.ReadBuffer);
+        in.StopWhen(ctx.ConversionCancelled);
+        WriteHead(writer, ctx.Markup, PageTitle(SourceFile, ctx.Options.UseXhtml, decided.Utf8));
+        if (watch) {
+            writer.Flush();
+            headLength = ::lseek(out, 0, SEEK_CUR);
+        }
+        writing = &writer;
+        scanner(in, writer, EnvironmentOf(ctx));
+        writing = nullptr;
+        if (switchedTo) {
+            decided.Utf8 = watch->Utf8;
+            ctx.Options.Utf8Page = decided.Utf8;
+            ctx.Markup = std::move(*switchedTo);
+            ctx.MarkupSource.emplace(ctx.CurrentStyle, ctx.Options);
+            switchedTo.reset();
+        }
+        if (ctx.Cancelled() || ctx.LanguageNotDetected || (watch && watch->Restart)) return false;
+        WriteTail(writer, ctx.Markup);
+        writer.Flush();
+        return true;
+    };
+    if (watch && watch->Watching()) {
+        if (!convert(watch->Reads(ReadFrom(source.Get(), SourceFile)))) {
+            if (!watch->Restart) return;
+            // Begun in the wrong code page: written again from the start in the right one.
+            decided.Utf8 = watch->Utf8;
+            watch.reset();
+            if (::ftruncate(out, 0) != 0 || ::lseek(out, 0, SEEK_SET) != 0)
+                throw EInOutError("Unable to write to " + TargetFile + ": " + Reason(errno));
+            if (::lseek(source.Get(), sourceStart, SEEK_SET) != sourceStart)
+                throw EInOutError("Unable to read " + SourceFile + ": " + Reason(errno));
+            if (!convert(ReadFrom(source.Get(), SourceFile))) return;
+        }
+    } else {
+        watch.reset();
+        if (!convert(AfterHeldBack(decided, ReadFrom(source.Get(), SourceFile)))) return;
+    }
     if (direct) {
         if (const int error = directTarget.Close(); error != 0)
             throw EInOutError("Unable to write to " + TargetFile + ": " + Reason(error));

@@ -48,12 +48,15 @@ inline constexpr std::size_t StreamDecisionBytes = 4 * 1024 * 1024;
 /// Converts SourceFile into the page TargetFile. Unrecognised language and cancellation are
 /// reported through the context's flags; input/output failures raise EInOutError. The target is
 /// never the source, nor an existing file with a source extension (one that DetectLanguage lists)
-/// or a link to one: those raise an error before anything is created. With seAuto a regular file
-/// is read through once before the conversion, to decide its page's code page. The page is written
-/// beside the file the target names (symbolic links followed) and put in its place once complete,
-/// keeping an existing file's permission bits, so a cancel, an error or a killed process leaves
-/// the old target as it was; a target that is no regular file (a pipe, a device, /dev/stdout) is
-/// written as it stands. A cancel takes effect within one read block, however long the line.
+/// or a link to one: those raise an error before anything is created. With seAuto the code page of
+/// a regular file's page is decided by the whole file: a file that begins with 64 KiB of ASCII is
+/// checked by the conversion's own reads (a page found to be UTF-8 after all gets its new head
+/// in place, or is converted again); one whose first 64 KiB hold UTF-8 is read through before. The
+/// page is written beside the file the target names (symbolic links followed) and put in its place
+/// once complete, keeping an existing file's permission bits, so a cancel, an error or a killed
+/// process leaves the old target as it was; a target that is no regular file (a pipe, a device,
+/// /dev/stdout) is written as it stands. A cancel takes effect within one read block, however long
+/// the line.
 void ConvertFile(ConversionContext& ctx, const std::string& SourceFile,
                  const std::string& TargetFile, TSourceLanguage Language);
 

@@ -311,9 +311,15 @@ struct PerfectTable {
     std::array<std::uint32_t, 32 * 32> Lengths{}; ///< KeywordSet's filter
 
     constexpr explicit PerfectTable(const std::string_view (&words)[N]) {
-        for (const std::string_view word : words)
-            Lengths[KeywordSet::FilterIndex(word.front(), word.back())] |= std::uint32_t{1}
-                                                                           << word.size();
+        for (const std::string_view word : words) {
+            if (word.size() == 1) {
+                for (unsigned second = 0; second < 32; ++second)
+                    Lengths[KeywordSet::FilterIndex(word[0], static_cast<char>(second))] |= 2U;
+            } else {
+                Lengths[KeywordSet::FilterIndex(word[0], word[1])] |= std::uint32_t{1}
+                                                                      << word.size();
+            }
+        }
         constexpr unsigned shift = 64 - BucketBits;
         constexpr std::uint32_t mask = Slots - 1;
         std::array<KeywordSet::Key, N> keys{};

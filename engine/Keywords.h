@@ -125,7 +125,7 @@ public:
     bool ContainsPadded(std::string_view word) const {
         const std::size_t n = word.size();
         if (n > MaxKeywordLength) return false;
-        if (((lengths_[FilterIndex(word.front(), word[n - 1])] >> n) & 1U) == 0) return false;
+        if (((lengths_[FilterIndex(word[0], word[1])] >> n) & 1U) == 0) return false;
         const std::uint64_t lo = Load8(word.data());
         const std::uint64_t hi = Load8(word.data() + 8);
         const std::uint64_t loMask = FirstBytes(n < 8 ? n : 8);
@@ -137,11 +137,14 @@ public:
                 (((hi | slot.FoldHi) & hiMask) ^ slot.Entry.Hi) | (n ^ slot.Entry.Length)) == 0;
     }
 
-    /// The filter's entry for a word's first and last characters: the same for both cases of a
-    /// letter. Its bit n is set when an entry of n characters begins and ends so.
-    static constexpr unsigned FilterIndex(char first, char last) {
+    /// The filter's entry for a word's first two bytes (for a word of one character, the second
+    /// is the byte after it): the same for both cases of a letter. Its bit n is set when an entry
+    /// of n characters begins so; an entry of one character sets bit 1 whatever the second byte.
+    /// Both bytes are known as soon as the word starts, before its end is found, so a rejected
+    /// word costs little even when the test is mispredicted.
+    static constexpr unsigned FilterIndex(char first, char second) {
         return ((static_cast<unsigned char>(first) | 0x20U) & 31U) * 32U +
-               ((static_cast<unsigned char>(last) | 0x20U) & 31U);
+               ((static_cast<unsigned char>(second) | 0x20U) & 31U);
     }
 
     /// The hash of a key under a seed; the same at compile time and at run time.

@@ -12,6 +12,8 @@
 
 #include <cstring>
 #include <string_view>
+#include <tuple>
+#include <type_traits>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -34,10 +36,13 @@ struct IsaSse2 {};
 struct IsaSsse3 {};
 struct IsaAvx2 {};
 
-/// What a word rule writes around the word: views into MarkupViews, which pads them.
+/// What a word rule writes around the word: views into MarkupViews, which pads them. `Any` is
+/// false for a word written plain: a constant where the rule decides, so the branch on it merges
+/// with the rule's own tests, and nothing is loaded and compared to tell a plain word.
 struct WordMarks {
     std::string_view Before;
     std::string_view After;
+    bool Any = true;
 };
 
 /// State and rule shapes common to all scanners. A scanner adds its character classes
@@ -98,7 +103,7 @@ protected:
         }
     }
     WordMarks Marked(THighlightItem item) const { return {M.Open[item], M.Close[item]}; }
-    WordMarks Plain() const { return {M.None, M.None}; }
+    WordMarks Plain() const { return {M.None, M.None, false}; }
 
     TargetWriter& Out;
     const MarkupViews& M;
@@ -370,7 +375,7 @@ inline void ConvertWord(Scanner& s, SourceReader& in, TargetWriter& out, const c
     p = q;
     if (s.Mode == smNormal) {
         const WordMarks marks = s.WordBegin(word);
-        if (marks.Before.empty() && marks.After.empty())
+        if (!marks.Any)
             out.PutPadded(word.data(), word.size());
         else
             out.PutMarked(marks.Before, word.data(), word.size(), marks.After);
@@ -380,10 +385,73 @@ inline void ConvertWord(Scanner& s, SourceReader& in, TargetWriter& out, const c
     }
 }
 
+/// Where a plain run ends, for a scanner whose words are all written as they stand but those that
+/// begin with one of its `MarkedWordStarts` (and that has no word rule besides): the first escape,
+/// rule byte or LF from `p` on, or the first such word's start, 16 bytes at a time. A run that
+/// reaches `end`, the end of the buffer, stops before the word it may cut, which then goes
+/// through the word conversion (that reads on into the next chunk).
+template <class Scanner>
+const char* PlainRunEnd(const char* p, const char* end) {
+#if defined(__SSE2__)
+    static_assert(Scanner::MarkedWordStarts == std::string_view("$0123456789"));
+    using Stops = StopSet<Scanner, VerbatimEnd>;
+    using NonWord = StopSet<Scanner, WordEnd>;
+    const auto in = [](__m128i x, const auto& ranges) {
+        using Ranges = std::remove_cvref_t<decltype(ranges)>;
+        return InRanges(x, ranges, std::make_index_sequence<std::tuple_size_v<Ranges>>{});
+    };
+    const char* q = p;
+    for (;; q += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+        const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q - 1));
+        __m128i stop = in(x, Stops::Ranges);
+        if constexpr (Stops::Inverted) stop = _mm_xor_si128(stop, _mm_set1_epi8(-1));
+        __m128i wordBreak = in(before, NonWord::Ranges);
+        if constexpr (NonWord::Inverted) wordBreak = _mm_xor_si128(wordBreak, _mm_set1_epi8(-1));
+        const __m128i digit =
+            _mm_cmplt_epi8(_mm_sub_epi8(x, _mm_set1_epi8(static_cast<char>('0' + 0x80))),
+                           _mm_set1_epi8(static_cast<char>(10 - 0x80)));
+        const __m128i marked = _mm_or_si128(digit, _mm_cmpeq_epi8(x, _mm_set1_epi8('$')));
+        stop = _mm_or_si128(stop, _mm_and_si128(marked, wordBreak));
+        const auto bits = static_cast<unsigned>(_mm_movemask_epi8(stop));
+        if (bits != 0) {
+            q += __builtin_ctz(bits);
+            break;
+        }
+    }
+#else
+    const char* q = p;
+    for (;; ++q) {
+        const CharClass c = ClassOf<Scanner>(q);
+        if (c > ccSeparator) break;
+        if (Scanner::MarkedWordStarts.find(*q) != std::string_view::npos &&
+            ClassOf<Scanner>(q - 1) != ccWord)
+            break;
+    }
+#endif
+    if (q == end)
+        while (q != p && ClassOf<Scanner>(q - 1) == ccWord)
+            --q;
+    return q;
+}
+
+template <class Scanner>
+concept HasPlainRuns = requires {
+    Scanner::MarkedWordStarts;
+};
+
 /// Converts one line, from `p` to its LF (consumed) or to the end of the source.
 template <class Scanner>
 void ConvertLine(Scanner& s, SourceReader& in, TargetWriter& out, const char*& p) {
     for (;;) {
+        if constexpr (HasPlainRuns<Scanner>) {
+            // Words and separators that no rule concerns, copied as they stand.
+            if (s.Mode == smNormal && s.SkipCount == 0) {
+                const char* q = PlainRunEnd<Scanner>(p, in.End());
+                out.Put(p, std::size_t(q - p));
+                p = q;
+            }
+        }
         const CharClass kind = ClassOf<Scanner>(p);
         if (s.Mode != smNormal && s.SkipCount == 0 && kind <= ccSeparator) {
             // Inside a string or comment, words and separators without a rule in this mode are

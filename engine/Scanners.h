@@ -93,7 +93,8 @@ void ConvertText(SourceReader& source, TargetWriter& target, const ScanEnvironme
 
 using TScanner = void (*)(SourceReader&, TargetWriter&, const ScanEnvironment&);
 
-/// The instructions the scanners' byte searches use; every choice gives the same pages.
+/// The instructions the scanners' byte searches use, and the reader's removal of CRs (a shuffle
+/// from SSSE3 on); every choice gives the same pages.
 enum class ByteSearch : std::uint8_t {
     Sse2,  ///< the baseline (on a processor without SSE2, a plain byte loop)
     Ssse3, ///< table lookups by nibbles

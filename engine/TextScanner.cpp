@@ -13,6 +13,9 @@ public:
     static constexpr std::string_view CommentRuleChars = ")";
     static constexpr std::string_view StringRuleChars = "\"";
     static_assert(Classes['('] == ccRule && Classes['\''] == ccSeparator);
+    /// The first bytes of the only words written with marks (numbers); every other word and
+    /// every separator without a rule passes as it stands.
+    static constexpr std::string_view MarkedWordStarts = "$0123456789";
 
     void Separator(char c, char /*next*/, char /*prev*/) {
         switch (c) {

@@ -106,7 +106,7 @@ bool PendingFile::OpenNamed(const std::string& dir, std::string base) {
         char suffix[32];
         std::snprintf(suffix, sizeof suffix, ".%08x.tmp", NextSuffix());
         std::string name = dir + "." + base + suffix;
-        const int flags = fd_ < 0 ? O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC : 0;
+        const int flags = fd_ < 0 ? O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC : 0;
         // With a file open already, the name is given to it rather than to a new file.
         const bool done = fd_ < 0 ? (fd_ = ::open(name.c_str(), flags, 0666)) >= 0
                                   : ::linkat(AT_FDCWD, ProcPath(fd_).c_str(), AT_FDCWD,
@@ -132,7 +132,7 @@ bool PendingFile::Create(const std::string& target, const struct stat* replaced)
     if (CanNameAnonymousFiles()) {
         // A file without a name until it is complete: nothing is left behind whatever happens,
         // and a target that does not exist gets its name in one step.
-        fd_ = ::open(dir.empty() ? "." : dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        fd_ = ::open(dir.empty() ? "." : dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
         if (fd_ >= 0) return true; // a file system without O_TMPFILE takes a named file below
     }
     return OpenNamed(dir, target.substr(dir.size()));

@@ -39,6 +39,7 @@ public:
     /// which is never seen unless it is committed, with 0666 less the umask. False with errno set
     /// on failure.
     bool Create(const std::string& target, const struct stat* replaced);
+    /// Open for reading and writing, so that what has been written can be read back.
     int Fd() const { return fd_; }
     /// Closes the file; false with errno set when closing reports an error.
     bool Close();

@@ -100,6 +100,35 @@ TEST(Keywords, HashWordsAreCppKeywordsOnly) {
         EXPECT_FALSE(IsKeyword(language, "#include")) << language;
 }
 
+TEST(Keywords, PaddedLookupDependsOnTheWordAloneNotOnTheBytesAfterIt) {
+    // The scanners look words up where they stand in the source, followed by whatever comes
+    // next: every entry and every entry cut short by one character must be judged the same
+    // whatever follows.
+    struct Set {
+        TSourceLanguage Language;
+        const KeywordSet& Keywords;
+    };
+    for (const Set& set : {Set{slAssembler, AssemblerKeywordSet}, Set{slCpp, CppKeywordSet},
+                           Set{slJava, JavaKeywordSet}, Set{slJavaScript, JavaScriptKeywordSet},
+                           Set{slPascal, PascalKeywordSet}, Set{slVBScript, VBScriptKeywordSet},
+                           Set{slVisualBasic, VisualBasicKeywordSet}}) {
+        for (std::string_view entry : KeywordTable(set.Language)) {
+            for (const std::size_t size : {entry.size(), entry.size() - 1}) {
+                const std::string_view word = entry.substr(0, size);
+                if (word.empty()) continue;
+                const bool keyword = IsKeyword(set.Language, word);
+                for (const char after : {'\0', ' ', '\t', '\n', '(', '&', 'e', 'Z', '\xE8'}) {
+                    std::string source(word);
+                    source.append(2 * MaxKeywordLength, after);
+                    EXPECT_EQ(set.Keywords.ContainsPadded(std::string_view(source.data(), size)),
+                              keyword)
+                        << word << " followed by byte " << int(after);
+                }
+            }
+        }
+    }
+}
+
 TEST(Keywords, NumberStart) {
     for (std::string_view word : {"0", "9abc", "$", "$FF", "0x1F", "10h", "1e5"})
         EXPECT_TRUE(IsNumberStart(word)) << word;

@@ -147,6 +147,68 @@ TEST_F(SourceEncodingTest, WhichSourcesGiveUtf8Pages) {
     }
 }
 
+TEST_F(SourceEncodingTest, AFileIsDecidedByAllOfItWhereverTheDecidingByteStands) {
+    // A file is read once: its page is begun with what its first bytes say and begun again when a
+    // later byte says otherwise. Whatever the way, the page must be the one that the setting
+    // the whole file calls for writes.
+    const std::size_t block = 64 * 1024;
+    const std::size_t chunk = SourceReader::DefaultChunkSize;
+    const auto ascii = [](std::size_t n) {
+        std::string s;
+        while (s.size() < n)
+            s += "procedure Line; begin x := 1 & 2 < 3; end;\n";
+        s.resize(n);
+        return s;
+    };
+    const std::size_t big = 3 * chunk + 12345;
+    const struct {
+        const char* what;
+        std::string source;
+        bool utf8;
+    } cases[] = {
+        {"UTF-8 from the first line on", CzechUtf8 + ascii(big), true},
+        {"ASCII, then UTF-8 astride the first block's end", ascii(block - 1) + CzechUtf8, true},
+        {"ASCII, then UTF-8 just after the first block", ascii(block) + CzechUtf8 + ascii(9), true},
+        {"ASCII, then UTF-8 astride a read chunk", ascii(chunk - 2) + CzechUtf8 + ascii(big), true},
+        {"ASCII, then UTF-8 in the last line", ascii(big) + CzechUtf8, true},
+        {"UTF-8, then a stray byte far on", CzechUtf8 + ascii(big) + "\xE8\n", false},
+        {"UTF-8, then a character cut by the end", CzechUtf8 + ascii(big) + "\xE6\x97", false},
+        {"ASCII, then UTF-8, then a stray byte", ascii(big) + CzechUtf8 + ascii(big) + "\x80",
+         false},
+        {"ASCII, then a stray byte, then UTF-8", ascii(big) + CzechCp1250 + CzechUtf8, false},
+        {"ASCII only", ascii(big), false},
+    };
+    // A UTF-8 page keeps a UTF-8 name in its title as it is, twice as long as in Windows-1250.
+    const std::string czechName = "\xC5\x99\xC5\xA1\xC4\x8D\xC5\xBE\xC3\xBD\xC3\xA1\xC3\xAD"
+                                  "\xC3\xA9\xC5\xAF\xC3\xBA.txt";
+    // With a Czech font name the markup around words differs between the two code pages, so a
+    // page begun in the wrong one is written again rather than carried over.
+    THTMLStyles czech{};
+    czech[hiNormalText].FontName = "P\xEDsmo \xC8"; // "Písmo Č" in Windows-1250
+    SaveStyle(ctx.ProgramDir, "Czech", czech, false);
+    for (const char* styleName : {"Missing", "Czech"})
+        for (const auto& c : cases) {
+            ctx.StyleName = styleName;
+            ctx.Options.HighlightMethod = hmCssStyle;
+            for (const std::string& name : {std::string("s.txt"), czechName}) {
+                const std::string what = std::string(c.what) + ", " + name + ", " + styleName;
+                const std::string expected =
+                    FilePage(c.source, c.utf8 ? seUtf8 : seWindows1250, name);
+                EXPECT_EQ(DeclaredCharset(expected), c.utf8 ? "UTF-8" : "windows-1250") << what;
+                // Written as a new file and over an existing page.
+                std::filesystem::remove(dir / "page.html");
+                EXPECT_TRUE(FilePage(c.source, seAuto, name) == expected) << what << ", a new page";
+                WriteFile(dir / "page.html", std::string(2 * big, '#'));
+                EXPECT_TRUE(FilePage(c.source, seAuto, name) == expected)
+                    << what << ", over a page";
+                ctx.Options.UseXhtml = true;
+                const std::string xhtml = FilePage(c.source, c.utf8 ? seUtf8 : seWindows1250, name);
+                EXPECT_TRUE(FilePage(c.source, seAuto, name) == xhtml) << what << ", XHTML";
+                ctx.Options.UseXhtml = false;
+            }
+        }
+}
+
 TEST_F(SourceEncodingTest, TheSourcesBytesPassUnchanged) {
     for (const std::string& source :
          {CzechUtf8, CzechCp1250, JapaneseUtf8, "\xEF\xBB\xBF" + CzechUtf8, AstrideTheReadBlock()})
