@@ -8,11 +8,17 @@
 
 namespace kavro::bench {
 
+// Placed at a 64-byte boundary, loops too, so that where the linker puts it does not move its
+// time (unaligned, it ran up to a fifth slower in one build than in another). clang has no
+// per-function loop alignment: there the function alone is placed.
+#if defined(__clang__)
+#define KAVRO_FLOOR_PLACED [[gnu::noinline, gnu::aligned(64)]]
+#else
+#define KAVRO_FLOOR_PLACED [[gnu::noinline, gnu::aligned(64), gnu::optimize("align-loops=64")]]
+#endif
+
 /// Copies everything from `in` to `out`, escaping the three characters. False on a failure.
-/// Placed at a 64-byte boundary, loops too, so that where the linker puts it does not move its
-/// time (unaligned, it ran up to a fifth slower in one build than in another).
-[[gnu::noinline, gnu::aligned(64), gnu::optimize("align-loops=64")]] inline bool
-CopyEscaped(int in, int out) {
+KAVRO_FLOOR_PLACED inline bool CopyEscaped(int in, int out) {
     constexpr std::size_t Size = 64 * 1024;
     static char input[Size];
     static char output[Size + 8];
@@ -50,3 +56,5 @@ CopyEscaped(int in, int out) {
 }
 
 } // namespace kavro::bench
+
+#undef KAVRO_FLOOR_PLACED
