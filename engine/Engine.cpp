@@ -19,7 +19,6 @@
 #include <fcntl.h>
 #include <functional>
 #include <limits>
-#include <memory>
 #include <optional>
 #include <sys/stat.h>
 #include <system_error>
@@ -90,11 +89,24 @@ TargetWriter::WriteFunction WriteTo(int fd, std::string name) {
     };
 }
 
+/// Writes all of [data, data + size) at `offset` of `fd`.
+void PwriteAll(int fd, const char* data, std::size_t size, off_t offset, const std::string& name) {
+    while (size != 0) {
+        const ssize_t done = ::pwrite(fd, data, size, offset);
+        if (done < 0 && errno == EINTR) continue;
+        if (done <= 0)
+            throw EInOutError("Unable to write to " + name + ": " + Reason(done < 0 ? errno : EIO));
+        data += done;
+        size -= static_cast<std::size_t>(done);
+        offset += done;
+    }
+}
+
 /// Moves `size` bytes of the file `fd` from offset `from` to offset `to`, in blocks taken in the
 /// order that never overwrites a byte before it has been moved.
 void MoveFileBytes(int fd, off_t from, off_t to, off_t size, const std::string& name) {
     if (from == to || size <= 0) return;
-    std::vector<char> buffer(static_cast<std::size_t>(std::min<off_t>(size, 256 * 1024)));
+    ScratchBuffer buffer(static_cast<std::size_t>(std::min<off_t>(size, 256 * 1024)));
     const auto block = static_cast<off_t>(buffer.size());
     const auto transfer = [&](off_t offset, off_t n) {
         for (off_t done = 0; done < n;) {
@@ -106,15 +118,7 @@ void MoveFileBytes(int fd, off_t from, off_t to, off_t size, const std::string& 
                                   Reason(got < 0 ? errno : EIO));
             done += got;
         }
-        for (off_t done = 0; done < n;) {
-            const ssize_t put = ::pwrite(fd, buffer.data() + done,
-                                         static_cast<std::size_t>(n - done), to + offset + done);
-            if (put < 0 && errno == EINTR) continue;
-            if (put <= 0)
-                throw EInOutError("Unable to write to " + name + ": " +
-                                  Reason(put < 0 ? errno : EIO));
-            done += put;
-        }
+        PwriteAll(fd, buffer.data(), static_cast<std::size_t>(n), to + offset, name);
     };
     if (to < from) {
         for (off_t offset = 0; offset < size; offset += block)
@@ -193,7 +197,7 @@ bool RegularFileIsUtf8(const ConversionContext& ctx, int fd, off_t offset, const
 /// at once) decides before the page is begun. A file that starts with a block of ASCII is begun
 /// as Windows-1250 and checked by the conversion's own reads: at the first byte above 127, the
 /// rest is read through. When it is UTF-8 after all, the page is carried over to a UTF-8 head
-/// (SwitchPage) or, where that cannot be done, the reads end there (the source looks exhausted)
+/// (SwitchToUtf8) or, where that cannot be done, the reads end there (the source looks exhausted)
 /// and the page is converted again from the start.
 class CodePageWatch {
 public:
@@ -211,8 +215,8 @@ public:
         Utf8 = atEnd && check_.Valid() && check_.SawNonAscii();
     }
 
-    /// Carries the page in work over to the code page: true when it has done so.
-    std::function<bool(bool utf8)> SwitchPage;
+    /// Carries the page in work over to UTF-8: true when it has done so.
+    std::function<bool()> SwitchToUtf8;
 
     /// `read` with the check on the way.
     SourceReader::ReadFunction Reads(SourceReader::ReadFunction read) {
@@ -230,7 +234,7 @@ public:
             watching_ = false;
             if (check_.Failed() || !RestIsUtf8()) return got; // Windows-1250, as begun
             Utf8 = true;
-            if (SwitchPage && SwitchPage(true)) return got;
+            if (SwitchToUtf8 && SwitchToUtf8()) return got;
             Restart = true;
             return 0;
         };
@@ -588,13 +592,13 @@ void ConvertFile(ConversionContext& ctx, const std::string& SourceFile,
     off_t headLength = -1;                // the bytes of its head, where a watch needs them
     std::optional<PageMarkup> switchedTo; // the markup of the code page it was carried over to
     if (watch) {
-        // The page so far has no byte above 127 but in its head, and it is carried over to the
-        // other code page when that gives the same markup around the words: a new head, and the
+        // The page so far has no byte above 127 but in its head, and it is carried over to
+        // UTF-8 when that gives the same markup around the words: a new head, and the
         // rest as it stands.
-        watch->SwitchPage = [&](bool utf8) {
+        watch->SwitchToUtf8 = [&] {
             if (writing == nullptr || headLength < 0) return false;
             MarkupOptions options = ctx.Options;
-            options.Utf8Page = utf8;
+            options.Utf8Page = true;
             PageMarkup markup;
             BuildMarkup(ctx.CurrentStyle, options, markup);
             if (markup.HighlightMarkup != ctx.Markup.HighlightMarkup) return false;
@@ -606,14 +610,14 @@ void ConvertFile(ConversionContext& ctx, const std::string& SourceFile,
                 PageBytes(ctx,
                           [&head](const char* data, std::size_t size) { head.append(data, size); }),
                 4096);
-            WriteHead(headWriter, markup, PageTitle(SourceFile, ctx.Options.UseXhtml, utf8));
+            WriteHead(headWriter, markup, PageTitle(SourceFile, ctx.Options.UseXhtml, true));
             headWriter.Flush();
             // The file is the page's own until it is committed: its body is moved in place.
             const auto newHead = static_cast<off_t>(head.size());
             const off_t end = written - headLength + newHead;
             MoveFileBytes(out, headLength, newHead, written - headLength, TargetFile);
-            if (::pwrite(out, head.data(), head.size(), 0) != static_cast<ssize_t>(head.size()) ||
-                (end < written && ::ftruncate(out, end) != 0) || ::lseek(out, end, SEEK_SET) != end)
+            PwriteAll(out, head.data(), head.size(), 0, TargetFile);
+            if ((end < written && ::ftruncate(out, end) != 0) || ::lseek(out, end, SEEK_SET) != end)
                 throw EInOutError("Unable to write to " + TargetFile + ": " + Reason(errno));
             switchedTo.emplace(std::move(markup));
             return true;

@@ -12,8 +12,6 @@
 
 #include <cstring>
 #include <string_view>
-#include <tuple>
-#include <type_traits>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -260,6 +258,14 @@ inline __m128i InRanges(__m128i x, const std::array<ByteRange, N>& ranges,
     ((any = _mm_or_si128(any, one(ranges[I]))), ...);
     return any;
 }
+
+/// The lanes of x whose bytes stop a search of the stop set Set, as a 16-bit mask.
+template <class Set>
+inline unsigned StopBits(__m128i x) {
+    const auto bits = static_cast<unsigned>(
+        _mm_movemask_epi8(InRanges(x, Set::Ranges, std::make_index_sequence<Set::Count>{})));
+    return Set::Inverted ? ~bits & 0xFFFFU : bits;
+}
 #endif
 
 /// The first byte from `q` on that `Stop` accepts, 16 bytes at a time: no branch per byte, so a
@@ -268,12 +274,9 @@ inline __m128i InRanges(__m128i x, const std::array<ByteRange, N>& ranges,
 template <class Scanner, class Stop>
 inline const char* FindStop(const char* q, IsaSse2) {
 #if defined(__SSE2__)
-    using Set = StopSet<Scanner, Stop>;
     for (;; q += 16) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
-        auto bits = static_cast<unsigned>(
-            _mm_movemask_epi8(InRanges(x, Set::Ranges, std::make_index_sequence<Set::Count>{})));
-        if constexpr (Set::Inverted) bits = ~bits & 0xFFFFU;
+        const unsigned bits = StopBits<StopSet<Scanner, Stop>>(x);
         if (bits != 0) return q + __builtin_ctz(bits);
     }
 #else
@@ -385,6 +388,13 @@ inline void ConvertWord(Scanner& s, SourceReader& in, TargetWriter& out, const c
     }
 }
 
+/// The first bytes of a number, "$" and the digits, as a stop set.
+struct NumberStarts {
+    static constexpr std::array<ByteRange, 2> Ranges{{{'$', '$'}, {'0', '9'}}};
+    static constexpr std::size_t Count = Ranges.size();
+    static constexpr bool Inverted = false;
+};
+
 /// Where a plain run ends, for a scanner whose words are all written as they stand but those that
 /// begin with one of its `MarkedWordStarts` (and that has no word rule besides): the first escape,
 /// rule byte or LF from `p` on, or the first such word's start, 16 bytes at a time. A run that
@@ -394,26 +404,14 @@ template <class Scanner>
 const char* PlainRunEnd(const char* p, const char* end) {
 #if defined(__SSE2__)
     static_assert(Scanner::MarkedWordStarts == std::string_view("$0123456789"));
-    using Stops = StopSet<Scanner, VerbatimEnd>;
-    using NonWord = StopSet<Scanner, WordEnd>;
-    const auto in = [](__m128i x, const auto& ranges) {
-        using Ranges = std::remove_cvref_t<decltype(ranges)>;
-        return InRanges(x, ranges, std::make_index_sequence<std::tuple_size_v<Ranges>>{});
-    };
     const char* q = p;
     for (;; q += 16) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
         const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q - 1));
-        __m128i stop = in(x, Stops::Ranges);
-        if constexpr (Stops::Inverted) stop = _mm_xor_si128(stop, _mm_set1_epi8(-1));
-        __m128i wordBreak = in(before, NonWord::Ranges);
-        if constexpr (NonWord::Inverted) wordBreak = _mm_xor_si128(wordBreak, _mm_set1_epi8(-1));
-        const __m128i digit =
-            _mm_cmplt_epi8(_mm_sub_epi8(x, _mm_set1_epi8(static_cast<char>('0' + 0x80))),
-                           _mm_set1_epi8(static_cast<char>(10 - 0x80)));
-        const __m128i marked = _mm_or_si128(digit, _mm_cmpeq_epi8(x, _mm_set1_epi8('$')));
-        stop = _mm_or_si128(stop, _mm_and_si128(marked, wordBreak));
-        const auto bits = static_cast<unsigned>(_mm_movemask_epi8(stop));
+        // A number starts where the byte before it belongs to no word.
+        const unsigned bits =
+            StopBits<StopSet<Scanner, VerbatimEnd>>(x) |
+            (StopBits<NumberStarts>(x) & StopBits<StopSet<Scanner, WordEnd>>(before));
         if (bits != 0) {
             q += __builtin_ctz(bits);
             break;
