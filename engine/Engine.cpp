@@ -195,10 +195,10 @@ bool RegularFileIsUtf8(const ConversionContext& ctx, int fd, off_t offset, const
 /// the file is read once where it can be. A first block that is the whole file, that is not
 /// UTF-8, or that holds UTF-8 (which one stray byte anywhere undoes: the rest is then read through
 /// at once) decides before the page is begun. A file that starts with a block of ASCII is begun
-/// as Windows-1250 and checked by the conversion's own reads: at the first byte above 127, the
-/// rest is read through. When it is UTF-8 after all, the page is carried over to a UTF-8 head
-/// (SwitchToUtf8) or, where that cannot be done, the reads end there (the source looks exhausted)
-/// and the page is converted again from the start.
+/// as Windows-1250 and checked by the conversion's own reads: at the first byte above 127, or
+/// where the conversion ends before the file does, the rest is read through. When it is UTF-8 after
+/// all, the page is carried over to a UTF-8 head (SwitchToUtf8) or, where that cannot be done, the
+/// reads end there (the source looks exhausted) and the page is converted again from the start.
 class CodePageWatch {
 public:
     CodePageWatch(const ConversionContext& ctx, int fd, off_t start, const std::string& name)
@@ -240,6 +240,16 @@ public:
         };
     }
 
+    /// After the conversion, which may have ended before the source did (at a line that begins
+    /// with Ctrl+Z): the rest decides too.
+    void Finish() {
+        if (!watching_) return;
+        watching_ = false;
+        if (ctx_.Cancelled() || !RestIsUtf8() || !check_.SawNonAscii()) return; // as begun
+        Utf8 = true;
+        if (!SwitchToUtf8 || !SwitchToUtf8()) Restart = true;
+    }
+
     /// Later reads may still change the code page.
     bool Watching() const { return watching_; }
 
@@ -249,11 +259,11 @@ public:
 private:
     static constexpr off_t FirstBlockSize = 64 * 1024;
 
-    /// Whether the file from the last read on keeps the text well-formed UTF-8 to its end.
+    /// Whether the file from the checked bytes on keeps the text well-formed UTF-8 to its end.
     bool RestIsUtf8() {
         ScratchBuffer scratch;
         bool atEnd = false;
-        CheckRegularFile(ctx_, fd_, start_ + served_, std::numeric_limits<off_t>::max(), name_,
+        CheckRegularFile(ctx_, fd_, start_ + seen_, std::numeric_limits<off_t>::max(), name_,
                          scratch, check_, atEnd);
         return atEnd && check_.Valid() && !ctx_.Cancelled();
     }
@@ -638,6 +648,7 @@ void ConvertFile(ConversionContext& ctx, const std::string& SourceFile,
         }
         writing = &writer;
         scanner(in, writer, EnvironmentOf(ctx));
+        if (watch) watch->Finish();
         writing = nullptr;
         if (switchedTo) {
             decided.Utf8 = watch->Utf8;

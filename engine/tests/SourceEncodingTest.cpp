@@ -148,9 +148,9 @@ TEST_F(SourceEncodingTest, WhichSourcesGiveUtf8Pages) {
 }
 
 TEST_F(SourceEncodingTest, AFileIsDecidedByAllOfItWhereverTheDecidingByteStands) {
-    // A file is read once: its page is begun with what its first bytes say and begun again when a
-    // later byte says otherwise. Whatever the way, the page must be the one that the setting
-    // the whole file calls for writes.
+    // A file is read once: its page is begun with what its first bytes say and carried over, or
+    // begun again, when a later byte says otherwise. Whatever the way, the page must be the one
+    // that the setting the whole file calls for writes.
     const std::size_t block = 64 * 1024;
     const std::size_t chunk = SourceReader::DefaultChunkSize;
     const auto ascii = [](std::size_t n) {
@@ -176,6 +176,17 @@ TEST_F(SourceEncodingTest, AFileIsDecidedByAllOfItWhereverTheDecidingByteStands)
         {"ASCII, then UTF-8, then a stray byte", ascii(big) + CzechUtf8 + ascii(big) + "\x80",
          false},
         {"ASCII, then a stray byte, then UTF-8", ascii(big) + CzechCp1250 + CzechUtf8, false},
+        {"ASCII, then UTF-8, then a character cut by the end",
+         ascii(big) + CzechUtf8 + ascii(big) + "\xE6\x97", false},
+        {"UTF-8, then a stray byte in the first block",
+         CzechUtf8 + ascii(999) + "\xE8" + ascii(big), false},
+        {"UTF-8, then a stray byte just after the first block",
+         CzechUtf8 + ascii(block) + "\x80" + ascii(big), false},
+        // The conversion ends at a line that begins with Ctrl+Z; the bytes after it decide too.
+        {"ASCII, then Ctrl+Z, then UTF-8 far on",
+         ascii(chunk) + "\n\x1A\n" + ascii(big) + CzechUtf8, true},
+        {"UTF-8, then Ctrl+Z, then a stray byte far on",
+         CzechUtf8 + ascii(chunk) + "\n\x1A\n" + ascii(big) + "\xE8", false},
         {"ASCII only", ascii(big), false},
     };
     // A UTF-8 page keeps a UTF-8 name in its title as it is, twice as long as in Windows-1250.
