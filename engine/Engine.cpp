@@ -231,23 +231,15 @@ public:
                 seen_ = served_;
             }
             if (!check_.SawNonAscii()) return got; // ASCII so far; at the end, Windows-1250
-            watching_ = false;
-            if (check_.Failed() || !RestIsUtf8()) return got; // Windows-1250, as begun
-            Utf8 = true;
-            if (SwitchToUtf8 && SwitchToUtf8()) return got;
-            Restart = true;
-            return 0;
+            DecideByTheRest();
+            return Restart ? 0 : got;
         };
     }
 
     /// After the conversion, which may have ended before the source did (at a line that begins
     /// with Ctrl+Z): the rest decides too.
     void Finish() {
-        if (!watching_) return;
-        watching_ = false;
-        if (ctx_.Cancelled() || !RestIsUtf8() || !check_.SawNonAscii()) return; // as begun
-        Utf8 = true;
-        if (!SwitchToUtf8 || !SwitchToUtf8()) Restart = true;
+        if (watching_) DecideByTheRest();
     }
 
     /// Later reads may still change the code page.
@@ -258,6 +250,15 @@ public:
 
 private:
     static constexpr off_t FirstBlockSize = 64 * 1024;
+
+    /// Ends the watch: the rest of the file is read through, and if the file is UTF-8 the page is
+    /// carried over to it or, where that cannot be done, marked to be written again.
+    void DecideByTheRest() {
+        watching_ = false;
+        if (check_.Failed() || !RestIsUtf8() || !check_.SawNonAscii()) return; // as begun
+        Utf8 = true;
+        if (!SwitchToUtf8 || !SwitchToUtf8()) Restart = true;
+    }
 
     /// Whether the file from the checked bytes on keeps the text well-formed UTF-8 to its end.
     bool RestIsUtf8() {
