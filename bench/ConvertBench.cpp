@@ -302,33 +302,24 @@ int main(int argc, char** argv) {
             }
             Samples floorTimes, engineTimes;
             // Each run writes a new file: truncating the last one would wait for its writeback.
-            SideBySide(
-                rounds, floorTimes, engineTimes,
-                [&](Samples& s) {
-                    fs::remove(copy);
-                    TimeInProcess(s, [&] { Floor(job.File, copy); });
-                },
-                [&](Samples& s) {
-                    fs::remove(page);
-                    TimeInProcess(s,
-                                  [&] { ConvertFile(ctx, job.File, page, job.Language.Language); });
-                });
+            const auto timeFloor = [&](Samples& s) {
+                fs::remove(copy);
+                TimeInProcess(s, [&] { Floor(job.File, copy); });
+            };
+            SideBySide(rounds, floorTimes, engineTimes, timeFloor, [&](Samples& s) {
+                fs::remove(page);
+                TimeInProcess(s, [&] { ConvertFile(ctx, job.File, page, job.Language.Language); });
+            });
             PrintRow(job.Name, static_cast<double>(fs::file_size(job.File)) / 1e6,
                      static_cast<double>(fs::file_size(page)) / 1e6, floorTimes, engineTimes, 1e3);
             if (io) {
                 // The floor against the page's input and output alone, in the same way.
                 const std::string pageBytes = Contents(page);
                 Samples floorAgain, alone;
-                SideBySide(
-                    rounds, floorAgain, alone,
-                    [&](Samples& s) {
-                        fs::remove(copy);
-                        TimeInProcess(s, [&] { Floor(job.File, copy); });
-                    },
-                    [&](Samples& s) {
-                        fs::remove(copy);
-                        TimeInProcess(s, [&] { PageInputOutput(job.File, pageBytes, copy); });
-                    });
+                SideBySide(rounds, floorAgain, alone, timeFloor, [&](Samples& s) {
+                    fs::remove(copy);
+                    TimeInProcess(s, [&] { PageInputOutput(job.File, pageBytes, copy); });
+                });
                 std::printf("|   the page's input and output alone | | | %.2f | %.2f | %.2f | %.2f "
                             "| %.2f | %.2f |\n",
                             Median(floorAgain.Wall) * 1e3, Median(alone.Wall) * 1e3,
