@@ -515,7 +515,7 @@ int ConvertBatch(const CommandLine& cmd, const Conversion& conversion, unsigned 
         err << messages.Text(Msg::ConversionCancelled) << '\n';
         return ExitCancelled;
     }
-    out << messages.Text(Msg::FilesConverted, 'd', std::to_string(count)) << '\n';
+    out << messages.Text(FilesConvertedMessage(count), 'd', std::to_string(count)) << '\n';
     return ExitConverted;
 }
 

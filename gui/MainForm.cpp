@@ -451,9 +451,9 @@ void TMainForm::ConvertBatch() {
         program_.ConversionCancelled = false;
         program_.ShowMessage(this, program_.Tr(Msg::ConversionCancelled));
     } else {
-        const std::string text =
-            FormatMessageArg(program_.Translator->TranslateText(MessageText(Msg::FilesConverted)),
-                             'd', std::to_string(count));
+        const std::string text = FormatMessageArg(
+            program_.Translator->TranslateText(MessageText(FilesConvertedMessage(count))), 'd',
+            std::to_string(count));
         program_.ShowMessage(this, FromCp1250(text));
     }
 }

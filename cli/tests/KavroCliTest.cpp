@@ -610,7 +610,7 @@ TEST_F(KavroCliTest, BatchExpandsPatternsIntoTheTargetFolder) {
     const ChildResult r = Run({"-MOREFILES", "src/*.pas", "src/missing.pas", "rel.txt", "src/*.htm",
                                "-DIR:out", Work("src") + "/?.js"});
     EXPECT_EQ(r.Status, 0) << r.Err;
-    EXPECT_EQ(r.Out, Say(Msg::FilesConverted, 'd', "5") + "\n");
+    EXPECT_EQ(r.Out, Say(FilesConvertedMessage(5), 'd', "5") + "\n");
     // A line that names nothing is said; the batch goes on.
     EXPECT_EQ(r.Err, Say(Msg::CliNothingMatches, 's', "src/missing.pas") + "\n");
     std::vector<std::string> made;
@@ -684,7 +684,7 @@ TEST_F(KavroCliTest, BatchJobsOfOnePageAreReported) {
     fs::create_directories(Work("out"));
     const ChildResult fine = Run({"-MOREFILES", "a.cpp", "b.txt", "a.cpp", "-DIR:out"});
     EXPECT_EQ(fine.Status, 0) << fine.Err;
-    EXPECT_EQ(fine.Out, Say(Msg::FilesConverted, 'd', "2") + "\n");
+    EXPECT_EQ(fine.Out, Say(FilesConvertedMessage(2), 'd', "2") + "\n");
     EXPECT_EQ(fine.Err, "");
 }
 
@@ -700,7 +700,7 @@ TEST_F(KavroCliTest, BatchShowsProgressOnlyOnATerminal) {
         GTEST_SKIP() << e.what();
     }
     EXPECT_EQ(r.Status, 0);
-    EXPECT_EQ(r.Out, Say(Msg::FilesConverted, 'd', "3") + "\n");
+    EXPECT_EQ(r.Out, Say(FilesConvertedMessage(3), 'd', "3") + "\n");
     EXPECT_NE(r.Err.find("[1/3] a.pas"), std::string::npos) << r.Err;
     EXPECT_TRUE(r.Err.ends_with("\r\x1b[K")) << r.Err; // the line is cleared at the end
     // Elsewhere (a pipe, a file) nothing but messages.

@@ -41,7 +41,7 @@ TEST(Run, ACancelBeforeTheWorkTouchesNoFile) {
     cancelled = false;
     std::ostringstream out, err;
     EXPECT_EQ(cli::run({"-MOREFILES", "*.pas"}, out, err, env), cli::ExitConverted);
-    EXPECT_EQ(out.str(), "Zkonvertováno 2 souborů.\n");
+    EXPECT_EQ(out.str(), "Zkonvertovány 2 soubory.\n");
     EXPECT_EQ(err.str(), "");
     EXPECT_NE(ReadFile(dir / "work/a.html"), "an old page");
 }
