@@ -120,6 +120,7 @@ TNastaveniForm::TNastaveniForm(KavroProgram& program, QWidget* parent)
         connect(selector, &TColorSelector::OnChangeColor, this,
                 [this, selector] { ZmenaBarvy(selector); });
     }
+    ui_->editFontSize->setAccessibleDescription(ui_->labelPismoVelikostJednotka->text());
     ui_->listJazyky->installEventFilter(this);
     FitCategoryList();
 
