@@ -154,6 +154,12 @@ void TNastaveniForm::SetCategoryNames(const QStringList& names) {
     FitCategoryList();
 }
 
+void TNastaveniForm::SetPaletteTexts(const QStringList& names, const QString& other) {
+    for (TColorSelector* selector :
+         {ui_->colorFontColor, ui_->colorBackColor, ui_->colorBorderColor})
+        selector->SetPaletteTexts(names, other);
+}
+
 void TNastaveniForm::FitCategoryList() {
     // As wide as its longest name needs, not wider.
     QListWidget* list = ui_->listStyles;

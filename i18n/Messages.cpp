@@ -35,6 +35,10 @@ constexpr std::array<std::string_view, static_cast<int>(Msg::Count)> Utf8Texts{
     "Všechny soubory",
     "K provedení této operace musíte mít nainstalovaný program Vosket. Více informací v "
     "dokumentaci.",
+    "Černá;Kaštanová;Zelená;Olivová;Námořnická "
+    "modř;Fialová;Modrozelená;Šedá;Stříbrná;Červená;Limetková;Žlutá;Modrá;Purpurová;Azurová;Bílá;"
+    "Mentolová;Nebeská modř;Krémová;Středně šedá",
+    "&Jiná...",
     "Použití:",
     "kavro-cli [volby] zdroj [cíl]",
     "kavro-cli [volby] -MOREFILES soubor nebo vzor ...",

@@ -35,6 +35,10 @@ enum class Msg : int {
     AllFiles,
     // Language editor.
     EditorMissing,
+    // The colour selectors' palette.
+    PaletteColorList, ///< 20 parts: the names of the plain colours
+    PaletteOther,     ///< the choice that opens the colour dialog
+
     // kavro-cli.
     CliUsage,       ///< "Použití:" heading
     CliUsageSingle, ///< the single-file form
