@@ -521,30 +521,17 @@ int ConvertPipe(Conversion& conversion, const Environment& env, Messages& messag
     return FinalMessage(ctx, failed, messages, "-", false, err);
 }
 
-// The path as an absolute, normal path, for telling whether two paths name one file.
-std::string SamePathKey(const std::string& path) {
-    std::error_code ec;
-    return std::filesystem::absolute(path, ec).lexically_normal().string();
-}
-
-// Leaves one job for each page: a job whose page an earlier job of the batch writes would replace
-// that page. The same source again is dropped quietly; another source is reported. Returns
-// whether one was reported.
-bool DropJobsOfTheSamePage(std::vector<TConversionJob>& jobs, Messages& messages,
-                           std::ostream& err) {
-    std::map<std::string, std::string> sourceOfPage; // page key -> source key
+// Leaves one job for each page. A job whose page an earlier job writes is dropped: the same
+// source again quietly, another source with a report. Returns whether one was reported.
+bool ReportJobsOfTheSamePage(std::vector<TConversionJob>& jobs, Messages& messages,
+                             std::ostream& err) {
     bool reported = false;
-    std::erase_if(jobs, [&](const TConversionJob& job) {
-        const std::string source = SamePathKey(job.SourceFile);
-        const auto [at, added] = sourceOfPage.emplace(SamePathKey(job.TargetFile), source);
-        if (added) return false;
-        if (at->second != source) {
-            Say(err, messages.Text(Msg::CliSamePage, 's', EscapeControls(job.TargetFile)) + " (" +
-                         EscapeControls(job.SourceFile) + ")");
-            reported = true;
-        }
-        return true;
-    });
+    for (const TDroppedJob& dropped : DropJobsOfTheSamePage(jobs)) {
+        if (dropped.SameSource) continue;
+        Say(err, messages.Text(Msg::CliSamePage, 's', EscapeControls(dropped.Later.TargetFile)) +
+                     " (" + EscapeControls(dropped.Later.SourceFile) + ")");
+        reported = true;
+    }
     return reported;
 }
 
@@ -563,7 +550,7 @@ int ConvertBatch(const CommandLine& cmd, const Conversion& conversion, unsigned 
             Say(err, messages.Text(Msg::CliNothingMatches, 's', EscapeControls(line)));
         }
     }
-    bool failed = DropJobsOfTheSamePage(jobs, messages, err) || unreadable;
+    bool failed = ReportJobsOfTheSamePage(jobs, messages, err) || unreadable;
 
     std::size_t count = 0;
     {

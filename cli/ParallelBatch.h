@@ -20,9 +20,8 @@ struct JobOutcome {
 };
 
 /// The jobs in groups that share a file (as source or target): each group lists its job indexes
-/// in ascending order, and the groups are ordered by their first job. An existing file is known
-/// by its device and inode, so links and other spellings of its path meet; a missing one by its
-/// resolved folder and its name, after following a dangling link to the name it points to.
+/// in ascending order, and the groups are ordered by their first job. Files are told apart by
+/// their identity (TFileIdentities), so links and other spellings of a path meet.
 std::vector<std::vector<std::size_t>>
 GroupJobsBySharedFiles(const std::vector<TConversionJob>& jobs);
 

@@ -25,6 +25,7 @@ using kavro::testing::ChildResult;
 using kavro::testing::FolderContents;
 using kavro::testing::ReadFile;
 using kavro::testing::TempDir;
+using kavro::testing::WriteFile;
 namespace fs = std::filesystem;
 
 namespace {
@@ -660,8 +661,8 @@ TEST_F(KavroCliTest, PageOnStandardOutputHoldsNoMessage) {
     EXPECT_TRUE(fs::exists("/dev/stdout"));
 }
 
-// Two names of one page are one page: jobs whose targets meet through a dangling link run in
-// order on one worker, so the page is the later job's, whole.
+// Two names of one page are one page: a job whose page an earlier job writes through a dangling
+// link is not run, so the page is the earlier job's, whole.
 TEST_F(KavroCliTest, ParallelJobsMeetThroughADanglingLink) {
     std::string a, b;
     for (int i = 0; i < 20000; ++i) {
@@ -670,13 +671,15 @@ TEST_F(KavroCliTest, ParallelJobsMeetThroughADanglingLink) {
     }
     Source("src/a.pas", a);
     Source("src/b.pas", b);
-    const std::string pageB = PageOf({}, "b.pas", b);
+    const std::string pageA = PageOf({}, "a.pas", a);
     fs::create_directories(Work("out"));
     fs::create_symlink("b.html", Work("out/a.html"));
     const ChildResult r = Run({"-MOREFILES", "-JOBS:4", "-DIR:out", "src/*.pas"});
-    EXPECT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(r.Status, 1) << r.Err;
+    EXPECT_TRUE(r.Err.starts_with("kavro-cli: " + Say(Msg::CliSamePage, 's', "out/b.html")))
+        << r.Err;
     EXPECT_TRUE(fs::is_symlink(Work("out/a.html")));
-    EXPECT_EQ(ReadFile(Work("out/b.html")), pageB);
+    EXPECT_EQ(ReadFile(Work("out/b.html")), pageA);
 }
 
 // A file name never sends the terminal a control sequence, nor bytes that are no UTF-8.
@@ -783,6 +786,27 @@ TEST_F(KavroCliTest, BatchJobsOfOnePageAreReported) {
         fs::remove_all(Work("out"));
         fs::create_directories(Work("out"));
     }
+    // A page under another name (a link to it, existing or not yet) is the same page, whatever
+    // the number of workers.
+    Source("b.pas", "begin end.\r\n");
+    for (const bool pageExists : {false, true}) {
+        for (const std::string jobs : {"-JOBS:1", "-JOBS:15"}) {
+            fs::remove_all(Work("out"));
+            fs::create_directories(Work("out"));
+            if (pageExists) WriteFile(Work("out/a.html"), "old");
+            fs::create_symlink("a.html", Work("out/b.html"));
+            const ChildResult r = Run({jobs, "-MOREFILES", "a.pas", "b.pas", "-DIR:out"});
+            EXPECT_EQ(r.Status, 1) << jobs;
+            EXPECT_EQ(r.Err, Line(Say(Msg::CliSamePage, 's', "out/b.html") + " (b.pas)") +
+                                 Line(Say(Msg::ConversionErrors)))
+                << jobs;
+            EXPECT_NE(ReadFile(Work("out/a.html")).find("<title>a.pas</title>"), std::string::npos)
+                << jobs;
+            EXPECT_TRUE(fs::is_symlink(Work("out/b.html"))) << jobs;
+        }
+    }
+    fs::remove_all(Work("out"));
+    fs::create_directories(Work("out"));
     const ChildResult fine = Run({"-MOREFILES", "a.cpp", "b.txt", "a.cpp", "-DIR:out"});
     EXPECT_EQ(fine.Status, 0) << fine.Err;
     EXPECT_EQ(fine.Out, "");

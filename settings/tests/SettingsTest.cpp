@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <system_error>
+
 using namespace kavro;
 using kavro::testing::ListFolder;
 using kavro::testing::ReadFile;
@@ -199,12 +201,14 @@ TEST_F(SettingsFile, ReadOnlyModeWritesNothing) {
 
 TEST_F(SettingsFile, FailedSavesNameTheFileAndKeepTheOld) {
     WriteFile(dir / "plain", "a file");
-    for (const std::string& programDir : {dir / "plain/", dir / "missing/"}) {
+    for (const auto& [programDir, error] :
+         {std::pair{dir / "plain/", ENOTDIR}, std::pair{dir / "missing/", ENOENT}}) {
         try {
             SaveSettings(programDir, TSettings{}, false);
             ADD_FAILURE() << "saved into " << programDir;
         } catch (const EInOutError& e) {
-            EXPECT_EQ(e.what(), "Unable to write to " + programDir + "kavro.ini");
+            EXPECT_EQ(e.what(), "Unable to write to " + programDir +
+                                    "kavro.ini: " + std::system_category().message(error));
         }
     }
     // A value that would break the file into more lines is refused before anything is written.
