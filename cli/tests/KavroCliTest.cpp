@@ -536,7 +536,7 @@ TEST_F(KavroCliTest, FaultyLanguageFiles) {
     partial.erase(line + 1, partial.find('\n', line + 1) - line);
     dir.Write("prog/jazyky/partial.lng", partial);
     // A line whose number is no number: the translator's error names the file and the line, and
-    // kavro-cli goes on with the translations read before it.
+    // kavro-cli goes on with every other line of the file.
     const std::string brokenText = "12a=x\r\n" + lng;
     dir.Write("prog/jazyky/broken.lng", brokenText);
     before = Take(program);
@@ -546,17 +546,15 @@ TEST_F(KavroCliTest, FaultyLanguageFiles) {
     EXPECT_EQ(r.Err, "kavro-cli: Soubor byl úspěšně zkonvertován.\n");
     fs::remove(Work("a.html"));
 
-    // The bad line comes first: the texts are the Czech ones.
-    const std::string error =
-        "kavro-cli: „12A“ není platné celé číslo (" + program + "/jazyky/broken.lng, line 1)\n";
+    const std::string error = "kavro-cli: '12A' is not a valid integer value (" + program +
+                              "/jazyky/broken.lng, line 1)\n";
     for (const std::string command : {"-HELP", "a.pas"}) {
         const ChildResult broken = Run({"-LANGUAGE:broken", command});
         EXPECT_EQ(broken.Status, 0) << command;
-        EXPECT_EQ(broken.Err,
-                  error +
-                      (command == "a.pas" ? "kavro-cli: Soubor byl úspěšně zkonvertován.\n" : ""))
+        // The bad line comes first: the texts are those of the lines after it.
+        EXPECT_EQ(broken.Err, error + (command == "a.pas" ? Line(Say(Msg::FileConverted)) : ""))
             << command;
-        EXPECT_EQ(broken.Out, command == "a.pas" ? "" : Run({"-LANGUAGE:czech", "-HELP"}).Out);
+        EXPECT_EQ(broken.Out, command == "a.pas" ? "" : Run({"-LANGUAGE:english", "-HELP"}).Out);
     }
     EXPECT_TRUE(Exists("a.html"));
     fs::remove(Work("a.html"));
