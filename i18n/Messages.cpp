@@ -67,6 +67,11 @@ constexpr std::array<std::string_view, static_cast<int>(Msg::Count)> Utf8Texts{
     "Roura bez -SYNTAX se konvertuje jako prostý text.",
     "Také --style=, --language=, --dir=, --syntax=, --format=, --method=, --encoding=, --jobs=, "
     "--morefiles, --readonly, --help, --version; -- ukončuje volby.",
+    "Soubor stylu %s se nepodařilo přečíst, a proto zůstává, jak je. Přepsat ho upraveným stylem?",
+    "Chyba: Jméno stylu nesmí obsahovat tečku! Soubor, jehož jméno začíná tečkou, je skrytý, a "
+    "jméno stylu končí před první tečkou jména jeho souboru.",
+    "Chyba: Jméno stylu je příliš dlouhé! Jméno jeho souboru smí mít nejvýše %d bajtů.",
+    "Chyba: Jméno stylu obsahuje znak, který kódování Windows-1250 nezná!",
 };
 
 } // namespace
