@@ -74,28 +74,10 @@ public:
     Messages(TQorTranslator& translator, const std::string& codeset)
         : translator_(translator), encoding_(codeset) {}
 
-    // The translation of a Czech text. A language file with a bad line raises its error again on
-    // every request: the translations read before that line are used instead.
-    std::string Translate(const std::string& text) {
-        if (!faulty_) {
-            try {
-                return translator_.TranslateText(text);
-            } catch (const EConvertError&) {
-                faulty_ = true;
-            }
-        }
-        for (const TTemplateItem& item : translator_.TemplateItems())
-            if (item.Text == text) return item.Translation;
-        return text;
-    }
+    // The translation of a Czech text; a text that the language file lacks stays Czech.
+    std::string Translate(const std::string& text) { return translator_.TranslateText(text); }
 
-    // A message without a translation (a language file that lacks it) is shown in Czech rather
-    // than as an empty line.
-    std::string Text(Msg id) {
-        std::string text = Translate(MessageText(id));
-        if (text.empty()) text = MessageText(id);
-        return encoding_.FromCp1250(text);
-    }
+    std::string Text(Msg id) { return encoding_.FromCp1250(Translate(MessageText(id))); }
     std::string Text(Msg id, char directive, std::string_view argument) {
         return FormatMessageArg(Text(id), directive, argument);
     }
@@ -104,7 +86,6 @@ public:
 private:
     TQorTranslator& translator_;
     TerminalEncoding encoding_;
-    bool faulty_ = false;
 };
 
 constexpr const char* HelpOption = "-HELP";

@@ -261,12 +261,8 @@ void TNastaveniForm::Schovat(QObject*) {
     const QListWidgetItem* language = ui_->listJazyky->currentItem();
     if (language != nullptr && language->isSelected()) {
         settings.UiLanguageFile = PathBytes(language->text());
-        Guarded([&] {
-            if (program_.Translator)
-                program_.Translator->SetLanguageFile(
-                    program_.Files.LanguageFile(settings.UiLanguageFile));
-            program_.Translate();
-        });
+        program_.LoadLanguageFile(this, program_.Files.LanguageFile(settings.UiLanguageFile));
+        Guarded([&] { program_.Translate(); });
     }
 }
 

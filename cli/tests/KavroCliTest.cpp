@@ -430,7 +430,7 @@ TEST_F(KavroCliTest, FaultyLanguageFiles) {
     partial.erase(line + 1, partial.find('\n', line + 1) - line);
     dir.Write("prog/jazyky/partial.lng", partial);
     // A line whose number is no number: the translator's error names the file and the line, and
-    // kavro-cli goes on with the translations read before it.
+    // kavro-cli goes on with every other line of the file.
     const std::string brokenText = "12a=x\r\n" + lng;
     dir.Write("prog/jazyky/broken.lng", brokenText);
     before = Take(program);
@@ -446,9 +446,9 @@ TEST_F(KavroCliTest, FaultyLanguageFiles) {
         const ChildResult broken = Run({"-LANGUAGE:broken", command});
         EXPECT_EQ(broken.Status, 0) << command;
         EXPECT_EQ(broken.Err, error) << command;
-        // The bad line comes first: the texts are the Czech ones.
-        EXPECT_EQ(broken.Out, command == "a.pas" ? "Soubor byl úspěšně zkonvertován.\n"
-                                                 : Run({"-LANGUAGE:czech", "-HELP"}).Out);
+        // The bad line comes first: the texts are those of the lines after it.
+        EXPECT_EQ(broken.Out, command == "a.pas" ? "The file was converted successfully.\n"
+                                                 : Run({"-LANGUAGE:english", "-HELP"}).Out);
     }
     EXPECT_TRUE(Exists("a.html"));
     fs::remove(Work("a.html"));

@@ -75,6 +75,12 @@ TEST_F(SettingsFile, ValuesAsTheyAreRead) {
         {"[Obecne]\nJazyk= \"AUTODETEKCE\" \n", "english.lng", 0, false, 2},
         {"[Obecne]\nJazyk=czech.lng\n", "czech.lng", 0, false, 2},
         {"[Obecne]\nJazyk=Autodetekce.lng\n", "Autodetekce.lng", 0, false, 2},
+        // A language file lies in jazyky/: anything else is refused, as if nothing were set.
+        {"[Obecne]\nJazyk=../../etc/passwd\n", "english.lng", 0, false, 2},
+        {"[Obecne]\nJazyk=/etc/passwd\n", "english.lng", 0, false, 2},
+        {"[Obecne]\nJazyk=..\n", "english.lng", 0, false, 2},
+        {"[Obecne]\nJazyk=sub/czech.lng\n", "english.lng", 0, false, 2},
+        {"[Obecne]\nJazyk=..czech.lng\n", "..czech.lng", 0, false, 2},
         {"[Obecne]\nProgramovaci jazyk=5\n", "english.lng", 5, false, 2},
         {"[Obecne]\nProgramovaci jazyk=$7\n", "english.lng", 7, false, 2},
         {"[Obecne]\nProgramovaci jazyk=-3\n", "english.lng", -3, false, 2},
