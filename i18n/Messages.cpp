@@ -96,6 +96,11 @@ constexpr std::array<std::string_view, static_cast<int>(Msg::Count)> Utf8Texts{
     "jméno souboru je příliš dlouhé",
     "chyba vstupu nebo výstupu",
     "soubor je příliš velký",
+    "Soubor stylu %s se nepodařilo přečíst, a proto zůstává, jak je. Přepsat ho upraveným stylem?",
+    "Chyba: Jméno stylu nesmí obsahovat tečku! Soubor, jehož jméno začíná tečkou, je skrytý, a "
+    "jméno stylu končí před první tečkou jména jeho souboru.",
+    "Chyba: Jméno stylu je příliš dlouhé! Jméno jeho souboru smí mít nejvýše %d bajtů.",
+    "Chyba: Jméno stylu obsahuje znak, který kódování Windows-1250 nezná!",
 };
 
 } // namespace

@@ -96,6 +96,11 @@ enum class Msg : int {
     ReasonNameTooLong,
     ReasonIo,
     ReasonTooLarge,
+    // Settings dialog: style files and style names.
+    ReplaceUnreadStyle, ///< one %s: the style name
+    StyleNameDot,
+    StyleNameTooLong, ///< one %d: the most bytes a style's file name may have before ".ini"
+    StyleNameUnmappable,
     Count
 };
 
