@@ -282,7 +282,7 @@ TEST_F(KavroCliTest, MessagesInCzechAndEnglish) {
         {{"--quiet", "-MOREFILES", "a.pas"}, 0, "", ""},
         {{"-MOREFILES", "a.pas"},
          0,
-         "kavro-cli: Files converted: 1.\n",
+         "kavro-cli: 1 file converted.\n",
          "kavro-cli: Zkonvertován 1 soubor.\n"},
         {{"missing.pas"},
          1,
