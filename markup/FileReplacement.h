@@ -25,6 +25,11 @@ LinkTarget ResolveLinks(const std::string& path);
 /// ResolveLinks(path).Path.
 std::string FollowLinks(const std::string& path);
 
+/// Why the existing file `path` (its status `st`, links followed) is not to be replaced: its mode
+/// gives its owner no write permission (which holds for root too), or the user cannot write it.
+/// Nothing when it may be replaced.
+std::optional<std::string> ReadOnlyReason(const std::string& path, const struct stat& st);
+
 /// How PendingFile closes its file: ::close, unless a test puts a failing close in its place.
 extern int (*PendingFileClose)(int fd);
 
