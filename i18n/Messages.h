@@ -22,6 +22,7 @@ enum class Msg : int {
     ConversionCancelled,
     FileConverted,
     FilesConverted, ///< one %d: the count
+    CancelAndQuit,  ///< Exit while a conversion runs
     // Lists split by the refresh after translation (";" between the parts).
     SourceLanguageList,    ///< 9 parts: the language chooser
     HighlightCategoryList, ///< 6 parts: the settings dialog's category list
