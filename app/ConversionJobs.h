@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace kavro {
@@ -24,5 +25,31 @@ struct TConversionJob {
 std::string AddConversionJobs(const std::string& line, const std::string& htmlExtension,
                               const std::string& destinationDir,
                               std::vector<TConversionJob>& ConversionJobs);
+
+/// One name for every spelling of a file's path. An existing file is known by its device and
+/// inode, so links and other spellings of its path meet; a missing one by its resolved folder and
+/// its name, after following a dangling link to the name it points to.
+class TFileIdentities {
+public:
+    std::string Key(const std::string& path);
+
+private:
+    const std::string& ResolvedFolder(const std::string& folder);
+    std::unordered_map<std::string, std::string> folders_;
+};
+
+/// A job left out because an earlier job of the batch writes its page.
+struct TDroppedJob {
+    TConversionJob Later;   ///< the job left out
+    TConversionJob Earlier; ///< the job that writes the page
+    /// Both convert one source file (under any spelling): nothing is lost by leaving it out.
+    bool SameSource = false;
+};
+
+/// Leaves one job for each page: a job whose page an earlier job of the batch writes would
+/// replace that page, so it is taken out of ConversionJobs. Pages are told apart by file identity
+/// (TFileIdentities), so a symbolic link to another job's page is that page. Returns the jobs
+/// taken out, in batch order, each with the earlier job that keeps the page.
+std::vector<TDroppedJob> DropJobsOfTheSamePage(std::vector<TConversionJob>& ConversionJobs);
 
 } // namespace kavro

@@ -67,6 +67,41 @@ enum class Msg : int {
     CliUsageToOutput,
     CliPipeIsText,
     CliLongForms,
+    CliOptQuiet,
+    CliValidValues,   ///< one %s: the valid values
+    CliJobsRange,     ///< one %d: the most jobs
+    CliMissingValue,  ///< one %s: the option
+    CliNoSuchFolder,  ///< one %s: the folder
+    CliNotAFolder,    ///< one %s: the file
+    CliNotRecognised, ///< one %s: the source file
+    CliOutputUnwritable,
+    // The core's error forms, as kavro-cli translates them; one %s: the file.
+    ErrorOpen,
+    ErrorRead,
+    ErrorWrite,
+    ErrorCreate,
+    ErrorNotInteger, ///< one %s: the text
+    // The reasons after an error form's ": ".
+    ReasonIsSource,
+    ReasonExistingSource,
+    ReasonLeadsToSource, ///< one %s: the source file
+    ReasonNoEntry,
+    ReasonAccess,
+    ReasonNotPermitted,
+    ReasonIsDirectory,
+    ReasonNotDirectory,
+    ReasonNoSpace,
+    ReasonQuota,
+    ReasonReadOnly,
+    ReasonLoop,
+    ReasonNameTooLong,
+    ReasonIo,
+    ReasonTooLarge,
+    // Settings dialog: style files and style names.
+    ReplaceUnreadStyle, ///< one %s: the style name
+    StyleNameDot,
+    StyleNameTooLong, ///< one %d: the most bytes a style's file name may have before ".ini"
+    StyleNameUnmappable,
     Count
 };
 

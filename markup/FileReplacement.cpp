@@ -11,6 +11,7 @@
 #include <random>
 #include <sys/stat.h>
 #include <sys/vfs.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace kavro {
@@ -93,6 +94,13 @@ LinkTarget ResolveLinks(const std::string& path) {
 
 std::string FollowLinks(const std::string& path) {
     return ResolveLinks(path).Path;
+}
+
+std::optional<std::string> ReadOnlyReason(const std::string& path, const struct stat& st) {
+    if ((st.st_mode & S_IWUSR) == 0) return "the file is read-only";
+    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT)
+        return std::system_category().message(errno);
+    return std::nullopt;
 }
 
 PendingFile::~PendingFile() {

@@ -2,6 +2,7 @@
 // once it is complete, so a failure, a cancel or a killed process leaves the old file as it was.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 
@@ -23,6 +24,11 @@ LinkTarget ResolveLinks(const std::string& path);
 
 /// ResolveLinks(path).Path.
 std::string FollowLinks(const std::string& path);
+
+/// Why the existing file `path` (its status `st`, links followed) is not to be replaced: its mode
+/// gives its owner no write permission (which holds for root too), or the user cannot write it.
+/// Nothing when it may be replaced.
+std::optional<std::string> ReadOnlyReason(const std::string& path, const struct stat& st);
 
 /// A new, empty file beside a target, put in its place by Commit. Until then it is the caller's
 /// alone; when it is not committed it is closed and removed on destruction.
