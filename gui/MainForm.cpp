@@ -61,6 +61,8 @@ constexpr QSize DesignedMinimum(388, 174);
 struct TMainForm::ConversionRun {
     ConversionContext Context;
     std::vector<TConversionJob> Jobs;
+    /// For each job, the error it is refused with in its turn, or nothing: it is converted.
+    std::vector<QString> Refusals;
     bool Batch = false;
     std::atomic<std::uint64_t> SourceSize{0}; ///< the single file's size, for the bar's share
     std::atomic<std::uint64_t> BytesRead{0};  ///< what the single file's conversion has read
@@ -410,13 +412,39 @@ void TMainForm::ConvertBatch() {
     for (const QString& line : lines)
         AddConversionJobs(PathBytes(line), program_.Settings.HtmlExtension,
                           program_.Options.DestinationDir, jobs);
-    StartConversion(std::move(jobs), true);
+    // One job for each page: the same source again is left out; another source whose page an
+    // earlier job writes keeps its turn, in which it is reported as an error naming both files.
+    std::vector<TConversionJob> kept = jobs;
+    const std::vector<TDroppedJob> dropped = DropJobsOfTheSamePage(kept);
+    std::vector<TConversionJob> batch;
+    std::vector<QString> refusals;
+    std::size_t k = 0, d = 0;
+    for (TConversionJob& job : jobs) {
+        if (k < kept.size() && job == kept[k]) {
+            ++k;
+            refusals.emplace_back();
+        } else if (const TDroppedJob& later = dropped[d++]; !later.SameSource) {
+            const std::string text =
+                FormatMessageArg(Cp1250ToUtf8(program_.Translator->TranslateText(
+                                     MessageText(Msg::SamePageWrittenBy))),
+                                 's', later.Earlier.SourceFile);
+            refusals.push_back(QString::fromUtf8(text) + QStringLiteral(" (") +
+                               PathText(job.SourceFile) + u')');
+        } else {
+            continue;
+        }
+        batch.push_back(std::move(job));
+    }
+    StartConversion(std::move(batch), true, std::move(refusals));
 }
 
 // Shows the progress dialog and starts the worker; the window's event loop goes on meanwhile.
-void TMainForm::StartConversion(std::vector<TConversionJob> jobs, bool batch) {
+void TMainForm::StartConversion(std::vector<TConversionJob> jobs, bool batch,
+                                std::vector<QString> refusals) {
     auto run = std::make_unique<ConversionRun>();
     run->Jobs = std::move(jobs);
+    run->Refusals = std::move(refusals);
+    run->Refusals.resize(run->Jobs.size());
     run->Batch = batch;
     if (!run->Jobs.empty()) {
         run->Context = NewContext();
@@ -458,6 +486,14 @@ void TMainForm::RunConversion(ConversionRun& run) {
             struct stat info {};
             if (::stat(job.SourceFile.c_str(), &info) == 0)
                 run.SourceSize = static_cast<std::uint64_t>(info.st_size);
+        }
+        if (!run.Refusals[i].isEmpty()) {
+            if (ctx.Cancelled()) continue; // passed over like the jobs the driver returns from
+            run.Failed = true;
+            QMetaObject::invokeMethod(
+                this, [this, &run, i] { program_.ShowMessage(this, run.Refusals[i]); },
+                Qt::BlockingQueuedConnection);
+            continue;
         }
         const int index = sourceLanguage_.load();
         const auto language = static_cast<TSourceLanguage>(index < 0 || index > slText ? 0 : index);

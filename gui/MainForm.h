@@ -69,7 +69,8 @@ private:
     void ConvertBatch();
     ConversionContext NewContext();
     // The conversion command on its worker thread, and what the window does for it.
-    void StartConversion(std::vector<TConversionJob> jobs, bool batch);
+    void StartConversion(std::vector<TConversionJob> jobs, bool batch,
+                         std::vector<QString> refusals = {});
     void RunConversion(ConversionRun& run);
     void ShowJob(std::size_t index);
     void ShowBytesRead();

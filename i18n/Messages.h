@@ -21,8 +21,9 @@ enum class Msg : int {
     LanguageNotRecognised,
     ConversionCancelled,
     FileConverted,
-    FilesConverted, ///< one %d: the count
-    CancelAndQuit,  ///< Exit while a conversion runs
+    FilesConverted,    ///< one %d: the count
+    CancelAndQuit,     ///< Exit while a conversion runs
+    SamePageWrittenBy, ///< one %s: the batch's earlier source that writes the page
     // Lists split by the refresh after translation (";" between the parts).
     SourceLanguageList,    ///< 9 parts: the language chooser
     HighlightCategoryList, ///< 6 parts: the settings dialog's category list

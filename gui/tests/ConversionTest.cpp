@@ -178,6 +178,63 @@ TEST_F(Conversion, BatchLeavesUnrecognisedFilesOutOfTheCountWithoutAMessage) {
     EXPECT_FALSE(fs::exists(Src("notes.html")));
 }
 
+// Jobs of one batch that would write one page: the first keeps it; a later one of another source
+// is an error in its turn, naming both files; the same source again is left out quietly.
+TEST_F(Conversion, JobsOfOneBatchNeverWriteOnePageTwice) {
+    for (const char* name : {"x.js", "x.vbs", "y.js", "example.pas", "example.js", "b.pas"})
+        t.folder.Write(std::string("src/") + name, "x\r\n");
+    fs::create_directory(t.folder / "out");
+    fs::create_directory(t.folder / "links");
+    fs::create_symlink("a.html", t.folder / "links/b.html");
+    const QString src = QString::fromStdString(t.folder / "src/");
+    const QString out = QString::fromStdString(t.folder / "out");
+    const auto refused = [&](const QString& later, const QString& earlier) {
+        return "Stejnou stránku zapisuje soubor " + earlier +
+               "; tento soubor nebyl zkonvertován. (" + later + ")";
+    };
+    const struct {
+        const char* what;
+        QStringList lines;
+        QString folder;
+        QStringList messages;
+        std::vector<std::pair<std::string, std::string>> pages; // page, the source in its title
+    } cases[] = {
+        {"*.js and *.vbs into one folder",
+         {src + "*.js", src + "*.vbs"},
+         out,
+         {refused(src + "x.vbs", src + "x.js"), Errors},
+         {{"out/x.html", "x.js"}, {"out/y.html", "y.js"}}},
+        {"example.* beside the sources",
+         {"example.*"},
+         {},
+         {refused(src + "example.pas", src + "example.js"), Errors},
+         {{"src/example.html", "example.js"}}},
+        {"one source under two spellings",
+         {"b.pas", src + "b.*", "./b.pas"},
+         {},
+         {Count(1)},
+         {{"src/b.html", "b.pas"}}},
+        {"a link to another job's page",
+         {"a.pas", "b.pas"},
+         QString::fromStdString(t.folder / "links"),
+         {refused("b.pas", "a.pas"), Errors},
+         {{"links/a.html", "a.pas"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& [page, title] : c.pages)
+            fs::remove(t.folder / page);
+        Batch(c.lines, c.folder);
+        Convert();
+        EXPECT_EQ(t.dialogs.Messages(), c.messages);
+        for (const auto& [page, title] : c.pages)
+            EXPECT_NE(ReadFile(t.folder / page).find("<title>" + title + "</title>"),
+                      std::string::npos)
+                << page;
+    }
+    EXPECT_TRUE(fs::is_symlink(t.folder / "links/b.html"));
+}
+
 TEST_F(Conversion, BatchErrorsAreShownPerFileAndReplaceTheCount) {
     t.folder.Write("src/b.pas", "x\r\n");
     Batch({"a.pas", "b.pas"}, QString::fromStdString(t.folder / "no-such-folder"));
