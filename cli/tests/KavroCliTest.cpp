@@ -282,8 +282,8 @@ TEST_F(KavroCliTest, MessagesInCzechAndEnglish) {
         {{"--quiet", "-MOREFILES", "a.pas"}, 0, "", ""},
         {{"-MOREFILES", "a.pas"},
          0,
-         "kavro-cli: Files converted: 1.\n",
-         "kavro-cli: Zkonvertováno 1 souborů.\n"},
+         "kavro-cli: 1 file converted.\n",
+         "kavro-cli: Zkonvertován 1 soubor.\n"},
         {{"missing.pas"},
          1,
          "kavro-cli: Unable to open missing.pas: No such file or directory\n"
@@ -696,7 +696,7 @@ TEST_F(KavroCliTest, ControlCharactersOfNamesAreEscaped) {
     EXPECT_NE(named.Err.find("(caf\\xe9.txt)"), std::string::npos) << named.Err;
     const ChildResult missing = Run({"-MOREFILES", "x\xc3(*.txt"});
     EXPECT_EQ(missing.Err, Line(Say(Msg::CliNothingMatches, 's', "x\\xc3(*.txt")) +
-                               Line(Say(Msg::FilesConverted, 'd', "0")));
+                               Line(Say(FilesConvertedMessage(0), 'd', "0")));
 }
 
 TEST_F(KavroCliTest, PipeReadsStandardInputAndWritesThePage) {
@@ -734,7 +734,7 @@ TEST_F(KavroCliTest, BatchExpandsPatternsIntoTheTargetFolder) {
     EXPECT_EQ(r.Out, "");
     // A line that names nothing is said; the batch goes on.
     EXPECT_EQ(r.Err, Line(Say(Msg::CliNothingMatches, 's', "src/missing.pas")) +
-                         Line(Say(Msg::FilesConverted, 'd', "5")));
+                         Line(Say(FilesConvertedMessage(5), 'd', "5")));
     std::vector<std::string> made;
     for (const auto& [name, page] : Pages(Work("out")))
         made.push_back(name);
@@ -828,7 +828,7 @@ TEST_F(KavroCliTest, BatchJobsOfOnePageAreReported) {
     const ChildResult fine = Run({"-MOREFILES", "a.cpp", "b.txt", "a.cpp", "-DIR:out"});
     EXPECT_EQ(fine.Status, 0) << fine.Err;
     EXPECT_EQ(fine.Out, "");
-    EXPECT_EQ(fine.Err, Line(Say(Msg::FilesConverted, 'd', "2")));
+    EXPECT_EQ(fine.Err, Line(Say(FilesConvertedMessage(2), 'd', "2")));
 }
 
 TEST_F(KavroCliTest, BatchShowsProgressOnlyOnATerminal) {
@@ -847,10 +847,10 @@ TEST_F(KavroCliTest, BatchShowsProgressOnlyOnATerminal) {
     EXPECT_NE(r.Err.find("[1/3] a.pas"), std::string::npos) << r.Err;
     // The line is cleared before the count.
     EXPECT_TRUE(
-        r.Err.ends_with("\r\x1b[Kkavro-cli: " + Say(Msg::FilesConverted, 'd', "3") + "\r\n"))
+        r.Err.ends_with("\r\x1b[Kkavro-cli: " + Say(FilesConvertedMessage(3), 'd', "3") + "\r\n"))
         << r.Err; // the terminal ends its lines with CR LF
     // Elsewhere (a pipe, a file) nothing but messages.
-    EXPECT_EQ(Run({"-MOREFILES", "*.pas"}).Err, Line(Say(Msg::FilesConverted, 'd', "3")));
+    EXPECT_EQ(Run({"-MOREFILES", "*.pas"}).Err, Line(Say(FilesConvertedMessage(3), 'd', "3")));
 }
 
 TEST_F(KavroCliTest, BatchReportsEachFailureAndGoesOn) {
@@ -939,8 +939,10 @@ bool WritesInto(pid_t pid, const std::string& folder) {
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(fds, ec)) {
         const std::string fd = entry.path().filename().string();
-        const std::string flags =
-            ReadFile("/proc/" + std::to_string(pid) + "/fdinfo/" + fd).substr(0, 200);
+        // A descriptor closed meanwhile has no information left.
+        std::ifstream info("/proc/" + std::to_string(pid) + "/fdinfo/" + fd);
+        std::string flags(200, '\0');
+        flags.resize(static_cast<std::size_t>(info.read(flags.data(), 200).gcount()));
         const auto at = flags.find("flags:");
         const bool writing = at != std::string::npos &&
                              (std::stoul(flags.substr(at + 6), nullptr, 8) & O_ACCMODE) != O_RDONLY;
@@ -950,8 +952,9 @@ bool WritesInto(pid_t pid, const std::string& folder) {
     return false;
 }
 
-// Pages in work are written beside their targets under names that begin with "." and end in
-// ".tmp" when they replace a file; the first such name in a folder, or "".
+// A page in work that has a name: one beside its target whose name begins with "." and ends in
+// ".tmp"; the first such name in a folder, or "". Where the file system allows, a page in work has
+// no name at all, so that nothing is left behind when the process is killed.
 std::string PageInWork(const std::string& folder) {
     for (const auto& entry : fs::directory_iterator(folder)) {
         const std::string name = entry.path().filename().string();
@@ -1009,9 +1012,9 @@ TEST_F(KavroCliTest, CtrlCStopsInTheMiddleOfALongLine) {
     fs::resize_file(Work("long.txt"), std::uintmax_t{1} << 30); // sparse: no disk space
     dir.Write("work/long.html", "old");
     ChildProcess child(program + "/kavro-cli", {"long.txt"}, work, Environment());
-    for (int i = 0; i < 6000 && PageInWork(work).empty(); ++i)
+    for (int i = 0; i < 6000 && !WritesInto(child.Pid(), work); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_NE(PageInWork(work), "");
+    ASSERT_TRUE(WritesInto(child.Pid(), work));
     ASSERT_EQ(kill(child.Pid(), SIGINT), 0);
     const ChildResult r = child.Finish();
     EXPECT_EQ(r.Status, 130) << r.Err;
@@ -1019,7 +1022,7 @@ TEST_F(KavroCliTest, CtrlCStopsInTheMiddleOfALongLine) {
     EXPECT_EQ(PageInWork(work), "");
 }
 
-// A batch killed outright leaves pages in work behind, but never a partial page under its final
+// A batch killed outright leaves no page in work behind, and never a partial page under its final
 // name: every page there is whole, the old one or the new one.
 TEST_F(KavroCliTest, KilledBatchLeavesNoPartialPage) {
     std::string text;
@@ -1036,15 +1039,17 @@ TEST_F(KavroCliTest, KilledBatchLeavesNoPartialPage) {
 
     ChildProcess child(program + "/kavro-cli", {"-MOREFILES", "-JOBS:4", "-DIR:out", "src/*.cpp"},
                        work, Environment());
-    for (int i = 0; i < 6000 && PageInWork(Work("out")).empty(); ++i)
+    for (int i = 0; i < 6000 && !WritesInto(child.Pid(), Work("out")); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_NE(PageInWork(Work("out")), "");
+    ASSERT_TRUE(WritesInto(child.Pid(), Work("out")));
     ASSERT_EQ(kill(child.Pid(), SIGKILL), 0);
     child.Finish();
     for (int i = 0; i < 40; ++i) {
         const std::string name = "out/f" + std::to_string(i) + ".html";
         EXPECT_EQ(ReadFile(Work(name)), page) << name;
     }
+    EXPECT_EQ(PageInWork(Work("out")), "");
+    EXPECT_EQ(std::distance(fs::directory_iterator(Work("out")), fs::directory_iterator()), 40);
 }
 
 // An existing source file is never replaced by a page: two sources given as source and target,
