@@ -25,6 +25,8 @@ constexpr std::array<std::string_view, static_cast<int>(Msg::Count)> Utf8Texts{
     "Zkonvertováno %d souborů.",
     "Zkonvertován %d soubor.",
     "Zkonvertovány %d soubory.",
+    "Probíhá konverze. Chcete ji přerušit a program ukončit?",
+    "Stejnou stránku zapisuje soubor %s; tento soubor nebyl zkonvertován.",
     "Autodetekce;Assembler;C++;Java;JavaScript;Pascal a Delphi;VBScript;Visual Basic;Textové "
     "soubory",
     "Normální text; Klíčové slovo; Komentář; Řetězec; Číslice; Assembler",
@@ -103,6 +105,9 @@ constexpr std::array<std::string_view, static_cast<int>(Msg::Count)> Utf8Texts{
     "jméno souboru je příliš dlouhé",
     "chyba vstupu nebo výstupu",
     "soubor je příliš velký",
+    "kavro [volby] [zdroj [cíl]]",
+    "kavro [volby] -MOREFILES soubor nebo vzor ...",
+    "Soubory uvedené na příkazovém řádku se hned zkonvertují a program pak skončí.",
     "Soubor stylu %s se nepodařilo přečíst, a proto zůstává, jak je. Přepsat ho upraveným stylem?",
     "Chyba: Jméno stylu nesmí obsahovat tečku! Soubor, jehož jméno začíná tečkou, je skrytý, a "
     "jméno stylu končí před první tečkou jména jeho souboru.",
