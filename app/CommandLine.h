@@ -14,11 +14,10 @@ struct CommandLine {
     bool MoreFilesMode = false;      ///< MOREFILES: later file arguments are batch lines
     bool FilesOnCommandLine = false; ///< a file argument was given: convert at once, then end
     std::string LanguageOverride;    ///< LANGUAGE: a language file that exists
-    std::string
-        StyleOverride; ///< STYLE: a style whose file exists, spelled as it is (Windows-1250)
-    std::string DestinationDir; ///< DIR: a directory that exists
-    std::string SourceFile;     ///< the single conversion's source
-    std::string TargetFile;     ///< the single conversion's target; empty: derived later
+    std::string StyleOverride;       ///< STYLE: a style whose file exists, as its file spells it
+    std::string DestinationDir;      ///< DIR: a directory that exists
+    std::string SourceFile;          ///< the single conversion's source
+    std::string TargetFile;          ///< the single conversion's target; empty: derived later
     /// File arguments after the target outside MOREFILES, each of which replaced the target.
     std::vector<std::string> ExtraFiles;
     std::vector<std::string> BatchLines; ///< file names and wildcard patterns after MOREFILES
