@@ -610,16 +610,16 @@ TEST_F(KavroCliTest, StyleNamesAreUtf8FileNames) {
     EXPECT_NE(help.Out.find(styles + "\n"), std::string::npos) << help.Out;
     const ChildResult lambda = Run({"-STYLE:\xCE\x9B", "a.pas"});
     EXPECT_EQ(lambda.Status, 2);
-    EXPECT_EQ(lambda.Err, Say(Msg::CliNoSuchStyle, 's', "\xCE\x9B") + "\n" + styles + "\n" +
-                              Say(Msg::CliSeeHelp, 's', "-HELP") + "\n");
+    EXPECT_EQ(lambda.Err, Line(Say(Msg::CliNoSuchStyle, 's', "\xCE\x9B")) + Line(styles) +
+                              Line(Say(Msg::CliSeeHelp, 's', "-HELP")));
 
     // An error names the file in UTF-8, the value from the file too.
     Source("a.pas", Pascal);
     const ChildResult bad = Run({"-STYLE:Tmav\xC3\xBD", "a.pas"});
     EXPECT_EQ(bad.Status, 1);
-    EXPECT_EQ(bad.Err, "'tmav\xC3\xA1' is not a valid integer value (" + program +
-                           "/styles/Tmav\xC3\xBD.ini, [Komentar] Font.Color)\n" +
-                           Say(Msg::ConversionErrors) + "\n");
+    EXPECT_EQ(bad.Err, Line("'tmav\xC3\xA1' is not a valid integer value (" + program +
+                            "/styles/Tmav\xC3\xBD.ini, [Komentar] Font.Color)") +
+                           Line(Say(Msg::ConversionErrors)));
 }
 
 TEST_F(KavroCliTest, BrokenStyleFileIsNamed) {
