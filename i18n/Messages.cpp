@@ -102,6 +102,9 @@ constexpr std::array<std::string_view, static_cast<int>(Msg::Count)> Utf8Texts{
     "jméno souboru je příliš dlouhé",
     "chyba vstupu nebo výstupu",
     "soubor je příliš velký",
+    "kavro [volby] [zdroj [cíl]]",
+    "kavro [volby] -MOREFILES soubor nebo vzor ...",
+    "Soubory uvedené na příkazovém řádku se hned zkonvertují a program pak skončí.",
     "Soubor stylu %s se nepodařilo přečíst, a proto zůstává, jak je. Přepsat ho upraveným stylem?",
     "Chyba: Jméno stylu nesmí obsahovat tečku! Soubor, jehož jméno začíná tečkou, je skrytý, a "
     "jméno stylu končí před první tečkou jména jeho souboru.",

@@ -102,6 +102,10 @@ enum class Msg : int {
     ReasonNameTooLong,
     ReasonIo,
     ReasonTooLarge,
+    // The desktop program's --help.
+    KavroUsageSingle,
+    KavroUsageBatch,
+    KavroFilesConvertAndEnd,
     // Settings dialog: style files and style names.
     ReplaceUnreadStyle, ///< one %s: the style name
     StyleNameDot,

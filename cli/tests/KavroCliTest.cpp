@@ -799,6 +799,26 @@ TEST_F(KavroCliTest, BatchExpandsPatternsIntoTheTargetFolder) {
                         "kavro-cli: Zkonvertováno 0 souborů.\n");
 }
 
+// A wildcard batch in a folder whose path is longer than PATH_MAX: the sources are named from the
+// current folder, as the pattern names them.
+TEST_F(KavroCliTest, BatchInAFolderDeeperThanPathMax) {
+    // 25 folders of 200 letters: 5000 bytes below the work folder.
+    const std::string script = R"(
+        folder=$(printf 'd%.0s' $(seq 200))
+        for i in $(seq 25); do mkdir "$folder" && cd -P "$folder" || exit 9; done
+        printf 'begin end.\r\n' > a.pas
+        printf 'int x;\r\n' > b.cpp
+        "$0" -MOREFILES '*.pas' '*.cpp' -JOBS:2; status=$?
+        test -f a.html && test -f b.html && grep -q '<title>a.pas</title>' a.html || status=8
+        cd "$1" && rm -rf "$folder"
+        exit $status)";
+    const ChildResult r =
+        ChildProcess("/bin/sh", {"-c", script, program + "/kavro-cli", work}, work, Environment())
+            .Finish(20000);
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(r.Err, Line(Say(Msg::FilesConverted, 'd', "2")));
+}
+
 // Two sources whose pages would have one name keep the first page; the second is reported and
 // not converted, and the count says how many pages were written.
 TEST_F(KavroCliTest, BatchJobsOfOnePageAreReported) {
