@@ -575,7 +575,7 @@ int ConvertBatch(const CommandLine& cmd, const Conversion& conversion, unsigned 
         Say(err, messages.Text(Msg::ConversionCancelled));
         return ExitCancelled;
     }
-    if (!quiet) Say(err, messages.Text(Msg::FilesConverted, 'd', std::to_string(count)));
+    if (!quiet) Say(err, messages.Text(FilesConvertedMessage(count), 'd', std::to_string(count)));
     return ExitConverted;
 }
 

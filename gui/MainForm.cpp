@@ -47,6 +47,9 @@ QStringList ToQStrings(const std::vector<std::string>& items) {
     return out;
 }
 
+// The plain colours of the colour selectors' palette.
+constexpr std::size_t PaletteColorCount = 20;
+
 // The window's size as designed, and the least it may shrink to; the layout may want more.
 constexpr QSize DesignedSize(388, 197);
 constexpr QSize DesignedMinimum(388, 174);
@@ -294,6 +297,13 @@ void TMainForm::PoPrekladu() {
     if (nastaveni_ != nullptr)
         nastaveni_->SetCategoryNames(
             ToQStrings(TranslateListMessage(translator, MessageText(Msg::HighlightCategoryList))));
+    // The colour selectors' palette.
+    if (nastaveni_ != nullptr)
+        nastaveni_->SetPaletteTexts(
+            ToQStrings(ListItemsOrCzech(
+                TranslateListMessage(translator, MessageText(Msg::PaletteColorList)),
+                SplitListMessage(MessageText(Msg::PaletteColorList)), PaletteColorCount)),
+            program_.Tr(Msg::PaletteOther));
     // 6. The CSS class names.
     ApplyClassNameList(TranslateListMessage(translator, MessageText(Msg::ClassNameList)),
                        program_.HighlightClassNames);
@@ -452,9 +462,9 @@ void TMainForm::ConvertBatch() {
         program_.ConversionCancelled = false;
         program_.ShowMessage(this, program_.Tr(Msg::ConversionCancelled));
     } else {
-        const std::string text =
-            FormatMessageArg(program_.Translator->TranslateText(MessageText(Msg::FilesConverted)),
-                             'd', std::to_string(count));
+        const std::string text = FormatMessageArg(
+            program_.Translator->TranslateText(MessageText(FilesConvertedMessage(count))), 'd',
+            std::to_string(count));
         program_.ShowMessage(this, FromCp1250(text));
     }
 }

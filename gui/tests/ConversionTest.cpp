@@ -36,7 +36,9 @@ const QString NotRecognised =
     U("Nepovedlo se automaticky rozpoznat programovací jazyk. Nastavte ho ručně.");
 const QString Cancelled = U("Konverze přerušena.");
 QString Count(int n) {
-    return U("Zkonvertováno %1 souborů.").arg(n);
+    if (n == 1) return U("Zkonvertován 1 soubor.");
+    return (n >= 2 && n <= 4 ? U("Zkonvertovány %1 soubory.") : U("Zkonvertováno %1 souborů."))
+        .arg(n);
 }
 
 std::string Repeated(const std::string& line, int times) {
@@ -292,7 +294,7 @@ TEST_F(Conversion, TheFinalMessagesFollowTheInterfaceLanguage) {
     EXPECT_EQ(t.dialogs.Calls.back().Title, "Kavro");
     Batch({"a.pas"});
     Convert();
-    EXPECT_EQ(t.dialogs.Messages(), QStringList{"Files converted: 1."});
+    EXPECT_EQ(t.dialogs.Messages(), QStringList{"1 file converted."});
 }
 
 TEST_F(Conversion, EnterPressesConvertExceptInTheBatchList) {
