@@ -24,6 +24,8 @@ enum class Msg : int {
     FilesConverted,    ///< one %d: the count; the form of 0 and of 5 files or more
     FilesConvertedOne, ///< one %d: the count; the form of 1 file
     FilesConvertedFew, ///< one %d: the count; the form of 2 to 4 files
+    CancelAndQuit,     ///< Exit while a conversion runs
+    SamePageWrittenBy, ///< one %s: the batch's earlier source that writes the page
     // Lists split by the refresh after translation (";" between the parts).
     SourceLanguageList,    ///< 9 parts: the language chooser
     HighlightCategoryList, ///< 6 parts: the settings dialog's category list
