@@ -41,6 +41,7 @@ constexpr std::array<std::string_view, static_cast<int>(Msg::Count)> Utf8Texts{
     "modř;Fialová;Modrozelená;Šedá;Stříbrná;Červená;Limetková;Žlutá;Modrá;Purpurová;Azurová;Bílá;"
     "Mentolová;Nebeská modř;Krémová;Středně šedá",
     "&Jiná...",
+    "d. M. yyyy",
     "Použití:",
     "kavro-cli [volby] zdroj [cíl]",
     "kavro-cli [volby] -MOREFILES soubor nebo vzor ...",
