@@ -92,8 +92,8 @@ enum class Msg : int {
     ErrorNotInteger, ///< one %s: the text
     // The reasons after an error form's ": ".
     ReasonIsSource,
-    ReasonExistingSource,
-    ReasonLeadsToSource, ///< one %s: the source file
+    ReasonExistingNonPage,
+    ReasonLeadsToNonPage, ///< one %s: the file it leads to
     ReasonNoEntry,
     ReasonAccess,
     ReasonNotPermitted,
