@@ -500,7 +500,7 @@ ScanEnvironment EnvironmentOf(const ConversionContext& ctx) {
 /// first steps of both entry points.
 TSourceLanguage Prepare(ConversionContext& ctx, std::string_view name, TSourceLanguage Language) {
     if (Language == slAutodetect) Language = DetectLanguage(name);
-    ctx.StyleFiles.Load(ctx.ProgramDir, ctx.StyleName, ctx.CurrentStyle);
+    ctx.StyleFiles->Load(ctx.ProgramDir, ctx.StyleName, ctx.CurrentStyle);
     return Language;
 }
 

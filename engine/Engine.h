@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,7 +19,7 @@
 namespace kavro {
 
 /// The state of one conversion. A batch running on several threads gives every worker its own
-/// context; only the cancel flag is shared.
+/// copy of one context; the copies share the cancel flag and the loaded style.
 struct ConversionContext {
     std::string ProgramDir;                  ///< ends in "/"; styles/ is found below it
     std::string StyleName;                   ///< the style loaded for every file
@@ -30,7 +31,8 @@ struct ConversionContext {
     bool LanguageNotDetected = false;                 ///< set by ConvertFile; the caller clears it
     std::function<void()> UserInterfaceHook; ///< called before lines 1, 51, 101, ...; may be empty
     ScratchBuffer ReadBuffer, WriteBuffer;   ///< scratch, reused from one file to the next
-    StyleFileCache StyleFiles;               ///< the style file last read
+    /// The style file last read; the copies of a context (the workers of a batch) share it.
+    std::shared_ptr<StyleFileCache> StyleFiles = std::make_shared<StyleFileCache>();
     /// The style and options that Markup was built from, once it has been built.
     std::optional<std::pair<THTMLStyles, MarkupOptions>> MarkupSource;
 

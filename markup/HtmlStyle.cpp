@@ -271,6 +271,8 @@ std::string StyleFilePath(const std::string& programDir, std::string_view name) 
 void LoadStyle(const std::string& programDir, std::string_view name, THTMLStyles& style) {
     // A name that no file can have reads as a missing file.
     const TIniFile ini(IsFileNamePart(name) ? StyleFilePath(programDir, name) : std::string());
+    // A file that is there but cannot be read would give pages without their highlighting.
+    if (!ini.ReadError().empty()) throw EInOutError(ini.ReadError());
     // A value that does not convert names the style file, its section and its key.
     const auto convert = [&](const char* section, const char* key, auto read) {
         try {
@@ -312,6 +314,7 @@ void LoadStyle(const std::string& programDir, std::string_view name, THTMLStyles
 
 void StyleFileCache::Load(const std::string& programDir, std::string_view name,
                           THTMLStyles& style) {
+    const std::lock_guard lock(mutex_);
     FileState now;
     struct stat st {};
     bool known = false;
