@@ -20,6 +20,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <iomanip>
@@ -476,6 +477,18 @@ bool ReportJobsOfTheSamePage(std::vector<TConversionJob>& jobs, Messages& messag
     return reported;
 }
 
+// Why a batch line that names a file (no wildcard, not empty) gave no job: the file does not
+// exist, is no regular file, or cannot be examined. Nothing for a pattern or an empty line.
+std::optional<std::string> MissedFile(const std::string& line, Messages& messages) {
+    if (line.empty() || line.find_first_of("*?") != std::string::npos) return std::nullopt;
+    struct stat st {};
+    const std::string name = EscapeControls(line);
+    if (::stat(line.c_str(), &st) == 0) return messages.Text(Msg::CliNotAFile, 's', name);
+    if (errno == ENOENT || errno == ENOTDIR) return messages.Text(Msg::CliNoSuchFile, 's', name);
+    return messages.Text(Msg::CliUnreadableFile, 's',
+                         name + " (" + messages.FromCp1250(std::strerror(errno)) + ")");
+}
+
 int ConvertBatch(const CommandLine& cmd, const Conversion& conversion, unsigned workers,
                  const Environment& env, Messages& messages, std::ostream& out, std::ostream& err) {
     std::vector<TConversionJob> jobs;
@@ -488,7 +501,12 @@ int ConvertBatch(const CommandLine& cmd, const Conversion& conversion, unsigned 
             err << EscapeControls(error) << '\n'; // it names the folder
             unreadable = true;
         } else if (jobs.size() == before) {
-            err << messages.Text(Msg::CliNothingMatches, 's', EscapeControls(line)) << '\n';
+            // A pattern that matches nothing is said; a file the user named is missed.
+            const std::optional<std::string> missed = MissedFile(line, messages);
+            err << (missed ? *missed
+                           : messages.Text(Msg::CliNothingMatches, 's', EscapeControls(line)))
+                << '\n';
+            unreadable = unreadable || missed.has_value();
         }
     }
     bool failed = ReportJobsOfTheSamePage(jobs, messages, err) || unreadable;
@@ -516,12 +534,17 @@ int ConvertBatch(const CommandLine& cmd, const Conversion& conversion, unsigned 
                 };
             },
             [&](std::size_t i) { progress.Show(i, jobs[i].SourceFile); },
-            [&](std::size_t, const JobOutcome& outcome) {
+            [&](std::size_t i, const JobOutcome& outcome) {
                 if (outcome.Failed) {
                     progress.Clear();
                     err << outcome.ErrorMessage;
                     failed = true;
-                } else if (!outcome.LanguageNotDetected) {
+                } else if (outcome.LanguageNotDetected) {
+                    progress.Clear();
+                    err << messages.Text(Msg::CliLanguageSkipped, 's',
+                                         EscapeControls(jobs[i].SourceFile))
+                        << '\n';
+                } else {
                     ++count;
                 }
             });
@@ -534,8 +557,10 @@ int ConvertBatch(const CommandLine& cmd, const Conversion& conversion, unsigned 
         err << messages.Text(Msg::ConversionCancelled) << '\n';
         return ExitCancelled;
     }
-    out << messages.Text(Msg::FilesConverted, 'd', std::to_string(count)) << '\n';
-    return ExitConverted;
+    // A batch that writes no page has failed, though each file said why it gave none.
+    (count == 0 ? err : out) << messages.Text(Msg::FilesConverted, 'd', std::to_string(count))
+                             << '\n';
+    return count == 0 ? ExitError : ExitConverted;
 }
 
 const char* Get(const std::optional<std::string>& variable) {
@@ -552,6 +577,7 @@ std::optional<std::string> Variable(const char* name) {
 // What start-up settles before any option of kavro-cli's own is read.
 struct Interface {
     TSettings Settings;
+    std::string SettingsError; ///< why kavro.ini, which is there, was not read; else empty
     std::vector<std::string> TranslatorErrors; ///< a bad number in the template or language file
     std::string ApplicationTitle;
     std::array<std::string, HighlightItemCount> ClassNames;
@@ -574,7 +600,8 @@ Interface LoadInterface(const CommandLine& cmd, const Environment& env, const Pr
     TSettings& settings = ui.Settings;
     settings =
         LoadSettings(files.SettingsDir,
-                     LocaleIsCzechOrSlovak(Get(env.LcAll), Get(env.LcMessages), Get(env.Lang)));
+                     LocaleIsCzechOrSlovak(Get(env.LcAll), Get(env.LcMessages), Get(env.Lang)),
+                     &ui.SettingsError);
     if (settings.DefaultSourceLanguage < slAutodetect || settings.DefaultSourceLanguage > slText)
         settings.DefaultSourceLanguage = slAutodetect;
     if (!cmd.LanguageOverride.empty()) settings.UiLanguageFile = cmd.LanguageOverride;
@@ -656,6 +683,10 @@ int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
         for (const std::string& error : ui.TranslatorErrors)
             err << EscapeControls(error) << '\n';
         RefreshTexts(ui, translator, messages);
+        // An unreadable settings file is no error: the defaults apply, and the user is told.
+        if (!ui.SettingsError.empty())
+            err << messages.Text(Msg::CliSettingsUnreadable, 's', EscapeControls(ui.SettingsError))
+                << '\n';
 
         OwnOptions own;
         std::optional<UsageError> error = ReadOwnOptions(cmd, files, messages, own);

@@ -67,6 +67,11 @@ constexpr std::array<std::string_view, static_cast<int>(Msg::Count)> Utf8Texts{
     "Roura bez -SYNTAX se konvertuje jako prostý text.",
     "Také --style=, --language=, --dir=, --syntax=, --format=, --method=, --encoding=, --jobs=, "
     "--morefiles, --readonly, --help, --version; -- ukončuje volby.",
+    "Nastavení nebylo načteno, platí výchozí hodnoty: %s",
+    "Soubor %s neexistuje.",
+    "%s není obyčejný soubor.",
+    "Soubor nelze přečíst: %s",
+    "Programovací jazyk souboru %s nebyl rozpoznán; soubor byl přeskočen.",
 };
 
 } // namespace

@@ -66,6 +66,11 @@ enum class Msg : int {
     CliUsageToOutput,
     CliPipeIsText,
     CliLongForms,
+    CliSettingsUnreadable, ///< one %s: the error, naming the settings file
+    CliNoSuchFile,         ///< one %s: the batch line
+    CliNotAFile,           ///< one %s: the batch line
+    CliUnreadableFile,     ///< one %s: the batch line and the reason in brackets
+    CliLanguageSkipped,    ///< one %s: the source file
     Count
 };
 

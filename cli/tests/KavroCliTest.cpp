@@ -6,6 +6,7 @@
 #include "i18n/Messages.h"
 #include "i18n/QorTranslator.h"
 #include "markup/Codepage.h"
+#include "markup/IniFile.h"
 #include "tests/support/TestFiles.h"
 
 #include <algorithm>
@@ -14,10 +15,12 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace kavro;
 using kavro::testing::ChildProcess;
@@ -607,12 +610,15 @@ TEST_F(KavroCliTest, BatchExpandsPatternsIntoTheTargetFolder) {
     fs::create_directories(Work("src/sub.pas"));
     fs::create_directories(Work("out"));
 
-    const ChildResult r = Run({"-MOREFILES", "src/*.pas", "src/missing.pas", "rel.txt", "src/*.htm",
+    const ChildResult r = Run({"-MOREFILES", "src/*.pas", "src/*.cpp", "rel.txt", "src/*.htm",
                                "-DIR:out", Work("src") + "/?.js"});
     EXPECT_EQ(r.Status, 0) << r.Err;
     EXPECT_EQ(r.Out, Say(Msg::FilesConverted, 'd', "5") + "\n");
-    // A line that names nothing is said; the batch goes on.
-    EXPECT_EQ(r.Err, Say(Msg::CliNothingMatches, 's', "src/missing.pas") + "\n");
+    // A pattern that matches nothing and a file not recognised are said; the batch goes on.
+    EXPECT_EQ(r.Err, Say(Msg::CliNothingMatches, 's', "src/*.cpp") + "\n" +
+                         Say(Msg::CliLanguageSkipped, 's',
+                             fs::canonical(work).string() + "/src/page.htm") +
+                         "\n");
     std::vector<std::string> made;
     for (const auto& [name, page] : Pages(Work("out")))
         made.push_back(name);
@@ -630,14 +636,213 @@ TEST_F(KavroCliTest, BatchExpandsPatternsIntoTheTargetFolder) {
          {"src/a.html", "src/.hidden.html", "src/c.html", "src/notes.html", "rel.html"})
         EXPECT_TRUE(Exists(name)) << name;
     EXPECT_FALSE(Exists("src/page.html")); // not recognised: not kept, not counted
+}
 
-    // A batch that names nothing converts nothing, and says so for each line.
-    const ChildResult none = Run({"-MOREFILES", "nothing/*.pas", "missing.pas", "src/sub.pas"});
-    EXPECT_EQ(none.Status, 0);
-    EXPECT_EQ(none.Out, "Zkonvertováno 0 souborů.\n");
-    EXPECT_EQ(none.Err, "Žádný soubor neodpovídá: nothing/*.pas\n"
-                        "Žádný soubor neodpovídá: missing.pas\n"
-                        "Žádný soubor neodpovídá: src/sub.pas\n");
+// Each failure of a batch is said with the file it concerns and makes the exit status 1; the
+// batch still converts the other files. A pattern that matches nothing is only said.
+TEST_F(KavroCliTest, BatchFailuresAreReportedWithTheirFile) {
+    Source("a.pas");
+    Source("page.htm");
+    Source("notes.xyz");
+    fs::create_directories(Work("folder.pas"));
+    fs::create_symlink("gone.pas", Work("dangling.pas"));
+    fs::create_directories(Work("closed"));
+    Source("closed/x.pas");
+    const struct {
+        std::vector<std::string> lines;
+        int status;
+        std::string err;
+        bool pageOfA;
+    } cases[] = {
+        {{"a.pas", "missing.pas"}, 1, Say(Msg::CliNoSuchFile, 's', "missing.pas"), true},
+        {{"a.pas", "dangling.pas"}, 1, Say(Msg::CliNoSuchFile, 's', "dangling.pas"), true},
+        {{"a.pas", "a.pas/x.pas"}, 1, Say(Msg::CliNoSuchFile, 's', "a.pas/x.pas"), true},
+        {{"folder.pas", "a.pas"}, 1, Say(Msg::CliNotAFile, 's', "folder.pas"), true},
+        {{"a.pas", "/dev/null"}, 1, Say(Msg::CliNotAFile, 's', "/dev/null"), true},
+        {{"a.pas", "*.cpp"}, 0, Say(Msg::CliNothingMatches, 's', "*.cpp"), true},
+        {{"a.pas", "page.htm"}, 0, Say(Msg::CliLanguageSkipped, 's', "page.htm"), true},
+        // No page at all: the count is said as a failure.
+        {{"*.cpp"}, 1, Say(Msg::CliNothingMatches, 's', "*.cpp"), false},
+        {{"page.htm", "notes.xyz"},
+         1,
+         Say(Msg::CliLanguageSkipped, 's', "page.htm") + "\n" +
+             Say(Msg::CliLanguageSkipped, 's', "notes.xyz"),
+         false},
+    };
+    for (const auto& c : cases) {
+        for (const std::string jobs : {"-JOBS:1", "-JOBS:4"}) {
+            fs::remove(Work("a.html"));
+            std::vector<std::string> args{jobs, "-MOREFILES"};
+            args.insert(args.end(), c.lines.begin(), c.lines.end());
+            const ChildResult r = Run(args);
+            const std::string what = c.lines.back() + " " + jobs;
+            EXPECT_EQ(r.Status, c.status) << what;
+            const std::string end = c.status == 0 ? ""
+                                    : c.pageOfA   ? Say(Msg::ConversionErrors) + "\n"
+                                                  : Say(Msg::FilesConverted, 'd', "0") + "\n";
+            EXPECT_EQ(r.Err, c.err + "\n" + end) << what;
+            EXPECT_EQ(r.Out, c.status == 0 ? Say(Msg::FilesConverted, 'd', "1") + "\n" : "")
+                << what;
+            EXPECT_EQ(Exists("a.html"), c.pageOfA) << what;
+            EXPECT_FALSE(Exists("page.html") || Exists("notes.html")) << what;
+        }
+    }
+    // A file that cannot be examined says why; Czech says it in Czech.
+    if (geteuid() != 0) {
+        fs::permissions(Work("closed"), fs::perms::none);
+        const ChildResult r = Run({"-MOREFILES", "closed/x.pas"}, "", {"LC_ALL=cs_CZ.UTF-8"});
+        fs::permissions(Work("closed"), fs::perms::owner_all);
+        EXPECT_EQ(r.Status, 1);
+        EXPECT_TRUE(r.Err.starts_with(
+            Say(Msg::CliUnreadableFile, 's', "closed/x.pas (Permission denied)", "czech.lng") +
+            "\n"))
+            << r.Err;
+    }
+}
+
+// A style file that is there but cannot be read (too large, a folder, no permission) fails every
+// conversion with an error that names it, and no page is written without its highlighting.
+TEST_F(KavroCliTest, AnUnreadableStyleIsAnErrorNamingIt) {
+    Source("a.pas");
+    Source("b.pas");
+    const std::string style = program + "/styles/Big.ini";
+    const std::string normal = ReadFile(program + "/styles/Normal.ini");
+    const struct {
+        std::string what;
+        std::function<void()> make;
+        std::string reason;
+    } cases[] = {
+        {"too large", [&] { WriteFile(style, normal + std::string(IniMaxFileSize, '\n')); },
+         "File too large (more than 1 MiB)"},
+        {"a folder",
+         [&] {
+             fs::create_directories(style);
+             WriteFile(style + "/x", "");
+         },
+         "Is a directory"},
+        {"not readable",
+         [&] {
+             WriteFile(style, normal);
+             fs::permissions(style, fs::perms::none);
+         },
+         "Permission denied"},
+    };
+    for (const auto& c : cases) {
+        if (c.what == "not readable" && geteuid() == 0) continue; // root reads it all the same
+        c.make();
+        WriteSettings("[Obecne]\r\nStyl zvyrazneni=Big\r\n");
+        const std::string error = "Unable to read " + style + ": " + c.reason;
+        const ChildResult single = Run({"a.pas"});
+        EXPECT_EQ(single.Status, 1) << c.what;
+        EXPECT_EQ(single.Err, error + " (a.pas)\n" + Say(Msg::ConversionErrors) + "\n") << c.what;
+        const ChildResult batch = Run({"-JOBS:2", "-MOREFILES", "a.pas", "b.pas"});
+        EXPECT_EQ(batch.Status, 1) << c.what;
+        EXPECT_EQ(batch.Err,
+                  error + " (a.pas)\n" + error + " (b.pas)\n" + Say(Msg::ConversionErrors) + "\n")
+            << c.what;
+        EXPECT_FALSE(Exists("a.html") || Exists("b.html")) << c.what;
+        fs::permissions(style, fs::perms::owner_all);
+        fs::remove_all(style);
+        WriteSettings("");
+    }
+    // The same style within the limit highlights as before.
+    WriteFile(style, std::string(1000, '\n') + normal);
+    WriteSettings("[Obecne]\r\nStyl zvyrazneni=Big\r\n");
+    EXPECT_EQ(Run({"a.pas"}).Status, 0);
+    EXPECT_EQ(ReadFile(Work("a.html")), PageOf({"-STYLE:Normal"}, "a.pas", "begin end.\r\n"));
+    fs::remove(style);
+    WriteSettings("");
+}
+
+// A settings file that is there but cannot be read is a warning naming it: the defaults apply,
+// and the file is left as it is.
+TEST_F(KavroCliTest, AnUnreadableSettingsFileIsAWarning) {
+    Source("a.pas", Pascal);
+    const std::string page = PageOf({}, "a.pas", Pascal);
+    const std::string ini = program + "/kavro.ini";
+    const struct {
+        std::string what;
+        std::function<void()> make;
+        std::string reason;
+    } cases[] = {
+        {"too large",
+         [&] {
+             WriteSettings("[Obecne]\r\nJazyk=czech.lng\r\n" + std::string(IniMaxFileSize, ' '));
+         },
+         "File too large (more than 1 MiB)"},
+        {"a folder", [&] { fs::create_directories(ini); }, "Is a directory"},
+        {"not readable",
+         [&] {
+             WriteSettings("[Obecne]\r\nJazyk=czech.lng\r\n");
+             fs::permissions(ini, fs::perms::none);
+         },
+         "Permission denied"},
+    };
+    for (const auto& c : cases) {
+        if (c.what == "not readable" && geteuid() == 0) continue;
+        c.make();
+        const ChildResult r = Run({"a.pas", "a.html"});
+        EXPECT_EQ(r.Status, 0) << c.what;
+        EXPECT_EQ(r.Err,
+                  Say(Msg::CliSettingsUnreadable, 's', "Unable to read " + ini + ": " + c.reason) +
+                      "\n")
+            << c.what;
+        EXPECT_EQ(r.Out, Say(Msg::FileConverted) + "\n") << c.what; // English: the default
+        EXPECT_EQ(ReadFile(Work("a.html")), page) << c.what;
+        fs::permissions(ini, fs::perms::owner_all);
+        fs::remove_all(ini);
+        before = Take(program);
+    }
+}
+
+// Settings files of any size leave kavro-cli small: under an address-space limit of 256 MiB (a
+// line record for every blank line took 9.5 GiB for the 100 MB settings file, and every job read
+// the style again), a 100 MB kavro.ini of blank lines is refused with a warning, a style file of
+// nearly 1 MiB serves 15 jobs at once, and one of 5 MB is refused with an error naming it.
+TEST_F(KavroCliTest, LargeSettingsFilesRunInLittleMemory) {
+    if (!fs::exists("/usr/bin/prlimit")) GTEST_SKIP() << "no prlimit";
+    for (int i = 0; i < 15; ++i)
+        Source(std::string("f").append(std::to_string(i)).append(".pas"), Pascal);
+    const std::string ini = program + "/kavro.ini";
+    {
+        std::ofstream out(ini, std::ios::binary);
+        const std::string block(1000000, '\n');
+        for (int i = 0; i < 100; ++i)
+            out << block;
+    }
+    const std::string normal = ReadFile(program + "/styles/Normal.ini");
+    WriteFile(program + "/styles/Big.ini",
+              std::string(IniMaxFileSize - normal.size(), '\n') + normal);
+    WriteFile(program + "/styles/Huge.ini", normal + std::string(5000000, '\n'));
+    const auto run = [&](const std::string& style) {
+        return ChildProcess("/usr/bin/prlimit",
+                            {"--as=268435456", program + "/kavro-cli", "-STYLE:" + style,
+                             "-JOBS:15", "-MOREFILES", "*.pas"},
+                            work, Environment({"LC_ALL=C.UTF-8", "MALLOC_ARENA_MAX=1"}))
+            .Finish(60000);
+    };
+    const std::string warning =
+        Say(Msg::CliSettingsUnreadable, 's',
+            "Unable to read " + ini + ": File too large (more than 1 MiB)") +
+        "\n";
+    const ChildResult big = run("Big");
+    EXPECT_EQ(big.Status, 0) << big.Err;
+    EXPECT_EQ(big.Err, warning);
+    EXPECT_EQ(big.Out, Say(Msg::FilesConverted, 'd', "15") + "\n");
+    const std::string page = ReadFile(Work("f7.html"));
+    EXPECT_NE(page.find("class=\"Keyword\""), std::string::npos);
+    EXPECT_EQ(page, PageOf({"-STYLE:Normal"}, "f7.pas", Pascal));
+
+    for (int i = 0; i < 15; ++i)
+        fs::remove(Work(std::string("f").append(std::to_string(i)).append(".html")));
+    const ChildResult huge = run("Huge");
+    EXPECT_EQ(huge.Status, 1);
+    EXPECT_TRUE(huge.Err.starts_with(warning + "Unable to read " + program +
+                                     "/styles/Huge.ini: File too large (more than 1 MiB) ("))
+        << huge.Err;
+    EXPECT_FALSE(Exists("f0.html"));
+    for (const char* name : {"/kavro.ini", "/styles/Big.ini", "/styles/Huge.ini"})
+        fs::remove(program + name);
 }
 
 // Two sources whose pages would have one name keep the first page; the second is reported and
@@ -759,8 +964,9 @@ TEST_F(KavroCliTest, ParallelBatchGivesTheMessagesAndPagesOfOneJob) {
     };
     const auto [one, onePages] = batch("1");
     EXPECT_EQ(one.Status, 1);
-    // 61 pages of a later folder, one page that cannot be written, the summary.
-    EXPECT_EQ(std::count(one.Err.begin(), one.Err.end(), '\n'), 63) << one.Err;
+    // 61 pages of a later folder, one page that cannot be written, one file not recognised, the
+    // summary.
+    EXPECT_EQ(std::count(one.Err.begin(), one.Err.end(), '\n'), 64) << one.Err;
     EXPECT_EQ(onePages.size(), 18u); // 20 names; f3 failed, page.htm is not recognised
     EXPECT_NE(onePages.at("unit.html").find("x0 := "), std::string::npos);
     for (const std::string jobs : {"3", "8", "64"}) {
