@@ -16,6 +16,7 @@ struct JobOutcome {
     bool Failed = false;              ///< the conversion raised an error
     std::string ErrorMessage;         ///< its message
     bool LanguageNotDetected = false; ///< no scanner fitted; the page was not kept
+    bool ConvertError = false;        ///< a value that did not convert; it names its place
 };
 
 /// The jobs in groups that share a file (as source or target): each group lists its job indexes

@@ -55,6 +55,9 @@ struct KavroProgram {
     void Translate() {
         if (Translator) Translator->Translate(Application);
     }
+    /// Reads a language file into the translator. A broken line of it is shown in a message box
+    /// and costs only its own text: the window goes on with every other one.
+    void LoadLanguageFile(QWidget* parent, const std::string& path);
     /// The Czech message text as the interface language has it, as a QString.
     QString Tr(Msg id);
     /// The Czech text (Windows-1250) as the interface language has it, as a QString.

@@ -181,7 +181,7 @@ void TMainForm::SpusteniProgramu() {
     // 10. The language file.
     std::string languageFile = program_.Files.LanguageFile(settings.UiLanguageFile);
     if (!RegularFileExists(languageFile)) languageFile = program_.Files.LanguageFile("czech.lng");
-    program_.Translator->SetLanguageFile(languageFile);
+    program_.LoadLanguageFile(this, languageFile);
     // 11. The translation run, with the refresh at its end.
     program_.Translate();
     // 12. Files on the command line: converted at once, then the program ends. This waits

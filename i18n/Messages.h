@@ -66,11 +66,45 @@ enum class Msg : int {
     CliUsageToOutput,
     CliPipeIsText,
     CliLongForms,
+    CliOptQuiet,
+    CliValidValues,   ///< one %s: the valid values
+    CliJobsRange,     ///< one %d: the most jobs
+    CliMissingValue,  ///< one %s: the option
+    CliNoSuchFolder,  ///< one %s: the folder
+    CliNotAFolder,    ///< one %s: the file
+    CliNotRecognised, ///< one %s: the source file
+    CliOutputUnwritable,
+    // The core's error forms, as kavro-cli translates them; one %s: the file.
+    ErrorOpen,
+    ErrorRead,
+    ErrorWrite,
+    ErrorCreate,
+    ErrorNotInteger, ///< one %s: the text
+    // The reasons after an error form's ": ".
+    ReasonIsSource,
+    ReasonExistingSource,
+    ReasonLeadsToSource, ///< one %s: the source file
+    ReasonNoEntry,
+    ReasonAccess,
+    ReasonNotPermitted,
+    ReasonIsDirectory,
+    ReasonNotDirectory,
+    ReasonNoSpace,
+    ReasonQuota,
+    ReasonReadOnly,
+    ReasonLoop,
+    ReasonNameTooLong,
+    ReasonIo,
+    ReasonTooLarge,
+    // Settings dialog: style files and style names.
+    ReplaceUnreadStyle, ///< one %s: the style name
+    StyleNameDot,
+    StyleNameTooLong, ///< one %d: the most bytes a style's file name may have before ".ini"
+    StyleNameUnmappable,
     CliSettingsUnreadable, ///< one %s: the error, naming the settings file
     CliNoSuchFile,         ///< one %s: the batch line
     CliNotAFile,           ///< one %s: the batch line
-    CliUnreadableFile,     ///< one %s: the batch line and the reason in brackets
-    CliLanguageSkipped,    ///< one %s: the source file
+    ReasonIniTooLarge,     ///< the reason of a settings or style file over the size limit
     Count
 };
 

@@ -11,16 +11,22 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
+#include <system_error>
 #include <tuple>
 #include <unistd.h>
 
 namespace kavro {
 
-std::string UnableToWriteMessage(std::string_view fileName) {
+std::string UnableToWriteMessage(std::string_view fileName, std::string_view reason) {
     std::string message = "Unable to write to ";
-    message.append(fileName);
+    message.append(fileName).append(": ").append(reason);
     return message;
+}
+
+std::string UnableToWriteMessage(std::string_view fileName, int error) {
+    return UnableToWriteMessage(fileName, std::system_category().message(error));
 }
 
 namespace {
@@ -65,10 +71,9 @@ std::string_view TIniFile::Name(const Entry& entry) const {
 TIniFile::TIniFile(std::string fileName) : fileName_(std::move(fileName)) {
     // A missing file reads as empty, and so does anything that is no regular file (a fifo would
     // block, a device need not end).
-    if (const int error = ReadFileContents(fileName_, text_, IniMaxFileSize);
-        error != 0 && error != ENOENT && error != ENOTDIR) {
-        readError_ = "Unable to read " + fileName_ + ": " + std::strerror(error);
-        if (error == EFBIG) readError_ += " (more than 1 MiB)";
+    readError_ = ReadFileContents(fileName_, text_, IniMaxFileSize);
+    if (readError_ == ENOENT || readError_ == ENOTDIR) readError_ = 0;
+    if (readError_ != 0) {
         text_.clear();
         return;
     }
@@ -90,6 +95,12 @@ TIniFile::TIniFile(std::string fileName) : fileName_(std::move(fileName)) {
         start = end + 1;
     }
     entries_.shrink_to_fit();
+}
+
+std::string TIniFile::ReadError() const {
+    if (readError_ == 0) return {};
+    return "Unable to read " + fileName_ + ": " +
+           (readError_ == EFBIG ? std::string(IniTooLargeReason) : std::strerror(readError_));
 }
 
 std::size_t TIniFile::FindKey(std::string_view section, std::string_view key) const {
@@ -132,7 +143,7 @@ std::int32_t TIniFile::ReadInteger(std::string_view section, std::string_view ke
 
 void TIniFile::Splice(std::size_t at, std::size_t count, std::string_view text, std::size_t from) {
     if (text_.size() - count + text.size() > UINT32_MAX)
-        throw EInOutError(UnableToWriteMessage(fileName_));
+        throw EInOutError(UnableToWriteMessage(fileName_, EFBIG));
     text_.replace(at, count, text);
     const auto shift = static_cast<std::uint32_t>(text.size() - count); // wraps for a shrink
     for (std::size_t i = from; i < entries_.size(); ++i) {
@@ -152,7 +163,7 @@ void TIniFile::InsertLine(std::size_t at, std::string_view text, std::size_t ind
 
 void TIniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
     if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value))
-        throw EInOutError(UnableToWriteMessage(fileName_));
+        throw EInOutError(UnableToWriteMessage(fileName_, "a line break cannot be stored"));
 
     if (const std::size_t i = FindKey(section, key); i != std::string::npos) {
         Entry& entry = entries_[i];
@@ -211,7 +222,7 @@ std::string TIniFile::Text() const {
 
 void TIniFile::UpdateFile() const {
     // A file that exists but could not be read would lose its contents: leave it alone.
-    if (!readError_.empty()) throw EInOutError(UnableToWriteMessage(fileName_));
+    if (readError_ != 0) throw EInOutError(UnableToWriteMessage(fileName_, readError_));
     ReplaceFileAtomically(fileName_, Text());
 }
 
@@ -241,17 +252,28 @@ void SyncFolderOf(const std::string& target) {
 } // namespace
 
 void ReplaceFileAtomically(const std::string& fileName, std::string_view contents) {
-    const auto fail = [&] { throw EInOutError(UnableToWriteMessage(fileName)); };
-    if (fileName.empty() || fileName.find('\0') != std::string::npos) fail();
+    const auto fail = [&](int error) { throw EInOutError(UnableToWriteMessage(fileName, error)); };
+    if (fileName.empty()) fail(ENOENT);
+    if (fileName.find('\0') != std::string::npos) fail(EINVAL);
 
     // A symbolic link stays; the file it points to is replaced.
     const std::string target = FollowLinks(fileName);
     struct stat st {};
     const bool exists = ::stat(target.c_str(), &st) == 0;
+    // The rename would replace a file that the user keeps from being written.
+    if (exists) {
+        if (const std::optional<std::string> reason = ReadOnlyReason(target, st)) {
+            std::string old;
+            if (S_ISREG(st.st_mode) && ReadFileContents(target, old) == 0 && old == contents)
+                return;
+            throw EInOutError(UnableToWriteMessage(fileName, *reason));
+        }
+    }
 
     PendingFile temp;
-    if (!temp.Create(target, exists ? &st : nullptr)) fail();
-    if (!WriteAll(temp.Fd(), contents) || ::fsync(temp.Fd()) != 0 || !temp.Commit()) fail();
+    if (!temp.Create(target, exists ? &st : nullptr)) fail(errno);
+    if (!WriteAll(temp.Fd(), contents) || ::fsync(temp.Fd()) != 0) fail(errno);
+    if (!temp.Commit()) fail(errno);
     SyncFolderOf(target);
 }
 

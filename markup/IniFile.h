@@ -19,9 +19,13 @@ inline constexpr std::size_t IniMaxValueLength = 2047;
 /// The largest settings or style file that is read: 1 MiB, a thousand times what the program
 /// writes. A larger file is refused (ReadError) and never replaced.
 inline constexpr std::size_t IniMaxFileSize = 1024 * 1024;
+/// The reason of ReadError for such a file.
+inline constexpr const char* IniTooLargeReason = "the file is larger than 1 MiB";
 
-/// The message of a failed write: "Unable to write to %s".
-std::string UnableToWriteMessage(std::string_view fileName);
+/// The message of a failed write: "Unable to write to %s: <reason>".
+std::string UnableToWriteMessage(std::string_view fileName, std::string_view reason);
+/// The same with the system's text for the error number as the reason.
+std::string UnableToWriteMessage(std::string_view fileName, int error);
 
 /// One INI file held as its lines.
 ///
@@ -43,9 +47,9 @@ public:
     const std::string& FileName() const { return fileName_; }
 
     /// Why a file that exists could not be read: "Unable to read %s: <reason>", naming the file,
-    /// the reason "File too large (more than 1 MiB)" beyond IniMaxFileSize. Empty when it was read
+    /// the reason IniTooLargeReason beyond IniMaxFileSize. Empty when it was read
     /// or does not exist. Such a file reads as empty and UpdateFile never replaces it.
-    const std::string& ReadError() const { return readError_; }
+    std::string ReadError() const;
 
     /// The value of the key, or `def` when the section or the key is missing.
     std::string ReadString(std::string_view section, std::string_view key,
@@ -58,7 +62,7 @@ public:
 
     /// Sets the key in memory; UpdateFile writes it. The value is stored unchanged. A section, key
     /// or value holding a line break cannot be stored as one line: it raises EInOutError "Unable to
-    /// write to %s" and changes nothing.
+    /// write to %s: <reason>" and changes nothing.
     void WriteString(std::string_view section, std::string_view key, std::string_view value);
 
     /// WriteString with the number in decimal.
@@ -98,14 +102,15 @@ private:
     std::string fileName_;
     std::string text_;           ///< the lines, each ended by "\n" (a CR before it dropped)
     std::vector<Entry> entries_; ///< the section and key lines, in file order
-    std::string readError_;      ///< the file exists but could not be read: it is never replaced
+    int readError_ = 0;          ///< the file exists but could not be read: it is never replaced
 };
 
 /// Writes `contents` to a temporary file in the folder of `fileName`, flushes it to the disk and
 /// renames it over `fileName` (a symbolic link is followed: its target is replaced). An existing
-/// file keeps its permission bits; a new one gets 0666 less the umask. Any failure raises
-/// EInOutError "Unable to write to %s" naming `fileName`, leaves the old file whole and removes the
-/// temporary file.
+/// file keeps its permission bits; a new one gets 0666 less the umask. An existing file that is
+/// read-only (ReadOnlyReason) is never replaced: it is left alone when it holds `contents`
+/// already, and refused otherwise. Any failure raises EInOutError "Unable to write to %s: <reason>"
+/// naming `fileName`, leaves the old file whole and removes the temporary file.
 void ReplaceFileAtomically(const std::string& fileName, std::string_view contents);
 
 } // namespace kavro
