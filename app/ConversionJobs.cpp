@@ -4,6 +4,7 @@
 #include "markup/FileReplacement.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <sys/stat.h>
@@ -53,7 +54,10 @@ std::string AddConversionJobs(const std::string& line, const std::string& htmlEx
             folder.pop_back();
         int unreadable = 0;
         for (const std::string& name : ListMatchingFiles(folder, pattern, &unreadable)) {
-            const std::string source = AbsolutePath(folder + name);
+            // A path the system cannot open (a current folder deeper than PATH_MAX) stays as the
+            // pattern names it, relative to the current folder.
+            std::string source = AbsolutePath(folder + name);
+            if (source.size() >= PATH_MAX) source = folder + name;
             ConversionJobs.push_back({source, ChangeFileExt(source, extension)});
         }
         if (unreadable != 0)

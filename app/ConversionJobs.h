@@ -17,7 +17,8 @@ struct TConversionJob {
 /// Appends the jobs for one batch line to ConversionJobs. A line holding "*" or "?" is a pattern:
 /// its folder part is taken literally, its name part is matched against the folder's entries
 /// (fnmatch: case-sensitive, a leading dot matches like any character), regular files only
-/// (following symbolic links), in name order, each source an absolute path. Any other line naming
+/// (following symbolic links), in name order, each source an absolute path (or, where that
+/// path would be longer than PATH_MAX, the path as the pattern names it). Any other line naming
 /// a regular file gives one job with the line as written. Each target is the source with the
 /// extension "." + htmlExtension, moved into destinationDir when that is not empty. Lines that
 /// name nothing give no job. Returns "" or, for a pattern whose folder exists but cannot be read

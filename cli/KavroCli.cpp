@@ -597,10 +597,10 @@ int ConvertBatch(const CommandLine& cmd, const Conversion& conversion, unsigned 
     }
     // A batch that writes no page has failed, though each file said why it gave none.
     if (count == 0) {
-        Say(err, messages.Text(Msg::FilesConverted, 'd', "0"));
+        Say(err, messages.Text(FilesConvertedMessage(0), 'd', "0"));
         return ExitError;
     }
-    if (!quiet) Say(err, messages.Text(Msg::FilesConverted, 'd', std::to_string(count)));
+    if (!quiet) Say(err, messages.Text(FilesConvertedMessage(count), 'd', std::to_string(count)));
     return ExitConverted;
 }
 

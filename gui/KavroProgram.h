@@ -17,7 +17,6 @@
 #include <QString>
 #include <array>
 #include <atomic>
-#include <chrono>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -46,10 +45,7 @@ struct KavroProgram {
     std::string ApplicationTitle = "Kavro";
     std::string HelpFile = "kavro.chm";
     std::array<std::string, HighlightItemCount> HighlightClassNames{};
-    std::atomic<bool> ConversionCancelled{false};
-    /// Within a file, pending events run at most this often (and only every 50 lines).
-    std::chrono::milliseconds EventsInterval{10};
-    bool LanguageNotDetected = false;
+    std::atomic<bool> ConversionCancelled{false}; ///< set by Cancel, read by the worker
 
     /// Applies the language file in force to all windows; the refresh follows.
     void Translate() {

@@ -120,6 +120,7 @@ TNastaveniForm::TNastaveniForm(KavroProgram& program, QWidget* parent)
         connect(selector, &TColorSelector::OnChangeColor, this,
                 [this, selector] { ZmenaBarvy(selector); });
     }
+    ui_->editFontSize->setAccessibleDescription(ui_->labelPismoVelikostJednotka->text());
     ui_->listJazyky->installEventFilter(this);
     FitCategoryList();
 
@@ -151,6 +152,12 @@ void TNastaveniForm::SetCategoryNames(const QStringList& names) {
     ui_->listStyles->addItems(names);
     ui_->listStyles->setCurrentRow(editedCategory_);
     FitCategoryList();
+}
+
+void TNastaveniForm::SetPaletteTexts(const QStringList& names, const QString& other) {
+    for (TColorSelector* selector :
+         {ui_->colorFontColor, ui_->colorBackColor, ui_->colorBorderColor})
+        selector->SetPaletteTexts(names, other);
 }
 
 void TNastaveniForm::FitCategoryList() {

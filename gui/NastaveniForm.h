@@ -33,6 +33,9 @@ public:
     void CopyColorHints();
     /// The refresh after a translation: the items of the category list (the selection kept).
     void SetCategoryNames(const QStringList& names);
+    /// The refresh after a translation: the colour selectors' palette in the interface's
+    /// language.
+    void SetPaletteTexts(const QStringList& names, const QString& other);
 
     /// The category whose formatting the style editor shows (a THighlightItem).
     int EditedCategory() const { return editedCategory_; }

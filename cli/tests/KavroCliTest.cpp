@@ -285,8 +285,8 @@ TEST_F(KavroCliTest, MessagesInCzechAndEnglish) {
         {{"--quiet", "-MOREFILES", "a.pas"}, 0, "", ""},
         {{"-MOREFILES", "a.pas"},
          0,
-         "kavro-cli: Files converted: 1.\n",
-         "kavro-cli: Zkonvertováno 1 souborů.\n"},
+         "kavro-cli: 1 file converted.\n",
+         "kavro-cli: Zkonvertován 1 soubor.\n"},
         {{"missing.pas"},
          1,
          "kavro-cli: Unable to open missing.pas: No such file or directory\n"
@@ -699,7 +699,7 @@ TEST_F(KavroCliTest, ControlCharactersOfNamesAreEscaped) {
     EXPECT_NE(named.Err.find("(caf\\xe9.txt)"), std::string::npos) << named.Err;
     const ChildResult missing = Run({"-MOREFILES", "x\xc3(*.txt"});
     EXPECT_EQ(missing.Err, Line(Say(Msg::CliNothingMatches, 's', "x\\xc3(*.txt")) +
-                               Line(Say(Msg::FilesConverted, 'd', "0")));
+                               Line(Say(FilesConvertedMessage(0), 'd', "0")));
 }
 
 TEST_F(KavroCliTest, PipeReadsStandardInputAndWritesThePage) {
@@ -739,7 +739,7 @@ TEST_F(KavroCliTest, BatchExpandsPatternsIntoTheTargetFolder) {
     EXPECT_EQ(r.Err, Line(Say(Msg::CliNothingMatches, 's', "src/*.cpp")) +
                          Line(Say(Msg::CliNotRecognised, 's',
                                   fs::canonical(work).string() + "/src/page.htm")) +
-                         Line(Say(Msg::FilesConverted, 'd', "5")));
+                         Line(Say(FilesConvertedMessage(5), 'd', "5")));
     std::vector<std::string> made;
     for (const auto& [name, page] : Pages(Work("out")))
         made.push_back(name);
@@ -807,9 +807,9 @@ TEST_F(KavroCliTest, BatchFailuresAreReportedWithTheirFile) {
                     said += Line(text);
                 // A failure is said under -q too; only the count of a success is not.
                 said += c.status == 1 && c.pageOfA ? Line(Say(Msg::ConversionErrors))
-                        : !c.pageOfA               ? Line(Say(Msg::FilesConverted, 'd', "0"))
+                        : !c.pageOfA               ? Line(Say(FilesConvertedMessage(0), 'd', "0"))
                         : quiet                    ? ""
-                                                   : Line(Say(Msg::FilesConverted, 'd', "1"));
+                                                   : Line(Say(FilesConvertedMessage(1), 'd', "1"));
                 EXPECT_EQ(r.Err, said) << what;
                 EXPECT_EQ(r.Out, "") << what;
                 EXPECT_EQ(Exists("a.html"), c.pageOfA) << what;
@@ -955,7 +955,7 @@ TEST_F(KavroCliTest, LargeSettingsFilesRunInLittleMemory) {
         Say(Msg::CliSettingsUnreadable, 's', "Unable to read " + ini + ": " + IniTooLargeReason));
     const ChildResult big = run("Big");
     EXPECT_EQ(big.Status, 0) << big.Err;
-    EXPECT_EQ(big.Err, warning + Line(Say(Msg::FilesConverted, 'd', "15")));
+    EXPECT_EQ(big.Err, warning + Line(Say(FilesConvertedMessage(15), 'd', "15")));
     const std::string page = ReadFile(Work("f7.html"));
     EXPECT_NE(page.find("class=\"Keyword\""), std::string::npos);
     EXPECT_EQ(page, PageOf({"-STYLE:Normal"}, "f7.pas", Pascal));
@@ -970,6 +970,26 @@ TEST_F(KavroCliTest, LargeSettingsFilesRunInLittleMemory) {
     EXPECT_FALSE(Exists("f0.html"));
     for (const char* name : {"/kavro.ini", "/styles/Big.ini", "/styles/Huge.ini"})
         fs::remove(program + name);
+}
+
+// A wildcard batch in a folder whose path is longer than PATH_MAX: the sources are named from the
+// current folder, as the pattern names them.
+TEST_F(KavroCliTest, BatchInAFolderDeeperThanPathMax) {
+    // 25 folders of 200 letters: 5000 bytes below the work folder.
+    const std::string script = R"(
+        folder=$(printf 'd%.0s' $(seq 200))
+        for i in $(seq 25); do mkdir "$folder" && cd -P "$folder" || exit 9; done
+        printf 'begin end.\r\n' > a.pas
+        printf 'int x;\r\n' > b.cpp
+        "$0" -MOREFILES '*.pas' '*.cpp' -JOBS:2; status=$?
+        test -f a.html && test -f b.html && grep -q '<title>a.pas</title>' a.html || status=8
+        cd "$1" && rm -rf "$folder"
+        exit $status)";
+    const ChildResult r =
+        ChildProcess("/bin/sh", {"-c", script, program + "/kavro-cli", work}, work, Environment())
+            .Finish(20000);
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(r.Err, Line(Say(FilesConvertedMessage(2), 'd', "2")));
 }
 
 // Two sources whose pages would have one name keep the first page; the second is reported and
@@ -1017,7 +1037,7 @@ TEST_F(KavroCliTest, BatchJobsOfOnePageAreReported) {
     const ChildResult fine = Run({"-MOREFILES", "a.cpp", "b.txt", "a.cpp", "-DIR:out"});
     EXPECT_EQ(fine.Status, 0) << fine.Err;
     EXPECT_EQ(fine.Out, "");
-    EXPECT_EQ(fine.Err, Line(Say(Msg::FilesConverted, 'd', "2")));
+    EXPECT_EQ(fine.Err, Line(Say(FilesConvertedMessage(2), 'd', "2")));
 }
 
 TEST_F(KavroCliTest, BatchShowsProgressOnlyOnATerminal) {
@@ -1036,10 +1056,10 @@ TEST_F(KavroCliTest, BatchShowsProgressOnlyOnATerminal) {
     EXPECT_NE(r.Err.find("[1/3] a.pas"), std::string::npos) << r.Err;
     // The line is cleared before the count.
     EXPECT_TRUE(
-        r.Err.ends_with("\r\x1b[Kkavro-cli: " + Say(Msg::FilesConverted, 'd', "3") + "\r\n"))
+        r.Err.ends_with("\r\x1b[Kkavro-cli: " + Say(FilesConvertedMessage(3), 'd', "3") + "\r\n"))
         << r.Err; // the terminal ends its lines with CR LF
     // Elsewhere (a pipe, a file) nothing but messages.
-    EXPECT_EQ(Run({"-MOREFILES", "*.pas"}).Err, Line(Say(Msg::FilesConverted, 'd', "3")));
+    EXPECT_EQ(Run({"-MOREFILES", "*.pas"}).Err, Line(Say(FilesConvertedMessage(3), 'd', "3")));
 }
 
 TEST_F(KavroCliTest, BatchReportsEachFailureAndGoesOn) {

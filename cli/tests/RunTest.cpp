@@ -42,6 +42,6 @@ TEST(Run, ACancelBeforeTheWorkTouchesNoFile) {
     std::ostringstream out, err;
     EXPECT_EQ(cli::run({"-MOREFILES", "*.pas"}, out, err, env), cli::ExitConverted);
     EXPECT_EQ(out.str(), "");
-    EXPECT_EQ(err.str(), "kavro-cli: Zkonvertováno 2 souborů.\n");
+    EXPECT_EQ(err.str(), "kavro-cli: Zkonvertovány 2 soubory.\n");
     EXPECT_NE(ReadFile(dir / "work/a.html"), "an old page");
 }

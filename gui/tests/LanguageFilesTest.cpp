@@ -1,5 +1,5 @@
-// The interface with language files that are broken or named from outside jazyky/: every text
-// that a file lacks or that cannot be read keeps its Czech text from the template.
+// The interface's texts with broken language files and with counts: every text that a file
+// lacks or cannot give keeps its Czech text from the template.
 #include "TestWindows.h"
 #include "gui/Cp1250.h"
 #include "gui/FileDialogSetup.h"
@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <gtest/gtest.h>
@@ -165,5 +166,34 @@ TEST(LanguageFiles, TheSettingNamesAFileInsideTheLanguageFolderOnly) {
             EXPECT_EQ(TIniFile(t.Dir() + "kavro.ini").ReadString("Obecne", "Jazyk", ""), expected)
                 << value;
         }
+    }
+}
+
+// The count that ends a batch in the grammar of the interface language.
+TEST(LanguageFiles, TheCountOfABatchTakesTheFormOfItsNumber) {
+    const struct {
+        const char* language;
+        int files;
+        QString message;
+    } cases[] = {
+        {"czech.lng", 1, U("Zkonvertován 1 soubor.")},
+        {"czech.lng", 3, U("Zkonvertovány 3 soubory.")},
+        {"czech.lng", 5, U("Zkonvertováno 5 souborů.")},
+        {"english.lng", 1, U("1 file converted.")},
+        {"english.lng", 3, U("3 files converted.")},
+    };
+    for (const auto& c : cases) {
+        TestWindows t;
+        t.folder.Write("kavro.ini", std::string("[Obecne]\r\nJazyk=") + c.language + "\r\n");
+        for (int i = 0; i < c.files; ++i)
+            t.folder.Write("src/f" + std::to_string(i) + ".pas", "begin end.\r\n");
+        const CurrentDir here(t.folder / "src");
+        t.Start();
+        Ui::TMainForm& ui = t.MainUi();
+        ui.PageControl->setCurrentWidget(ui.tabHromadna);
+        ui.memoSoubory->setPlainText("*.pas");
+        ui.bottonKonvertovat->click();
+        ASSERT_TRUE(WaitFor([&] { return !t.dialogs.Messages().isEmpty(); })) << c.files;
+        EXPECT_EQ(t.dialogs.Messages(), QStringList{c.message}) << c.language << " " << c.files;
     }
 }

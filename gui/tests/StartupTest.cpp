@@ -95,7 +95,7 @@ TEST(Startup, ASingleFileBeforeMoreFilesStaysButOnlyTheBatchRuns) {
     Started s({"x.pas", "-MOREFILES", "y.pas"});
     EXPECT_EQ(s.ui().editPASsoubor->text(), "x.pas");
     EXPECT_EQ(s.ui().memoSoubory->toPlainText(), "y.pas");
-    EXPECT_EQ(s.t.dialogs.Messages(), QStringList{U("Zkonvertováno 1 souborů.")});
+    EXPECT_EQ(s.t.dialogs.Messages(), QStringList{U("Zkonvertován 1 soubor.")});
     EXPECT_TRUE(s.Exists("src/y.html"));
     EXPECT_FALSE(s.Exists("src/x.html"));
 }
