@@ -1298,17 +1298,35 @@ TEST_F(KavroCliTest, KilledBatchLeavesNoPartialPage) {
     EXPECT_EQ(std::distance(fs::directory_iterator(Work("out")), fs::directory_iterator()), 40);
 }
 
-// An existing source file is never replaced by a page: two sources given as source and target,
-// or a page extension that is a source extension, stop at that file alone.
-TEST_F(KavroCliTest, ExistingSourceFilesAreNeverTargets) {
-    Source("a.cpp", "int a;\r\n");
-    Source("b.cpp", "int b;\r\n");
-    const ChildResult single = Run({"a.cpp", "b.cpp"});
-    EXPECT_EQ(single.Status, 1);
-    EXPECT_NE(single.Err.find("b.cpp"), std::string::npos) << single.Err;
-    EXPECT_TRUE(single.Err.ends_with(" (a.cpp)\n" + Line(Say(Msg::ConversionErrors))))
-        << single.Err;
-    EXPECT_EQ(ReadFile(Work("b.cpp")), "int b;\r\n");
+// Only a page is replaced by a page: an existing target of any other extension (two sources given
+// as source and target, say) is refused with a message that names it, in the interface language,
+// and a batch goes on with the next file.
+TEST_F(KavroCliTest, OnlyExistingPagesAreReplaced) {
+    Source("a.cc", "int a;\r\n");
+    const std::string mine = "int b;\r\n";
+    const std::string refusal = " is an existing file that is not a page, which is never replaced";
+    for (const std::string name : {"b.cc", "b.cxx", "b.hh", "b.inc", "b.vb", "b.py", "b.cpp",
+                                   "b.pas", "b.txt", "b.php", "b.html~", "b"}) {
+        SCOPED_TRACE(name);
+        Source(name, mine);
+        const ChildResult r = Run({"-SYNTAX:cpp", "a.cc", name});
+        EXPECT_EQ(r.Status, 1);
+        EXPECT_EQ(r.Err, Line("Unable to write to " + name + ": it" + refusal + " (a.cc)") +
+                             Line(Say(Msg::ConversionErrors)));
+        EXPECT_EQ(ReadFile(Work(name)), mine);
+    }
+    const ChildResult czech = Run({"-SYNTAX:cpp", "a.cc", "b.cc"}, "", {"LC_ALL=cs_CZ.UTF-8"});
+    EXPECT_EQ(czech.Status, 1);
+    EXPECT_NE(czech.Err.find("b.cc: je to existující soubor, který není stránkou"),
+              std::string::npos)
+        << czech.Err;
+    for (const std::string name : {"p.html", "p.htm", "p.xhtml", "p.xht", "p.HTML"}) {
+        SCOPED_TRACE(name);
+        Source(name, "an old page");
+        const ChildResult r = Run({"-SYNTAX:cpp", "a.cc", name});
+        EXPECT_EQ(r.Status, 0) << r.Err;
+        EXPECT_NE(ReadFile(Work(name)).find("<html>"), std::string::npos);
+    }
 
     WriteSettings("[Obecne]\r\nHTML koncovka=txt\r\n");
     Source("notes.txt", "mine\r\n");
