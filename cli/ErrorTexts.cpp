@@ -1,6 +1,7 @@
 #include "ErrorTexts.h"
 
 #include "TerminalText.h"
+#include "markup/IniFile.h"
 
 #include <cerrno>
 #include <optional>
@@ -30,6 +31,7 @@ constexpr Form ReasonForms[] = {
      Msg::ReasonExistingNonPage},
     {"it leads to %s, a file that is not a page, which is never replaced",
      Msg::ReasonLeadsToNonPage},
+    {IniTooLargeReason, Msg::ReasonIniTooLarge},
 };
 
 // The reasons of the system, known by their error numbers.
