@@ -95,8 +95,8 @@ enum class Msg : int {
     ErrorNotInteger, ///< one %s: the text
     // The reasons after an error form's ": ".
     ReasonIsSource,
-    ReasonExistingSource,
-    ReasonLeadsToSource, ///< one %s: the source file
+    ReasonExistingNonPage,
+    ReasonLeadsToNonPage, ///< one %s: the file it leads to
     ReasonNoEntry,
     ReasonAccess,
     ReasonNotPermitted,
@@ -118,6 +118,10 @@ enum class Msg : int {
     StyleNameDot,
     StyleNameTooLong, ///< one %d: the most bytes a style's file name may have before ".ini"
     StyleNameUnmappable,
+    CliSettingsUnreadable, ///< one %s: the error, naming the settings file
+    CliNoSuchFile,         ///< one %s: the batch line
+    CliNotAFile,           ///< one %s: the batch line
+    ReasonIniTooLarge,     ///< the reason of a settings or style file over the size limit
     Count
 };
 
