@@ -34,6 +34,8 @@ struct ConversionContext {
     std::function<void(std::uint64_t)> ReadProgress;
     /// Sources that are no regular file (a pipe, a device) are refused before anything is read.
     bool RegularSourcesOnly = false;
+    /// A pipe as the target is refused at once when no process reads it, rather than waited for.
+    bool PipeTargetNeedsReader = false;
     ScratchBuffer ReadBuffer, WriteBuffer; ///< scratch, reused from one file to the next
     StyleFileCache StyleFiles;             ///< the style file last read
     /// The style and options that Markup was built from, once it has been built.
