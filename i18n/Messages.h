@@ -40,6 +40,8 @@ enum class Msg : int {
     // The colour selectors' palette.
     PaletteColorList, ///< 20 parts: the names of the plain colours
     PaletteOther,     ///< the choice that opens the colour dialog
+    // The About dialog.
+    CompletionDateFormat, ///< the completion date's form: "d", "M" or "MMMM", "yyyy" (Qt's letters)
 
     // kavro-cli.
     CliUsage,       ///< "Použití:" heading
@@ -90,8 +92,8 @@ enum class Msg : int {
     ErrorNotInteger, ///< one %s: the text
     // The reasons after an error form's ": ".
     ReasonIsSource,
-    ReasonExistingSource,
-    ReasonLeadsToSource, ///< one %s: the source file
+    ReasonExistingNonPage,
+    ReasonLeadsToNonPage, ///< one %s: the file it leads to
     ReasonNoEntry,
     ReasonAccess,
     ReasonNotPermitted,
@@ -113,6 +115,10 @@ enum class Msg : int {
     StyleNameDot,
     StyleNameTooLong, ///< one %d: the most bytes a style's file name may have before ".ini"
     StyleNameUnmappable,
+    CliSettingsUnreadable, ///< one %s: the error, naming the settings file
+    CliNoSuchFile,         ///< one %s: the batch line
+    CliNotAFile,           ///< one %s: the batch line
+    ReasonIniTooLarge,     ///< the reason of a settings or style file over the size limit
     Count
 };
 
