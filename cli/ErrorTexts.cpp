@@ -112,4 +112,16 @@ std::string TranslateError(std::string_view english, const MessageTexts& text) {
     return EscapeControls(english);
 }
 
+bool ErrorNamesFile(std::string_view english, std::string_view file) {
+    for (const Form& form : ErrorForms) {
+        const std::string_view opening = form.English.substr(0, form.English.find("%s"));
+        if (!english.starts_with(opening)) continue;
+        const std::string_view rest = english.substr(opening.size());
+        if (rest.starts_with(file) &&
+            (rest.size() == file.size() || rest.substr(file.size()).starts_with(": ")))
+            return true;
+    }
+    return false;
+}
+
 } // namespace kavro::cli

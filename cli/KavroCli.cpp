@@ -325,8 +325,8 @@ std::optional<UsageError> ReadOwnOptions(const CommandLine& cmd, const ProgramFi
         // Pages would land beside their sources instead, over files of the same names there.
         if (text.starts_with("DIR")) {
             const std::string folder = arg.substr(std::min<std::size_t>(arg.size(), 5));
-            struct stat st {};
             if (folder.empty()) return UsageError{Msg::CliMissingValue, arg};
+            struct stat st {};
             const bool present = ::stat(folder.c_str(), &st) == 0;
             return UsageError{present ? Msg::CliNotAFolder : Msg::CliNoSuchFolder, folder};
         }
@@ -404,7 +404,7 @@ struct Conversion {
 void ReportError(std::ostream& err, Messages& messages, std::string_view error, bool convertError,
                  const std::string& source) {
     std::string line = messages.Error(error);
-    if (!convertError && error.find(source) == std::string_view::npos)
+    if (!convertError && !ErrorNamesFile(error, source))
         line.append(" (").append(EscapeControls(source)).append(1, ')');
     Say(err, line);
 }
