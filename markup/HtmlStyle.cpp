@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -268,6 +269,47 @@ std::string StyleFilePath(const std::string& programDir, std::string_view name) 
     return StyleFolder(programDir) + (found ? *found : std::string(name)) + ".ini";
 }
 
+namespace {
+
+/// The border style words of CSS.
+constexpr std::string_view BorderStyleWords[] = {"none",   "hidden", "dotted", "dashed", "solid",
+                                                 "double", "groove", "ridge",  "inset",  "outset"};
+
+} // namespace
+
+bool IsStyleNumber(std::string_view text) {
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) text.remove_prefix(1);
+    const auto digits = [&text] {
+        std::size_t n = 0;
+        while (n < text.size() && text[n] >= '0' && text[n] <= '9')
+            ++n;
+        text.remove_prefix(n);
+        return n;
+    };
+    const std::size_t whole = digits();
+    if (text.empty()) return whole != 0;
+    if (text.front() != '.') return false;
+    text.remove_prefix(1);
+    return digits() != 0 && text.empty();
+}
+
+bool IsBorderStyleWord(std::string_view text) {
+    return std::any_of(std::begin(BorderStyleWords), std::end(BorderStyleWords),
+                       [text](std::string_view word) { return SameTextAscii(word, text); });
+}
+
+std::string StyleNumber(std::string text) {
+    if (!text.empty() && !IsStyleNumber(text))
+        throw EConvertError("'" + text + "' is not a valid number");
+    return text;
+}
+
+std::string StyleBorderWord(std::string text) {
+    if (!text.empty() && !IsBorderStyleWord(text))
+        throw EConvertError("'" + text + "' is not a valid border style");
+    return text;
+}
+
 void LoadStyle(const std::string& programDir, std::string_view name, THTMLStyles& style) {
     // A name that no file can have reads as a missing file.
     const TIniFile ini(IsFileNamePart(name) ? StyleFilePath(programDir, name) : std::string());
@@ -289,23 +331,28 @@ void LoadStyle(const std::string& programDir, std::string_view name, THTMLStyles
             return convert(section, key,
                            [&] { return TextToColor(ini.ReadString(section, key, "clBlack")); });
         };
+        // A size or a border style reaches the page as it is written: it must be what its key
+        // calls for, so that no value can end the declaration or the element it stands in.
+        const auto checked = [&](const char* key, std::string (*check)(std::string)) {
+            return convert(section, key, [&] { return check(ini.ReadString(section, key, "")); });
+        };
         // Read into a copy: a colour that does not convert leaves this category as it was.
         THTMLStyle s;
         s.FontStyleB = flag("Font.Style.B", "Ne");
         s.FontStyleI = flag("Font.Style.I", "Ne");
         s.FontStyleU = flag("Font.Style.U", "Ne");
         s.FontStyleS = flag("Font.Style.S", "Ne");
-        s.FontSize = ini.ReadString(section, "Font.Size", "");
+        s.FontSize = checked("Font.Size", StyleNumber);
         s.FontColor = color("Font.Color");
         s.FontUseColor = flag("Font.UseColor", "Ano");
         s.FontName = ini.ReadString(section, "Font.Name", "");
         s.BackgroundColor = color("Background.Color");
         s.BackgroundUseColor = flag("Background.UseColor", "Ne");
         s.BackgroundBlock = flag("Background.Block", "Ne");
-        s.BorderSize = ini.ReadString(section, "Border.Size", "");
+        s.BorderSize = checked("Border.Size", StyleNumber);
         s.BorderColor = color("Border.Color");
         s.BorderUseColor = flag("Border.UseColor", "Ne");
-        s.BorderStyle = ini.ReadString(section, "Border.Style", "");
+        s.BorderStyle = checked("Border.Style", StyleBorderWord);
         style[item] = std::move(s);
     }
 }

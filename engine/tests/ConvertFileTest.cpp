@@ -190,15 +190,13 @@ TEST_F(ConvertFileTest, TitleIsTheEscapedNameInThePagesCodePage) {
 
 TEST_F(ConvertFileTest, OnlyTheTitlePlaceholderIsFilledIn) {
     THTMLStyles style{};
-    style[hiString].FontName = "A%sB";
-    style[hiString].FontSize = "1%";
+    style[hiString].FontName = "A%sB%d";
     SaveStyle(ctx.ProgramDir, "Test", style, false);
     const fs::path source = Source("p.txt", "\"s\"");
     ConvertFile(ctx, source, dir / "p.html", slAutodetect);
     const std::string page = ReadAll(dir / "p.html");
     EXPECT_NE(page.find("<title>p.txt</title>"), std::string::npos);
-    EXPECT_NE(page.find("font-family : A%sB;"), std::string::npos);
-    EXPECT_NE(page.find("font-size : 1%em;"), std::string::npos);
+    EXPECT_NE(page.find("font-family : A%sB%d;"), std::string::npos);
     EXPECT_EQ(page, Page("p.txt", "\"<span class=\"Retezec\">s</span>\"\r\n"));
 
     // An application title with a placeholder of its own stands in the generator unchanged.
@@ -576,6 +574,72 @@ TEST_F(ConvertFileTest, XhtmlPagesParseAsXml) {
     ctx.Options.UseXhtml = false;
     ConvertFile(ctx, Source("ff.c", "\f\x01"), dir / "x.html", slAutodetect);
     EXPECT_EQ(ReadAll(dir / "x.html"), Page("ff.c", "\f\x01\r\n"));
+}
+
+// A style file cannot put markup into a page: font names that try to end their declaration, rule,
+// attribute or element reach every page escaped, with every method, and the XHTML page stays
+// valid; a size or border style that could do the same is the style's error, and no page is
+// written.
+TEST_F(ConvertFileTest, AStyleFileCannotPutMarkupIntoAPage) {
+    const char* const names[] = {"x;}</style><script>alert(1)</script><style>",
+                                 "a\" onmouseover=\"alert(2)",
+                                 "b' onmouseover='alert(3)",
+                                 "c}]]></style><script>alert(4)</script>{",
+                                 "d\\\";x:url(javascript:alert(5))",
+                                 "e&amp;&#60;script&#62;<!-- -->"};
+    std::string styleText;
+    for (const THighlightItem item : AllHighlightItems)
+        styleText += std::string("[") + StyleSectionNames[item] + "]\nFont.Name=" + names[item] +
+                     "\nFont.Style.B=Ano\nFont.Size=1.5\nBorder.Size=1\nBorder.Style=solid\n";
+    WriteAll(dir / "styles" / "Test.ini", styleText);
+    const fs::path source = Source("a.pas", "begin { c } 'str' 12; asm mov ax, 1 end;\n");
+    const auto lower = [](std::string text) {
+        for (char& c : text)
+            c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        return text;
+    };
+    for (const std::uint8_t method : {hmHtmlTags, hmCssStyle, hmCssClass}) {
+        for (const bool xhtml : {false, true}) {
+            SCOPED_TRACE("method " + std::to_string(method) + (xhtml ? " XHTML" : " HTML"));
+            ctx.Options.HighlightMethod = method;
+            ctx.Options.UseXhtml = xhtml;
+            ConvertFile(ctx, source, dir / "a.html", slAutodetect);
+            const std::string page = ReadAll(dir / "a.html");
+            EXPECT_EQ(lower(page).find("<script"), std::string::npos) << page;
+            const bool css = xhtml || method != hmHtmlTags;
+            EXPECT_NE(page.find(css ? "x\\3B \\7D \\3C /style\\3E \\3C script\\3E alert(1)"
+                                    : "x&#59;&#125;&lt;/style&gt;&lt;script&gt;alert(1)"),
+                      std::string::npos)
+                << page;
+            // As a parser reads the page (a browser's for HTML): no script element, no event
+            // attribute, one style element at most.
+            const std::string count = "count(//*[local-name()='script']) + count(//@onmouseover)"
+                                      " + number(count(//*[local-name()='style']) > 1)";
+            EXPECT_EQ(test::RunXmllint(page, std::string(xhtml ? "" : "--html ") +
+                                                 "--nonet --xpath \"" + count + "\""),
+                      std::make_pair(std::string("0\n"), 0))
+                << page;
+            if (xhtml) {
+                EXPECT_EQ(test::XhtmlErrors(page), "") << page;
+            }
+        }
+    }
+
+    WriteAll(dir / "a.html", "mine");
+    for (const char* key : {"Font.Size", "Border.Size", "Border.Style"}) {
+        WriteAll(dir / "styles" / "Test.ini",
+                 std::string("[Komentar]\n") + key + "=1;}</style><script>alert(1)</script>\n");
+        try {
+            ConvertFile(ctx, source, dir / "a.html", slAutodetect);
+            ADD_FAILURE() << key << " loaded";
+        } catch (const EConvertError& e) {
+            EXPECT_NE(
+                std::string(e.what()).find("styles/Test.ini, [Komentar] " + std::string(key) + ")"),
+                std::string::npos)
+                << e.what();
+        }
+        EXPECT_EQ(ReadAll(dir / "a.html"), "mine") << key;
+    }
 }
 
 } // namespace

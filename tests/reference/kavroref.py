@@ -178,6 +178,25 @@ COLOR_NAMES = [
 _COLOR_BY_NAME = {upper_ascii(name): value for name, value in COLOR_NAMES}
 
 
+_NUMBER = re.compile(rb"[+-]?(?:[0-9]+(?:\.[0-9]+)?|\.[0-9]+)\Z")
+BORDER_STYLES = {b"NONE", b"HIDDEN", b"DOTTED", b"DASHED", b"SOLID", b"DOUBLE", b"GROOVE",
+                 b"RIDGE", b"INSET", b"OUTSET"}
+
+
+def text_to_number(text: bytes) -> bytes:
+    """A font or border size: empty, or a sign, digits and a fraction as CSS writes a number."""
+    if text and not _NUMBER.match(text):
+        raise ConvertError(b"'" + text + b"' is not a valid number")
+    return text
+
+
+def text_to_border_style(text: bytes) -> bytes:
+    """Empty, or a CSS border style word in any letter case."""
+    if text and upper_ascii(text) not in BORDER_STYLES:
+        raise ConvertError(b"'" + text + b"' is not a valid border style")
+    return text
+
+
 def text_to_color(text: bytes) -> int:
     value = _COLOR_BY_NAME.get(upper_ascii(text))
     if value is not None:
@@ -227,23 +246,24 @@ STYLE_KEYS = [
     (b"Font.Style.I", "FontStyleI", "bool", b"Ne"),
     (b"Font.Style.U", "FontStyleU", "bool", b"Ne"),
     (b"Font.Style.S", "FontStyleS", "bool", b"Ne"),
-    (b"Font.Size", "FontSize", "text", b""),
+    (b"Font.Size", "FontSize", "number", b""),
     (b"Font.Color", "FontColor", "color", b"clBlack"),
     (b"Font.UseColor", "FontUseColor", "bool", b"Ano"),
     (b"Font.Name", "FontName", "text", b""),
     (b"Background.Color", "BackgroundColor", "color", b"clBlack"),
     (b"Background.UseColor", "BackgroundUseColor", "bool", b"Ne"),
     (b"Background.Block", "BackgroundBlock", "bool", b"Ne"),
-    (b"Border.Size", "BorderSize", "text", b""),
+    (b"Border.Size", "BorderSize", "number", b""),
     (b"Border.Color", "BorderColor", "color", b"clBlack"),
     (b"Border.UseColor", "BorderUseColor", "bool", b"Ne"),
-    (b"Border.Style", "BorderStyle", "text", b""),
+    (b"Border.Style", "BorderStyle", "border", b""),
 ]
 
 
 def load_style(path) -> list[THTMLStyle]:
     """The six categories of the style file `path`; a missing file (or None) gives the defaults.
-    A colour text that is no colour raises ConvertError."""
+    A colour text that is no colour, a size that is no number and a border style that is no
+    border style word raise ConvertError."""
     return load_style_data(IniFile.from_file(path))
 
 
@@ -256,6 +276,10 @@ def load_style_data(ini: IniFile) -> list[THTMLStyle]:
                 value = text_to_bool(text)
             elif kind == "color":
                 value = text_to_color(text)
+            elif kind == "number":
+                value = text_to_number(text)
+            elif kind == "border":
+                value = text_to_border_style(text)
             else:
                 value = text
             setattr(style[item], name, value)
@@ -306,6 +330,22 @@ def escape_attribute(text: bytes) -> bytes:
             .replace(b"<", b"&lt;").replace(b">", b"&gt;"))
 
 
+# What in a font name could end its value, declaration, rule or element.
+_FONT_NAME_SPECIAL = re.compile(rb"[;{}<>&\"'\\\x00-\x1f\x7f]")
+_FONT_NAME_REFERENCES = {b"&": b"&amp;", b'"': b"&quot;", b"<": b"&lt;", b">": b"&gt;"}
+
+
+def css_font_name(name: bytes) -> bytes:
+    """A font name in CSS: the special bytes as hexadecimal CSS escapes ended by a space."""
+    return _FONT_NAME_SPECIAL.sub(lambda m: b"\\%X " % m.group()[0], name)
+
+
+def attribute_font_name(name: bytes) -> bytes:
+    """A font name in an attribute: the special bytes as character references."""
+    return _FONT_NAME_SPECIAL.sub(
+        lambda m: _FONT_NAME_REFERENCES.get(m.group(), b"&#%d;" % m.group()[0]), name)
+
+
 def escape_text(text: bytes) -> bytes:
     return text.replace(b"&", b"&amp;").replace(b"<", b"&lt;").replace(b">", b"&gt;")
 
@@ -325,7 +365,7 @@ def build_css_declarations(s: THTMLStyle, one_per_line: bool) -> bytes:
     if s.FontColor != 0:
         decls.append(b"color : " + color_to_html(s.FontColor) + b";")
     if s.FontName:
-        decls.append(b"font-family : " + s.FontName + b";")
+        decls.append(b"font-family : " + css_font_name(s.FontName) + b";")
     if s.FontStyleB:
         decls.append(b"font-weight : bold;")
     if s.FontStyleI:
@@ -365,7 +405,7 @@ def build_tag_markup(s: THTMLStyle) -> tuple[bytes, bytes]:
         open_tag += b"<font"
         font_open = True
     if s.FontName:
-        open_tag += b' face="' + escape_attribute(s.FontName) + b'"'
+        open_tag += b' face="' + attribute_font_name(s.FontName) + b'"'
     if s.FontSize:
         open_tag += b' size="' + escape_attribute(s.FontSize) + b'"'
     if s.FontColor != 0:
