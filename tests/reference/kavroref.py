@@ -441,6 +441,7 @@ class Markup:
     head_start: bytes = b""  # the prologue before the title placeholder
     head_end: bytes = b""  # the prologue after it
     xhtml: bool = False  # the page must parse as XML
+    utf8: bool = False  # the page declares UTF-8
 
     def codes(self) -> list:
         """The markup by reference number: 2*c opens category c, 2*c+1 closes it."""
@@ -509,7 +510,7 @@ def build_markup(style, method: int = hmCssClass, xhtml: bool = False, class_nam
         pairs = [(cp1250_to_utf8(o), cp1250_to_utf8(c)) for o, c in pairs]
         sheet, head_start, head_end = map(cp1250_to_utf8, (sheet, head_start, head_end))
     return Markup(pairs, sheet, head_start + b"%s" + head_end, DOCUMENT_EPILOGUE,
-                  head_start, head_end, xhtml)
+                  head_start, head_end, xhtml, utf8)
 
 
 # ---------------------------------------------------------------------------------------------
@@ -555,10 +556,23 @@ def cp1250_to_utf8(text: bytes) -> bytes:
 UNDEFINED_CP1250 = {0x81, 0x83, 0x88, 0x90, 0x98}
 
 
+def is_utf8(text: bytes) -> bool:
+    try:
+        text.decode("utf-8")
+        return True
+    except UnicodeDecodeError:
+        return False
+
+
+# U+FFFE and U+FFFF in UTF-8: characters no XML document may hold, even as references.
+_NONCHARACTERS = re.compile(rb"\xef\xbf[\xbe\xbf]")
+
+
 def page_title(source_path: bytes, utf8: bool = False, xhtml: bool = False) -> bytes:
     """The file name in the page's code page, control characters as references (in XHTML those
-    that XML forbids, all below 32 but TAB, LF and CR, as U+FFFD). A UTF-8 page keeps a UTF-8 name
-    as it is and takes any other name for Windows-1250."""
+    that XML forbids, all below 32 but TAB, LF and CR, and in a UTF-8 name U+FFFE and U+FFFF, as
+    U+FFFD). A UTF-8 page keeps a UTF-8 name as it is and takes any other name for
+    Windows-1250."""
     name = bytearray()
     for b in escape_text(source_path[source_path.rfind(b"/") + 1:]):
         if b >= 0x20:
@@ -568,6 +582,8 @@ def page_title(source_path: bytes, utf8: bool = False, xhtml: bool = False) -> b
         else:
             name += b"&#%d;" % b
     name = bytes(name)
+    if xhtml and is_utf8(name):
+        name = _NONCHARACTERS.sub(b"&#xFFFD;", name)
     if utf8:
         try:
             name.decode("utf-8")
@@ -1187,19 +1203,26 @@ def scan(language: int, source: bytes) -> Body:
 # A conversion
 
 # The control characters that XML 1.0 allows nowhere: all but TAB, LF and CR.
-_XML_FORBIDDEN = re.compile(rb"[\x00-\x08\x0b\x0c\x0e-\x1f]")
+# What an XML parser rejects in a page, by its code page: the control characters but TAB, LF and
+# CR; in Windows-1250 also the five bytes it leaves undefined, in UTF-8 U+FFFE and U+FFFF.
+_XML_FORBIDDEN_CP1250 = re.compile(rb"[\x00-\x08\x0b\x0c\x0e-\x1f\x81\x83\x88\x90\x98]")
+_XML_FORBIDDEN_UTF8 = re.compile(rb"[\x00-\x08\x0b\x0c\x0e-\x1f]|\xef\xbf[\xbe\xbf]")
 
 
 def render_page(body: Body, markup: Markup, title: bytes) -> bytes:
+    """An XHTML page has no line break after its head: XML keeps the one after "<pre>", which
+    would show as a blank first line. Each byte or character XML rejects becomes U+FFFD."""
     codes = markup.codes()
     page = b"".join([
-        markup.head_start, title, markup.head_end, markup.pairs[hiNormalText][0], CRLF,
+        markup.head_start, title, markup.head_end, markup.pairs[hiNormalText][0],
+        b"" if markup.xhtml else CRLF,
         body.render(codes),
         markup.pairs[hiNormalText][1], CRLF,
         markup.epilogue, CRLF,
     ])
     if markup.xhtml:
-        page = _XML_FORBIDDEN.sub(b"&#xFFFD;", page)
+        forbidden = _XML_FORBIDDEN_UTF8 if markup.utf8 else _XML_FORBIDDEN_CP1250
+        page = forbidden.sub(b"&#xFFFD;", page)
     return page
 
 

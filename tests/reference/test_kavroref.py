@@ -463,8 +463,25 @@ class PageTest(unittest.TestCase):
         html = k.render_page(body, k.build_markup(style, k.hmCssClass), b"t")
         xhtml = k.render_page(body, k.build_markup(style, k.hmCssClass, True), b"t\x02")
         self.assertIn(b"\r\n\x0c\x01a\tb\x7f\r\n", html)
-        self.assertIn(b"\r\n&#xFFFD;&#xFFFD;a\tb\x7f\r\n", xhtml)
+        self.assertIn(b"<pre>&#xFFFD;&#xFFFD;a\tb\x7f\r\n", xhtml)
         self.assertIn(b"<title>t&#xFFFD;</title>", xhtml)
+
+    def test_xhtml_replaces_what_its_code_page_leaves_undefined(self):
+        style = k.load_style(None)
+        source = b"\x81\x83\x88\x90\x98\x9a\xef\xbf\xbe\xef\xbf\xbf\xef\xbf\xbd"
+        body = k.scan(k.slText, source)
+        name = "x\ufffe\uffff\u0081.txt".encode()
+        for utf8, expected in [(False, b"&#xFFFD;" * 5 + b"\x9a\xef\xbf\xbe\xef\xbf\xbf\xef\xbf\xbd"),
+                               (True, b"\x81\x83\x88\x90\x98\x9a" + b"&#xFFFD;" * 2 + b"\xef\xbf\xbd")]:
+            markup = k.build_markup(style, k.hmCssClass, True, utf8=utf8)
+            page = k.render_page(body, markup, k.page_title(name, utf8, True))
+            self.assertIn(b"<pre>" + expected + b"\r\n", page)
+            self.assertIn(b"<title>x&#xFFFD;&#xFFFD;" + (b"\xc2\x81" if utf8 else b"&#xFFFD;")
+                          + b".txt</title>", page)
+            html = k.render_page(body, k.build_markup(style, k.hmCssClass, utf8=utf8),
+                                 k.page_title(name, utf8))
+            self.assertIn(b"<pre>\r\n" + source + b"\r\n", html)
+        self.assertEqual(k.page_title(name), b"x&#65534;&#65535;\x81.txt")
 
     def test_convert_file(self):
         with tempfile.TemporaryDirectory() as d:
