@@ -10,6 +10,7 @@
 #include "markup/Codepage.h"
 #include "markup/Errors.h"
 #include "markup/FileReplacement.h"
+#include "markup/Text.h"
 
 #include <algorithm>
 #include <array>
@@ -354,30 +355,35 @@ bool SameFile(const struct stat& a, const struct stat& b) {
     throw EInOutError("Unable to write to " + target + ": it is the source file");
 }
 
-/// A name whose extension language detection lists (".pas", ".cpp", ".txt" ...) is a source
-/// file's; a name without an extension is not.
-bool HasSourceExtension(std::string_view path) {
-    const std::string_view name = path.substr(path.rfind('/') + 1);
-    const auto dot = name.rfind('.');
-    return dot != std::string_view::npos && dot + 1 < name.size() &&
-           DetectLanguage(name) != slUnknown;
+/// Whether the end of `name` is "." + `extension`, letters in any case.
+bool EndsWithExtension(std::string_view name, std::string_view extension) {
+    return name.size() > extension.size() && name[name.size() - extension.size() - 1] == '.' &&
+           SameTextAscii(name.substr(name.size() - extension.size()), extension);
 }
 
-/// Refuses an existing target that is a source file, under its own name or as the file a link
-/// leads to: a page written there (two sources given as source and target, say) would destroy it.
-void RefuseExistingSourceFile(const std::string& target) {
-    struct stat st {};
-    if (::stat(target.c_str(), &st) != 0) return; // a new file
-    if (HasSourceExtension(target))
+/// Whether a file of this name is a page that a conversion may replace: its extension is ".html",
+/// ".htm", ".xhtml" or ".xht", letters in any case, or the batch extension in force, unless that
+/// is a source file's (one that language detection lists, ".txt" say).
+bool HasPageExtension(std::string_view path, std::string_view batchExtension) {
+    const std::string_view name = path.substr(path.rfind('/') + 1);
+    for (const std::string_view page : {"html", "htm", "xhtml", "xht"})
+        if (EndsWithExtension(name, page)) return true;
+    return EndsWithExtension(name, batchExtension) &&
+           DetectLanguage("x." + std::string(batchExtension)) == slUnknown;
+}
+
+/// Refuses an existing regular file that is not a page, under its own name or as the file a link
+/// leads to: a page written there (two sources given as source and target, say, or a target named
+/// by hand) would destroy it. Pipes, devices and the like are written as they stand.
+void RefuseExistingNonPage(const std::string& target, const LinkTarget& resolved,
+                           std::string_view batchExtension) {
+    if (!resolved.Exists || !S_ISREG(resolved.Stat.st_mode) || resolved.ProcessLink) return;
+    if (!HasPageExtension(target, batchExtension))
         throw EInOutError("Unable to write to " + target +
-                          ": it is an existing source file, which is never overwritten");
-    if (char* real = ::realpath(target.c_str(), nullptr)) {
-        const std::string resolved = real;
-        std::free(real);
-        if (HasSourceExtension(resolved))
-            throw EInOutError("Unable to write to " + target + ": it leads to the source file " +
-                              resolved + ", which is never overwritten");
-    }
+                          ": it is an existing file that is not a page, which is never replaced");
+    if (!HasPageExtension(resolved.Path, batchExtension))
+        throw EInOutError("Unable to write to " + target + ": it leads to " + resolved.Path +
+                          ", a file that is not a page, which is never replaced");
 }
 
 /// The page title: the name without its folder, "&", "<" and ">" escaped as in the page body,
@@ -452,15 +458,26 @@ ScanEnvironment EnvironmentOf(const ConversionContext& ctx) {
     ScanEnvironment env;
     env.Markup = MarkupViews(ctx.Markup.HighlightMarkup);
     env.ConversionCancelled = ctx.ConversionCancelled;
-    env.UserInterfaceHook = ctx.UserInterfaceHook;
     return env;
+}
+
+/// `read` with the context's ReadProgress told after every block, counting from 0.
+SourceReader::ReadFunction Counted(const ConversionContext& ctx, SourceReader::ReadFunction read) {
+    if (!ctx.ReadProgress) return read;
+    return [&report = ctx.ReadProgress, read = std::move(read),
+            total = std::uint64_t{0}](char* into, std::size_t size) mutable -> std::size_t {
+        const std::size_t got = read(into, size);
+        total += got;
+        report(total);
+        return got;
+    };
 }
 
 /// Settles the language and reloads the style (its file read again only when it has changed); the
 /// first steps of both entry points.
 TSourceLanguage Prepare(ConversionContext& ctx, std::string_view name, TSourceLanguage Language) {
     if (Language == slAutodetect) Language = DetectLanguage(name);
-    ctx.StyleFiles.Load(ctx.ProgramDir, ctx.StyleName, ctx.CurrentStyle);
+    ctx.StyleFiles->Load(ctx.ProgramDir, ctx.StyleName, ctx.CurrentStyle);
     return Language;
 }
 
@@ -484,13 +501,17 @@ void ConvertFile(ConversionContext& ctx, const std::string& SourceFile,
     if (ctx.Cancelled()) return;
     Language = Prepare(ctx, SourceFile, Language);
 
-    FileDescriptor source(::open(SourceFile.c_str(), O_RDONLY | O_CLOEXEC));
+    // Where only regular files are taken, the open does not wait for a pipe's writer.
+    const int nonBlocking = ctx.RegularSourcesOnly ? O_NONBLOCK : 0;
+    FileDescriptor source(::open(SourceFile.c_str(), O_RDONLY | O_CLOEXEC | nonBlocking));
     if (source.Get() < 0) throw EInOutError("Unable to open " + SourceFile + ": " + Reason(errno));
     struct stat sourceStat {};
     if (::fstat(source.Get(), &sourceStat) != 0)
         throw EInOutError("Unable to open " + SourceFile + ": " + Reason(errno));
     if (S_ISDIR(sourceStat.st_mode))
         throw EInOutError("Unable to open " + SourceFile + ": " + Reason(EISDIR));
+    if (ctx.RegularSourcesOnly && !S_ISREG(sourceStat.st_mode))
+        throw EInOutError("Unable to open " + SourceFile + ": not a regular file");
 
     // The target must not be the source, under its own name or another one (a link, another
     // path): replacing it would destroy the source.
@@ -500,7 +521,7 @@ void ConvertFile(ConversionContext& ctx, const std::string& SourceFile,
     const bool exists = resolved.Exists;
     if (TargetFile == SourceFile || (exists && SameFile(targetStat, sourceStat)))
         RefuseSourceAsTarget(TargetFile);
-    RefuseExistingSourceFile(TargetFile);
+    RefuseExistingNonPage(TargetFile, resolved, ctx.HtmlExtension);
 
     const TScanner scanner = ScannerFor(Language);
     if (scanner == nullptr) {
@@ -538,9 +559,18 @@ void ConvertFile(ConversionContext& ctx, const std::string& SourceFile,
     FileDescriptor directTarget(-1);
     int out = -1;
     if (direct) {
-        directTarget = FileDescriptor(::open(target.c_str(), O_WRONLY | O_CLOEXEC));
+        // Opened without waiting where asked: a pipe without a reader fails at once (ENXIO).
+        const int noWait = ctx.PipeTargetNeedsReader ? O_NONBLOCK : 0;
+        directTarget = FileDescriptor(::open(target.c_str(), O_WRONLY | O_CLOEXEC | noWait));
+        if (directTarget.Get() < 0 && errno == ENXIO && noWait != 0 && S_ISFIFO(targetStat.st_mode))
+            throw EInOutError("Unable to create " + TargetFile + ": no process reads the pipe");
         if (directTarget.Get() < 0 || ::fstat(directTarget.Get(), &targetStat) != 0)
             cannotCreate(errno);
+        if (noWait != 0) { // the page's writes wait for the reader as usual
+            const int flags = ::fcntl(directTarget.Get(), F_GETFL);
+            if (flags < 0 || ::fcntl(directTarget.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+                cannotCreate(errno);
+        }
         if (SameFile(targetStat, sourceStat)) RefuseSourceAsTarget(TargetFile);
         if (S_ISREG(targetStat.st_mode) && targetStat.st_size != 0 &&
             ::ftruncate(directTarget.Get(), 0) != 0)
@@ -606,7 +636,8 @@ void ConvertFile(ConversionContext& ctx, const std::string& SourceFile,
         pageUtf8 = decided.Utf8;
         TargetWriter writer(PageBytes(ctx, pageBytes, pageUtf8), TargetWriter::DefaultBufferSize,
                             &ctx.WriteBuffer);
-        SourceReader in(std::move(read), SourceReader::DefaultChunkSize, &ctx.ReadBuffer);
+        SourceReader in(Counted(ctx, std::move(read)), SourceReader::DefaultChunkSize,
+                        &ctx.ReadBuffer);
         in.StopWhen(ctx.ConversionCancelled);
         WriteHead(writer, ctx.Markup, PageTitle(SourceFile, ctx.Options.UseXhtml, decided.Utf8),
                   ctx.Options.UseXhtml);
@@ -675,7 +706,7 @@ void ConvertDescriptors(ConversionContext& ctx, int inFd, int outFd, std::string
     BuildPageMarkup(ctx, decided.Utf8);
     TargetWriter out(PageBytes(ctx, WriteTo(outFd, "the standard output"), decided.Utf8),
                      TargetWriter::DefaultBufferSize, &ctx.WriteBuffer);
-    SourceReader in(AfterHeldBack(decided, ReadFrom(inFd, "the standard input")),
+    SourceReader in(Counted(ctx, AfterHeldBack(decided, ReadFrom(inFd, "the standard input"))),
                     SourceReader::DefaultChunkSize, &ctx.ReadBuffer);
     in.StopWhen(ctx.ConversionCancelled);
     WriteHead(out, ctx.Markup, PageTitle(title, ctx.Options.UseXhtml, decided.Utf8),

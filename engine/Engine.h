@@ -8,7 +8,9 @@
 #include "ScratchBuffer.h"
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,19 +20,27 @@
 namespace kavro {
 
 /// The state of one conversion. A batch running on several threads gives every worker its own
-/// context; only the cancel flag is shared.
+/// copy of one context; the copies share the cancel flag and the loaded style.
 struct ConversionContext {
     std::string ProgramDir;                  ///< ends in "/"; styles/ is found below it
     std::string StyleName;                   ///< the style loaded for every file
     MarkupOptions Options;                   ///< method, format, class names, title, home page
     TSourceEncoding SourceEncoding = seAuto; ///< decides Options.Utf8Page for every file
+    std::string HtmlExtension = "html"; ///< the batch extension, without the dot: pages have it
     THTMLStyles CurrentStyle{}; ///< reloaded for every file (its file read when it has changed)
     PageMarkup Markup;          ///< rebuilt for every file whose style or options have changed
     std::atomic<bool>* ConversionCancelled = nullptr; ///< may be shared; null: never cancelled
     bool LanguageNotDetected = false;                 ///< set by ConvertFile; the caller clears it
-    std::function<void()> UserInterfaceHook; ///< called before lines 1, 51, 101, ...; may be empty
-    ScratchBuffer ReadBuffer, WriteBuffer;   ///< scratch, reused from one file to the next
-    StyleFileCache StyleFiles;               ///< the style file last read
+    /// Called after every block read from the source of the page in work, with the bytes read so
+    /// far (a page begun again counts from 0); on the converting thread. May be empty.
+    std::function<void(std::uint64_t)> ReadProgress;
+    /// Sources that are no regular file (a pipe, a device) are refused before anything is read.
+    bool RegularSourcesOnly = false;
+    /// A pipe as the target is refused at once when no process reads it, rather than waited for.
+    bool PipeTargetNeedsReader = false;
+    ScratchBuffer ReadBuffer, WriteBuffer; ///< scratch, reused from one file to the next
+    /// The style file last read; the copies of a context (the workers of a batch) share it.
+    std::shared_ptr<StyleFileCache> StyleFiles = std::make_shared<StyleFileCache>();
     /// The style and options that Markup was built from, once it has been built.
     std::optional<std::pair<THTMLStyles, MarkupOptions>> MarkupSource;
 
@@ -47,10 +57,12 @@ inline constexpr std::size_t StreamDecisionBytes = 4 * 1024 * 1024;
 
 /// Converts SourceFile into the page TargetFile. Unrecognised language and cancellation are
 /// reported through the context's flags; input/output failures raise EInOutError. The target is
-/// never the source, nor an existing file with a source extension (one that DetectLanguage lists)
-/// or a link to one: those raise an error before anything is created. With seAuto the code page of
-/// a regular file's page is decided by the whole file: a file that begins with 64 KiB of ASCII is
-/// checked by the conversion's own reads (a page found to be UTF-8 after all gets its new head
+/// never the source, and an existing regular file is replaced only when it is a page: its name
+/// and, for a link, the name of the file it leads to end in ".html", ".htm", ".xhtml", ".xht" or
+/// the context's HtmlExtension (unless that is a source extension, one that DetectLanguage
+/// lists). Any other target raises an error before anything is created. With seAuto the code page
+/// of a regular file's page is decided by the whole file: a file that begins with 64 KiB of ASCII
+/// is checked by the conversion's own reads (a page found to be UTF-8 after all gets its new head
 /// in place, or is converted again); one whose first 64 KiB hold UTF-8 is read through before. The
 /// page is written beside the file the target names (symbolic links followed) and put in its place
 /// once complete, keeping an existing file's permission bits, so a cancel, an error or a killed

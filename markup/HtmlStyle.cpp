@@ -1,11 +1,13 @@
 #include "HtmlStyle.h"
 
+#include "Codepage.h"
 #include "Errors.h"
 #include "IniFile.h"
 #include "Text.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -244,29 +246,75 @@ std::string StyleFolder(const std::string& programDir) {
 
 } // namespace
 
-std::optional<std::string> FindStyleName(const std::string& programDir, std::string_view name) {
+std::string StyleNameToFileName(std::string_view name) {
+    return Cp1250ToUtf8(name);
+}
+
+std::optional<std::string> FileNameToStyleName(std::string_view fileName) {
+    if (!IsValidUtf8(fileName)) return std::string(fileName);
+    std::string name = Utf8ToCp1250(fileName, Unmappable::QuestionMark);
+    // A character the code page lacks has become "?": the name would stand for another file.
+    if (Cp1250ToUtf8(name) != fileName) return std::nullopt;
+    return name;
+}
+
+namespace {
+
+struct FoundStyle {
+    std::string Name;     ///< the style name, as its file spells it
+    std::string FileName; ///< the file's name before ".ini"
+};
+
+std::optional<FoundStyle> FindStyleFile(const std::string& programDir, std::string_view name) {
     namespace fs = std::filesystem;
     if (name.empty() || !IsFileNamePart(name)) return std::nullopt;
     const std::string folder = StyleFolder(programDir);
-    const std::string file = std::string(name) + ".ini";
+    const std::string own = StyleNameToFileName(name);
     std::error_code ec;
-    if (fs::is_regular_file(folder + file, ec)) return std::string(name);
-    std::optional<std::string> found;
+    if (fs::is_regular_file(folder + own + ".ini", ec)) return FoundStyle{std::string(name), own};
+    std::optional<FoundStyle> found;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string entry = it->path().filename().string();
-        if (!SameTextAscii(entry, file)) continue;
+        if (entry.size() <= 4 ||
+            !SameTextAscii(std::string_view(entry).substr(entry.size() - 4), ".ini"))
+            continue;
+        const std::string stem = entry.substr(0, entry.size() - 4);
+        const std::optional<std::string> styleName = FileNameToStyleName(stem);
+        if (!styleName || !SameTextAscii(*styleName, name)) continue;
         std::error_code typeError;
         if (!it->is_regular_file(typeError)) continue; // follows symbolic links
         // Of several spellings, the first in byte order, whatever order the folder lists.
-        if (!found || entry < *found + ".ini") found = entry.substr(0, entry.size() - 4);
+        if (!found || stem < found->FileName) found = FoundStyle{*styleName, stem};
     }
     return found;
 }
 
+} // namespace
+
+std::optional<std::string> FindStyleName(const std::string& programDir, std::string_view name) {
+    std::optional<FoundStyle> found = FindStyleFile(programDir, name);
+    if (!found) return std::nullopt;
+    return std::move(found->Name);
+}
+
 std::string StyleFilePath(const std::string& programDir, std::string_view name) {
     // A name matches its file without regard to case: "dark" is Dark.ini.
-    const std::optional<std::string> found = FindStyleName(programDir, name);
-    return StyleFolder(programDir) + (found ? *found : std::string(name)) + ".ini";
+    const std::optional<FoundStyle> found = FindStyleFile(programDir, name);
+    return StyleFolder(programDir) + (found ? found->FileName : StyleNameToFileName(name)) + ".ini";
+}
+
+std::size_t MaxStyleFileNameBytes(const std::string& programDir) {
+    const long max = ::pathconf(StyleFolder(programDir).c_str(), _PC_NAME_MAX);
+    const std::size_t bytes = max > 0 ? static_cast<std::size_t>(max) : NAME_MAX;
+    return bytes - 4; // ".ini"
+}
+
+StyleNameFault CheckStyleName(const std::string& programDir, std::string_view name) {
+    if (!IsStyleName(name)) return StyleNameFault::NoFileName;
+    if (name.find('.') != std::string_view::npos) return StyleNameFault::Dot;
+    if (StyleNameToFileName(name).size() > MaxStyleFileNameBytes(programDir))
+        return StyleNameFault::TooLong;
+    return StyleNameFault::None;
 }
 
 namespace {
@@ -298,43 +346,40 @@ bool IsBorderStyleWord(std::string_view text) {
                        [text](std::string_view word) { return SameTextAscii(word, text); });
 }
 
-std::string StyleNumber(std::string text) {
-    if (!text.empty() && !IsStyleNumber(text))
-        throw EConvertError("'" + text + "' is not a valid number");
-    return text;
-}
-
-std::string StyleBorderWord(std::string text) {
-    if (!text.empty() && !IsBorderStyleWord(text))
-        throw EConvertError("'" + text + "' is not a valid border style");
-    return text;
-}
-
 void LoadStyle(const std::string& programDir, std::string_view name, THTMLStyles& style) {
     // A name that no file can have reads as a missing file.
     const TIniFile ini(IsFileNamePart(name) ? StyleFilePath(programDir, name) : std::string());
-    // A value that does not convert names the style file, its section and its key.
-    const auto convert = [&](const char* section, const char* key, auto read) {
+    // A file that is there but cannot be read would give pages without their highlighting.
+    if (!ini.ReadError().empty()) throw EInOutError(ini.ReadError());
+    // A value that does not convert names the style file, its section and its key. The message
+    // is UTF-8 as a whole: the value is the file's Windows-1250, the path the file system's.
+    const auto where = [&](const char* section, const char* key) {
+        const std::string& path = ini.FileName();
+        return " (" + (IsValidUtf8(path) ? path : Cp1250ToUtf8(path)) + ", [" + section + "] " +
+               key + ")";
+    };
+    const auto color = [&](const char* section, const char* key) {
+        const std::string text = ini.ReadString(section, key, "clBlack");
         try {
-            return read();
-        } catch (const EConvertError& e) {
-            throw EConvertError(std::string(e.what()) + " (" + ini.FileName() + ", [" + section +
-                                "] " + key + ")");
+            return TextToColor(text);
+        } catch (const EConvertError&) {
+            throw EConvertError(NotAnIntegerMessage(Cp1250ToUtf8(text)) + where(section, key));
         }
+    };
+    // A size or a border style reaches the page as it is written: it must be what its key calls
+    // for, so that no value can end the declaration or the element it stands in.
+    const auto checked = [&](const char* section, const char* key, bool (*valid)(std::string_view),
+                             const char* kind) {
+        std::string text = ini.ReadString(section, key, "");
+        if (!text.empty() && !valid(text))
+            throw EConvertError("'" + Cp1250ToUtf8(text) + "' is not a valid " + kind +
+                                where(section, key));
+        return text;
     };
     for (const THighlightItem item : AllHighlightItems) {
         const char* section = StyleSectionNames[item];
         const auto flag = [&](const char* key, const char* def) {
             return TextToBool(ini.ReadString(section, key, def));
-        };
-        const auto color = [&](const char* key) {
-            return convert(section, key,
-                           [&] { return TextToColor(ini.ReadString(section, key, "clBlack")); });
-        };
-        // A size or a border style reaches the page as it is written: it must be what its key
-        // calls for, so that no value can end the declaration or the element it stands in.
-        const auto checked = [&](const char* key, std::string (*check)(std::string)) {
-            return convert(section, key, [&] { return check(ini.ReadString(section, key, "")); });
         };
         // Read into a copy: a colour that does not convert leaves this category as it was.
         THTMLStyle s;
@@ -342,23 +387,24 @@ void LoadStyle(const std::string& programDir, std::string_view name, THTMLStyles
         s.FontStyleI = flag("Font.Style.I", "Ne");
         s.FontStyleU = flag("Font.Style.U", "Ne");
         s.FontStyleS = flag("Font.Style.S", "Ne");
-        s.FontSize = checked("Font.Size", StyleNumber);
-        s.FontColor = color("Font.Color");
+        s.FontSize = checked(section, "Font.Size", IsStyleNumber, "number");
+        s.FontColor = color(section, "Font.Color");
         s.FontUseColor = flag("Font.UseColor", "Ano");
         s.FontName = ini.ReadString(section, "Font.Name", "");
-        s.BackgroundColor = color("Background.Color");
+        s.BackgroundColor = color(section, "Background.Color");
         s.BackgroundUseColor = flag("Background.UseColor", "Ne");
         s.BackgroundBlock = flag("Background.Block", "Ne");
-        s.BorderSize = checked("Border.Size", StyleNumber);
-        s.BorderColor = color("Border.Color");
+        s.BorderSize = checked(section, "Border.Size", IsStyleNumber, "number");
+        s.BorderColor = color(section, "Border.Color");
         s.BorderUseColor = flag("Border.UseColor", "Ne");
-        s.BorderStyle = checked("Border.Style", StyleBorderWord);
+        s.BorderStyle = checked(section, "Border.Style", IsBorderStyleWord, "border style");
         style[item] = std::move(s);
     }
 }
 
 void StyleFileCache::Load(const std::string& programDir, std::string_view name,
                           THTMLStyles& style) {
+    const std::lock_guard lock(mutex_);
     FileState now;
     struct stat st {};
     bool known = false;
@@ -391,7 +437,8 @@ void SaveStyle(const std::string& programDir, std::string_view name, const THTML
                bool readOnlyMode) {
     if (readOnlyMode || name.empty()) return;
     const std::string path = StyleFilePath(programDir, name);
-    if (!IsFileNamePart(name)) throw EInOutError(UnableToWriteMessage(path));
+    if (!IsFileNamePart(name))
+        throw EInOutError(UnableToWriteMessage(path, "no file can have the style's name"));
     TIniFile ini(path);
     for (const THighlightItem item : AllHighlightItems) {
         const char* section = StyleSectionNames[item];
@@ -457,8 +504,9 @@ StyleList ListStyles(const std::string& programDir, std::string_view current) {
         if (!file.ends_with(".ini") || SameTextAscii(file, ".ini")) continue;
         std::error_code typeError;
         if (!it->is_regular_file(typeError)) continue; // follows symbolic links
-        std::string name = file.substr(0, file.find('.'));
-        found.emplace_back(UpperAscii(name), std::move(name));
+        std::optional<std::string> name = FileNameToStyleName(file.substr(0, file.find('.')));
+        if (!name) continue; // a name the program's texts cannot hold
+        found.emplace_back(UpperAscii(*name), std::move(*name));
     }
     std::sort(found.begin(), found.end());
 

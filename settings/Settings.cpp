@@ -34,8 +34,10 @@ std::string SettingsFilePath(const std::string& programDir) {
     return path + "kavro.ini";
 }
 
-TSettings LoadSettings(const std::string& programDir, bool localeIsCzechOrSlovak) {
+TSettings LoadSettings(const std::string& programDir, bool localeIsCzechOrSlovak,
+                       std::string* readError) {
     const TIniFile ini(SettingsFilePath(programDir));
+    if (readError != nullptr) *readError = ini.ReadError();
     TSettings s;
     s.UiLanguageFile = ini.ReadString(General, "Jazyk", "Autodetekce");
     s.DefaultSourceLanguage = ini.ReadInteger(General, "Programovaci jazyk", 0);
@@ -45,7 +47,9 @@ TSettings LoadSettings(const std::string& programDir, bool localeIsCzechOrSlovak
     s.HighlightMethod =
         static_cast<std::uint8_t>(ini.ReadInteger(Conversion, "Metoda zvyrazneni", 2) & 0xFF);
     s.SourceEncoding = TextToSourceEncoding(ini.ReadString(Conversion, SourceEncodingKey, "Auto"));
-    if (UpperAscii(s.UiLanguageFile) == "AUTODETEKCE")
+    // A language file lies in jazyky/: a value that names anything else ("../../etc/passwd")
+    // is refused, and the language follows the locale as without a setting.
+    if (UpperAscii(s.UiLanguageFile) == "AUTODETEKCE" || !IsPlainFileName(s.UiLanguageFile))
         s.UiLanguageFile = localeIsCzechOrSlovak ? "czech.lng" : "english.lng";
     return s;
 }

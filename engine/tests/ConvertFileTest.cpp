@@ -1,6 +1,7 @@
 // ConvertFile and ConvertDescriptors: the page layout, the title, the flags, the files left
 // behind, and input/output errors. Each test works in its own program folder.
 #include "engine/Engine.h"
+#include "engine/SourceReader.h"
 
 #include "markup/Errors.h"
 #include "markup/tests/XhtmlCheck.h"
@@ -18,6 +19,7 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace kavro {
 namespace {
@@ -228,19 +230,57 @@ TEST_F(ConvertFileTest, CancelledBeforehandTouchesNothing) {
     EXPECT_NO_THROW(ConvertFile(ctx, source, dir / "new.html", slAutodetect));
 }
 
-TEST_F(ConvertFileTest, CancelledDuringTheScanDeletesTheNewPage) {
+// ReadProgress hears of every block read, with the bytes read so far; a cancel set then stops
+// the page in work and deletes it.
+TEST_F(ConvertFileTest, ReadProgressCountsTheBlocksAndMayCancel) {
     std::string text;
-    for (int i = 0; i < 200; ++i)
-        text += "line\n";
+    for (int i = 0; i < 60000; ++i)
+        text += "line " + std::to_string(i) + "\r\n";
     const fs::path source = Source("a.txt", text);
-    int calls = 0;
-    ctx.UserInterfaceHook = [&] {
-        if (++calls == 2) cancelled = true;
-    };
+    std::vector<std::uint64_t> reported;
+    ctx.ReadProgress = [&](std::uint64_t bytes) { reported.push_back(bytes); };
     ConvertFile(ctx, source, dir / "a.html", slAutodetect);
-    EXPECT_EQ(calls, 2);
-    EXPECT_FALSE(fs::exists(dir / "a.html"));
+    ASSERT_GE(reported.size(), 3U); // several blocks, then the read that finds the end
+    for (std::size_t i = 1; i < reported.size(); ++i)
+        EXPECT_LE(reported[i] - reported[i - 1], SourceReader::DefaultChunkSize);
+    EXPECT_EQ(reported.back(), text.size());
+    EXPECT_TRUE(fs::exists(dir / "a.html"));
+
+    for (const std::size_t cancelAt : {1, 2}) {
+        reported.clear();
+        ctx.ReadProgress = [&](std::uint64_t bytes) {
+            reported.push_back(bytes);
+            if (reported.size() == cancelAt) cancelled = true;
+        };
+        cancelled = false;
+        ConvertFile(ctx, source, dir / "b.html", slAutodetect);
+        EXPECT_EQ(reported.size(), cancelAt);
+        EXPECT_FALSE(fs::exists(dir / "b.html"));
+    }
     EXPECT_EQ(ReadAll(source), text);
+}
+
+// Where only regular files are taken, a pipe without a writer, a device or a link to one is
+// refused at once, before anything is read or created; a link to a regular file is taken.
+TEST_F(ConvertFileTest, RegularSourcesOnlyRefusesPipesAndDevices) {
+    ctx.RegularSourcesOnly = true;
+    const fs::path fifo = dir / "fifo.pas";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    fs::create_symlink("/dev/zero", dir / "zero.pas");
+    for (const fs::path& source : {fifo, fs::path("/dev/null"), dir / "zero.pas"}) {
+        SCOPED_TRACE(source.string());
+        try {
+            ConvertFile(ctx, source, dir / "out.html", slPascal);
+            ADD_FAILURE() << "not refused";
+        } catch (const EInOutError& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "Unable to open " + source.string() + ": not a regular file");
+        }
+        EXPECT_FALSE(fs::exists(dir / "out.html"));
+    }
+    fs::create_symlink(Source("a.pas", "begin end."), dir / "link.pas");
+    ConvertFile(ctx, dir / "link.pas", dir / "out.html", slAutodetect);
+    EXPECT_TRUE(fs::exists(dir / "out.html"));
 }
 
 TEST_F(ConvertFileTest, UnrecognisedLanguageCreatesNoTarget) {
@@ -266,48 +306,94 @@ TEST_F(ConvertFileTest, FlagAlreadySetDiscardsEvenAFinishedPage) {
     EXPECT_FALSE(fs::exists(dir / "a.html"));
 }
 
-// A page never replaces a source file: an existing target whose extension language detection
-// lists, or that leads to such a file, is refused and left as it was.
-TEST_F(ConvertFileTest, ExistingSourceFileIsNeverATarget) {
+// A page replaces only a page: an existing file whose name does not end in a page's extension
+// (or the batch extension in force, unless that is a source's), or a link that leads to one, is
+// refused and left as it was. New files of any name, pipes and devices are written.
+TEST_F(ConvertFileTest, OnlyAnExistingPageIsReplaced) {
     const fs::path source = Source("in.pas", "begin end");
     const std::string before = "the user's own text\n";
     Source("real.cpp", before);
     Source("old.html", before);
     fs::create_symlink("real.cpp", dir / "page.html");
     fs::create_symlink("old.html", dir / "link.htm");
+    fs::create_symlink("old.html", dir / "link.cc");
     const struct {
         std::string Target;
+        std::string Extension; ///< the batch extension in force
         bool Exists;
         bool Refused;
     } cases[] = {
-        {"new.html", false, false}, {"new.cpp", false, false},   {"old.html", true, false},
-        {"README", true, false},    {"notes.", true, false},     {"a.asm", true, true},
-        {"a.bas", true, true},      {"a.vbs", true, true},       {"a.c", true, true},
-        {"a.cpp", true, true},      {"a.h", true, true},         {"a.hpp", true, true},
-        {"a.js", true, true},       {"a.java", true, true},      {"a.pas", true, true},
-        {"a.dpr", true, true},      {"a.dpk", true, true},       {"a.txt", true, true},
-        {"B.PAS", true, true},      {"c.Txt", true, true},       {"page.html", true, true},
-        {"link.htm", true, false},  {"a.cpp.html", true, false},
+        // New files: nothing is replaced.
+        {"new.html", "html", false, false},
+        {"new.cc", "html", false, false},
+        {"new", "html", false, false},
+        // Pages, letters in any case, and the batch extension.
+        {"a.html", "html", true, false},
+        {"a.htm", "html", true, false},
+        {"a.XHTML", "html", true, false},
+        {"a.xht", "html", true, false},
+        {"a.Html", "html", true, false},
+        {"a.cpp.html", "html", true, false},
+        {"a.page", "page", true, false},
+        {"a.PHP", "php", true, false},
+        {"a.", "", true, false},
+        {"link.htm", "html", true, false},
+        // Anything else.
+        {"b.cc", "html", true, true},
+        {"b.cxx", "html", true, true},
+        {"b.hh", "html", true, true},
+        {"b.inc", "html", true, true},
+        {"b.vb", "html", true, true},
+        {"b.py", "html", true, true},
+        {"b.cpp", "html", true, true},
+        {"B.PAS", "html", true, true},
+        {"b.php", "html", true, true},
+        {"b.html.bak", "html", true, true},
+        {"README", "html", true, true},
+        {"notes.", "html", true, true},
+        {"b.page", "html", true, true},
+        // A batch extension that is a source's protects sources still.
+        {"c.txt", "txt", true, true},
+        {"c.pas", "pas", true, true},
+        // Links: the name and the file it leads to are both a page's.
+        {"page.html", "html", true, true},
+        {"link.cc", "html", true, true},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.Target + " with ." + c.Extension);
+        ctx.HtmlExtension = c.Extension;
         const fs::path target = dir / c.Target;
         if (c.Exists && !fs::exists(target)) WriteAll(target, before);
+        const std::string listing = Listing();
         if (c.Refused) {
             try {
                 ConvertFile(ctx, source, target, slAutodetect);
-                ADD_FAILURE() << c.Target << ": no error";
+                ADD_FAILURE() << "no error";
             } catch (const EInOutError& e) {
-                EXPECT_NE(std::string(e.what()).find(target.string()), std::string::npos)
-                    << e.what();
+                const std::string message = e.what();
+                EXPECT_TRUE(message.starts_with("Unable to write to " + target.string() + ": "))
+                    << message;
+                EXPECT_TRUE(message.ends_with(", which is never replaced")) << message;
             }
-            EXPECT_EQ(ReadAll(target), before) << c.Target;
+            EXPECT_EQ(Listing(), listing);
         } else {
             ConvertFile(ctx, source, target, slAutodetect);
-            EXPECT_NE(ReadAll(target).find("<html>"), std::string::npos) << c.Target;
+            EXPECT_NE(ReadAll(target).find("<html>"), std::string::npos);
         }
     }
     EXPECT_EQ(ReadAll(dir / "real.cpp"), before);
     EXPECT_TRUE(fs::is_symlink(dir / "page.html"));
+    // The link's message names the file it leads to.
+    ctx.HtmlExtension = "html";
+    try {
+        ConvertFile(ctx, source, dir / "page.html", slAutodetect);
+        ADD_FAILURE() << "no error";
+    } catch (const EInOutError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Unable to write to " + (dir / "page.html").string() + ": it leads to " +
+                      (dir / "real.cpp").string() +
+                      ", a file that is not a page, which is never replaced");
+    }
 }
 
 TEST_F(ConvertFileTest, TargetThatIsTheSourceIsRefused) {
@@ -408,15 +494,15 @@ TEST_F(ConvertFileTest, CancelOrFailureLeavesTheOldTarget) {
 
     struct {
         const char* target;
-        bool failWrite; // else: cancelled after the first lines
+        bool failWrite; // else: cancelled at the first read
     } const cases[] = {{"plain.html", false},    {"soft.html", false},   {"two.html", false},
                        {"dangling.html", false}, {"plain.html", true},   {"soft.html", true},
                        {"two.html", true},       {"dangling.html", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.target) + (c.failWrite ? " write error" : " cancel"));
         cancelled = false;
-        ctx.UserInterfaceHook = [&, calls = 0]() mutable {
-            if (!c.failWrite && ++calls == 2) cancelled = true;
+        ctx.ReadProgress = [&](std::uint64_t) {
+            if (!c.failWrite) cancelled = true;
         };
         if (c.failWrite) {
             // No file may grow beyond 4 KiB: the page's first block fails to be written.
@@ -482,9 +568,36 @@ TEST_F(ConvertFileTest, SpecialTargetIsWrittenDirectly) {
     EXPECT_EQ(received, ReadAll(dir / "file.html"));
     EXPECT_TRUE(fs::is_fifo(fifo));
 
-    ctx.UserInterfaceHook = [&] { cancelled = true; };
+    ctx.ReadProgress = [&](std::uint64_t) { cancelled = true; };
     ConvertFile(ctx, source, "/dev/null", slAutodetect);
     EXPECT_TRUE(fs::is_character_file("/dev/null"));
+}
+
+// Where a target pipe needs a reader, one that nobody reads is refused at once instead of waited
+// for; one with a reader gets the page, written with the usual waits.
+TEST_F(ConvertFileTest, PipeTargetNeedsReaderRefusesAPipeNobodyReads) {
+    ctx.PipeTargetNeedsReader = true;
+    const fs::path source = Source("a.txt", "x");
+    ConvertFile(ctx, source, dir / "file.html", slAutodetect);
+    const fs::path fifo = dir / "fifo.html";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    try {
+        ConvertFile(ctx, source, fifo, slAutodetect);
+        ADD_FAILURE() << "not refused";
+    } catch (const EInOutError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Unable to create " + fifo.string() + ": no process reads the pipe");
+    }
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    ConvertFile(ctx, source, fifo, slAutodetect); // the page fits the pipe's buffer
+    std::string received;
+    char block[4096];
+    for (ssize_t n; (n = ::read(reader, block, sizeof block)) > 0;)
+        received.append(block, static_cast<std::size_t>(n));
+    ::close(reader);
+    EXPECT_EQ(received, ReadAll(dir / "file.html"));
+    EXPECT_TRUE(fs::is_fifo(fifo));
 }
 
 // A cancel takes effect within one read block, not at the end of a line: a single line fed
@@ -508,7 +621,7 @@ TEST_F(ConvertFileTest, CancelStopsWithinOneLine) {
     });
     // The code page is given: no first bytes are held back to decide it.
     ctx.SourceEncoding = seWindows1250;
-    ctx.UserInterfaceHook = [&] { cancelled = true; }; // once the first block is in
+    ctx.ReadProgress = [&](std::uint64_t) { cancelled = true; }; // once the first block is in
     ConvertFile(ctx, source, dir / "line.html", slAutodetect);
     feeder.join();
     std::signal(SIGPIPE, oldHandler);

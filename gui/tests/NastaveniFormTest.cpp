@@ -5,12 +5,14 @@
 #include "gui/Cp1250.h"
 #include "i18n/Messages.h"
 #include "markup/HtmlStyle.h"
+#include "ui_MainForm.h"
 
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -20,6 +22,9 @@
 #include <QThread>
 #include <QToolButton>
 #include <filesystem>
+#include <functional>
+#include <optional>
+#include <sys/stat.h>
 
 using namespace kavro;
 using namespace kavro::gui;
@@ -90,31 +95,189 @@ protected:
 
 } // namespace
 
-TEST_F(SettingsDialog, CancelStillSavesTheStyleAndAppliesTheLanguage) {
-    Open();
-    ASSERT_EQ(w.program.Settings.StyleName, "Normal");
-    THTMLStyles expected = Load("Normal");
-    W<QLineEdit>("editFontSize")->setText("17");
-    expected[hiNormalText].FontSize = "17";
-    expected[hiNormalText].BorderStyle = "solid"; // shown, so stored back as the editor has it
-    const std::string bytes = Expected("Normal", expected);
-    auto* languages = W<QListWidget>("listJazyky");
-    const auto english = languages->findItems("english.lng", Qt::MatchExactly);
-    ASSERT_EQ(english.size(), 1);
-    languages->setCurrentItem(english[0]);
+// Cancel, Esc and the close box put back the settings and the style as they were when the
+// dialog opened: nothing is stored, no style file is written, no language is applied.
+TEST_F(SettingsDialog, CancelEscAndTheCloseBoxDiscardEveryChange) {
+    const struct {
+        const char* way;
+        std::function<void(TNastaveniForm&)> close;
+    } ways[] = {
+        {"Zrušit", [](TNastaveniForm& f) { f.findChild<QPushButton*>("BitBtn2")->click(); }},
+        {"Esc",
+         [](TNastaveniForm& f) {
+             QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+             QApplication::sendEvent(&f, &esc);
+         }},
+        {"close box", [](TNastaveniForm& f) { f.close(); }},
+    };
+    w.Start();
+    const TSettings before = w.program.Settings;
+    const std::string styles = ListFolder(w.Dir() + "styles") + ReadFile(StyleFile("Normal"));
+    for (const auto& way : ways) {
+        form().show();
+        const THTMLStyles shown = w.program.CurrentStyle;
+        W<QRadioButton>("radioXHTML")->click();
+        W<QRadioButton>("radioSynCSS")->click();
+        W<QLineEdit>("editHTMLkoncovka")->setText("htm");
+        W<QComboBox>("comboKodovani")->setCurrentIndex(seUtf8);
+        auto* languages = W<QListWidget>("listJazyky");
+        languages->setCurrentItem(languages->findItems("english.lng", Qt::MatchExactly).value(0));
+        W<QLineEdit>("editFontSize")->setText("17");
+        ChooseCategory(hiComment);
+        W<QToolButton>("buttonStyleB")->click();
 
-    W<QPushButton>("BitBtn2")->click();
-    EXPECT_FALSE(form().isVisible());
-    EXPECT_EQ(ReadFile(StyleFile("Normal")), bytes);
+        way.close(form());
+        EXPECT_FALSE(form().isVisible()) << way.way;
+        const TSettings& after = w.program.Settings;
+        EXPECT_EQ(after.UseXhtml, before.UseXhtml) << way.way;
+        EXPECT_EQ(after.HighlightMethod, before.HighlightMethod) << way.way;
+        EXPECT_EQ(after.HtmlExtension, before.HtmlExtension) << way.way;
+        EXPECT_EQ(after.SourceEncoding, before.SourceEncoding) << way.way;
+        EXPECT_EQ(after.UiLanguageFile, before.UiLanguageFile) << way.way;
+        EXPECT_EQ(after.StyleName, before.StyleName) << way.way;
+        EXPECT_EQ(form().windowTitle(), gt::U("Nastavení")) << way.way; // not applied
+        EXPECT_EQ(ListFolder(w.Dir() + "styles") + ReadFile(StyleFile("Normal")), styles)
+            << way.way;
+        EXPECT_EQ(w.program.CurrentStyle[hiNormalText].FontSize, shown[hiNormalText].FontSize);
+
+        // Shown again, the dialog holds what is in force.
+        form().show();
+        EXPECT_FALSE(W<QRadioButton>("radioXHTML")->isChecked()) << way.way;
+        EXPECT_EQ(W<QLineEdit>("editHTMLkoncovka")->text(), "html") << way.way;
+        EXPECT_EQ(W<QLineEdit>("editFontSize")->text(), "") << way.way;
+        form().reject();
+    }
+    // OK stores them and applies the language.
+    form().show();
+    W<QLineEdit>("editHTMLkoncovka")->setText("htm");
+    auto* languages = W<QListWidget>("listJazyky");
+    languages->setCurrentItem(languages->findItems("english.lng", Qt::MatchExactly).value(0));
+    Close();
+    EXPECT_EQ(w.program.Settings.HtmlExtension, "htm");
     EXPECT_EQ(w.program.Settings.UiLanguageFile, "english.lng");
     EXPECT_EQ(form().windowTitle(), "Settings");
-    EXPECT_EQ(W<QPushButton>("BitBtn2")->text(), "Cancel");
+}
 
-    // The language is applied even when it has not changed.
-    W<QPushButton>("BitBtn2")->setText("changed");
+// What the style buttons and a change of style did at once stays done; Cancel takes back the
+// choice of style (following a rename of the style it opened on) and the edits not yet written.
+TEST_F(SettingsDialog, CancelKeepsWhatTheStyleButtonsDid) {
+    Open();
+    const std::string dark = ReadFile(StyleFile("Dark"));
+    W<QLineEdit>("editFontSize")->setText("17"); // written when the dialog leaves Normal
+    ChooseStyle("Dark");
+    const std::string normal = ReadFile(StyleFile("Normal"));
+    EXPECT_EQ(Load("Normal")[hiNormalText].FontSize, "17");
+    w.dialogs.AnswerInput(QString("Night"));
+    PressStyleButton("buttonNovyStyl");
+    const std::string night = ReadFile(StyleFile("Night"));
+    W<QLineEdit>("editFontSize")->setText("30"); // never written
+    W<QPushButton>("BitBtn2")->click();
+    EXPECT_EQ(w.program.Settings.StyleName, "Normal");
+    EXPECT_EQ(ListFolder(w.Dir() + "styles"),
+              "ClassicBlue.ini\nDark.ini\nNight.ini\nNormal.ini\nPrint.ini\n");
+    EXPECT_EQ(ReadFile(StyleFile("Normal")), normal);
+    EXPECT_EQ(ReadFile(StyleFile("Night")), night);
+    EXPECT_EQ(ReadFile(StyleFile("Dark")), dark);
+
+    // The style it opened on renamed: Cancel goes back to it under its new name.
     form().show();
-    form().reject(); // Esc
-    EXPECT_EQ(W<QPushButton>("BitBtn2")->text(), "Cancel");
+    w.dialogs.AnswerInput(QString("Day"));
+    PressStyleButton("buttonPrejmenovatStyl");
+    ChooseStyle("Dark");
+    W<QPushButton>("BitBtn2")->click();
+    EXPECT_EQ(w.program.Settings.StyleName, "Day");
+    EXPECT_FALSE(fs::exists(StyleFile("Normal")));
+
+    // Deleted: it cannot come back, and the style chosen since stays, without its edits.
+    form().show();
+    w.dialogs.AnswerYesNo(true);
+    PressStyleButton("buttonSmazatStyl");
+    ChooseStyle("Print");
+    const THTMLStyles print = Load("Print");
+    W<QLineEdit>("editFontSize")->setText("44");
+    W<QPushButton>("BitBtn2")->click();
+    EXPECT_EQ(w.program.Settings.StyleName, "Print");
+    EXPECT_EQ(w.program.CurrentStyle, print);
+    EXPECT_FALSE(fs::exists(StyleFile("Day")));
+    EXPECT_TRUE(w.dialogs.Messages().isEmpty()) << w.dialogs.Messages().join('\n').toStdString();
+}
+
+// A style file with one value that does not read: the error is shown, and the file stays as it
+// is, byte for byte, unless the user edits the style and agrees to replace it.
+TEST_F(SettingsDialog, AStyleThatFailedToLoadIsNeverWrittenUnasked) {
+    const std::string bad = "; mine\n[Klicove slovo]\nFont.Style.B=Ano\nFont.Color=tmav\xE1\n"
+                            "[Komentar]\nBackground.UseColor=Ano\n";
+    kavro::testing::WriteFile(StyleFile("Bad"), bad);
+    const std::string error = "'tmav\xC3\xA1' is not a valid integer value (" + StyleFile("Bad") +
+                              ", [Klicove slovo] Font.Color)";
+    const struct {
+        const char* what;
+        bool edit;
+        std::optional<bool> replace; ///< the answer to the question; nothing: not asked
+        std::function<void()> leave;
+    } cases[] = {
+        {"OK", false, std::nullopt, [this] { Close(); }},
+        {"Cancel", false, std::nullopt, [this] { W<QPushButton>("BitBtn2")->click(); }},
+        {"Cancel after an edit", true, std::nullopt,
+         [this] { W<QPushButton>("BitBtn2")->click(); }},
+        {"another style", false, std::nullopt, [this] { ChooseStyle("Dark"); }},
+        {"OK after an edit, No", true, false, [this] { Close(); }},
+        {"another style after an edit, No", true, false, [this] { ChooseStyle("Dark"); }},
+        {"OK after an edit, Yes", true, true, [this] { Close(); }},
+    };
+    w.Start();
+    for (const auto& c : cases) {
+        kavro::testing::WriteFile(StyleFile("Bad"), bad);
+        w.program.Settings.StyleName = "Bad";
+        w.dialogs.Calls.clear();
+        form().show();
+        EXPECT_EQ(w.dialogs.Messages(), QStringList{QString::fromStdString(error)}) << c.what;
+        EXPECT_EQ(W<QComboBox>("comboStyl")->currentText(), "Bad");
+        // Nothing the editor shows by itself counts as an edit: a category shown and put back.
+        ChooseCategory(hiComment);
+        ChooseCategory(hiNormalText);
+        if (c.edit) W<QLineEdit>("editFontName")->setText("Courier New");
+        if (c.replace) w.dialogs.AnswerYesNo(*c.replace);
+        c.leave();
+        const auto asked = w.dialogs.CallsOf(gt::DialogCall::YesNo);
+        ASSERT_EQ(asked.size(), c.replace ? 1u : 0u) << c.what;
+        if (c.replace) {
+            EXPECT_EQ(asked[0].Text, FromCp1250(FormatMessageArg(
+                                         MessageText(Msg::ReplaceUnreadStyle), 's', "Bad")));
+        }
+        if (c.replace.value_or(false)) {
+            EXPECT_EQ(Load("Bad")[hiNormalText].FontName, "Courier New") << c.what;
+            EXPECT_TRUE(ReadFile(StyleFile("Bad")).starts_with("; mine\r\n")) << c.what;
+        } else {
+            EXPECT_EQ(ReadFile(StyleFile("Bad")), bad) << c.what;
+        }
+        if (form().isVisible()) form().reject();
+    }
+    // A copy made as a new style is a new file, and is written.
+    kavro::testing::WriteFile(StyleFile("Bad"), bad);
+    w.program.Settings.StyleName = "Bad";
+    w.dialogs.Calls.clear();
+    form().show();
+    w.dialogs.AnswerInput(QString("Copy"));
+    PressStyleButton("buttonNovyStyl");
+    EXPECT_TRUE(fs::exists(StyleFile("Copy")));
+    Close();
+    EXPECT_EQ(ReadFile(StyleFile("Bad")), bad);
+    EXPECT_TRUE(w.dialogs.CallsOf(gt::DialogCall::YesNo).empty());
+}
+
+// A style file that the user made read-only is not replaced; the message says why.
+TEST_F(SettingsDialog, AReadOnlyStyleFileIsKeptAndTheMessageSaysWhy) {
+    const std::string before = ReadFile(StyleFile("Dark"));
+    ASSERT_EQ(::chmod(StyleFile("Dark").c_str(), 0444), 0);
+    Open("Dark");
+    W<QLineEdit>("editFontSize")->setText("17");
+    Close();
+    EXPECT_EQ(w.dialogs.Messages(),
+              QStringList{QString::fromStdString("Unable to write to " + StyleFile("Dark") +
+                                                 ": the file is read-only")});
+    EXPECT_EQ(ReadFile(StyleFile("Dark")), before);
+    EXPECT_EQ(ListFolder(w.Dir() + "styles"), "ClassicBlue.ini\nDark.ini\nNormal.ini\nPrint.ini\n");
 }
 
 TEST_F(SettingsDialog, XhtmlAndTheHtmlTagsMethod) {
@@ -255,35 +418,124 @@ TEST_F(SettingsDialog, NewStyleCopiesTheUnsavedEditsAndLeavesTheOldFileAlone) {
 }
 
 TEST_F(SettingsDialog, NamesThatExistOrCannotNameAFileAreRefused) {
+    const QString exists = FromCp1250(MessageText(Msg::StyleExists));
+    const QString invalid = FromCp1250(MessageText(Msg::StyleNameInvalid));
+    const QString dot = FromCp1250(MessageText(Msg::StyleNameDot));
+    const QString unmappable = FromCp1250(MessageText(Msg::StyleNameUnmappable));
+    const QString tooLong = FromCp1250(FormatMessageArg(
+        MessageText(Msg::StyleNameTooLong), 'd', std::to_string(MaxStyleFileNameBytes(w.Dir()))));
+    // Fewer characters than the limit, more bytes in UTF-8.
+    const std::string longName(MaxStyleFileNameBytes(w.Dir()) - 20, 'n');
     const struct {
         const char* button;
         const char* selected;
-        const char* answer;
-        Msg message;
+        QString answer;
+        QString message;
     } cases[] = {
-        {"buttonNovyStyl", "Normal", "dark", Msg::StyleExists},
-        {"buttonNovyStyl", "Normal", "", Msg::StyleNameInvalid},
-        {"buttonNovyStyl", "Normal", "a/b", Msg::StyleNameInvalid},
-        {"buttonPrejmenovatStyl", "Dark", "NORMAL", Msg::StyleExists},
-        {"buttonPrejmenovatStyl", "Normal", "NORMAL", Msg::StyleExists}, // case alone
-        {"buttonPrejmenovatStyl", "Normal", "", Msg::StyleNameInvalid},
-        {"buttonPrejmenovatStyl", "Normal", "../Normal", Msg::StyleNameInvalid},
+        {"buttonNovyStyl", "Normal", "dark", exists},
+        {"buttonNovyStyl", "Normal", "", invalid},
+        {"buttonNovyStyl", "Normal", "a/b", invalid},
+        {"buttonNovyStyl", "Normal", ".", dot},
+        {"buttonNovyStyl", "Normal", "..", dot},
+        {"buttonNovyStyl", "Normal", ".hidden", dot},
+        {"buttonNovyStyl", "Normal", "v1.2", dot},
+        {"buttonNovyStyl", "Normal", QString::fromStdString(longName) + gt::U("ůůůůůůůůůůůůůů"),
+         tooLong},
+        {"buttonNovyStyl", "Normal", gt::U("λ"), unmappable},
+        {"buttonPrejmenovatStyl", "Dark", "NORMAL", exists},
+        {"buttonPrejmenovatStyl", "Normal", "NORMAL", exists}, // case alone
+        {"buttonPrejmenovatStyl", "Normal", "", invalid},
+        {"buttonPrejmenovatStyl", "Normal", "../Normal", invalid},
+        {"buttonPrejmenovatStyl", "Normal", "..", dot},
+        {"buttonPrejmenovatStyl", "Normal", ".Normal", dot},
+        {"buttonPrejmenovatStyl", "Dark", QString(300, u'x'), tooLong},
+        {"buttonPrejmenovatStyl", "Dark", gt::U("Tmavý λ"), unmappable},
     };
     Open();
     const std::string before = ListFolder(w.Dir() + "styles");
+    auto* combo = W<QComboBox>("comboStyl");
+    const int count = combo->count();
     for (const auto& c : cases) {
         ChooseStyle(c.selected);
         const std::string selectedBytes = ReadFile(StyleFile(c.selected));
         w.dialogs.Calls.clear();
-        w.dialogs.AnswerInput(QString::fromUtf8(c.answer));
+        w.dialogs.AnswerInput(c.answer);
         PressStyleButton(c.button);
-        EXPECT_EQ(w.dialogs.Messages(), QStringList{FromCp1250(MessageText(c.message))})
-            << c.button << " " << c.answer;
-        EXPECT_EQ(ListFolder(w.Dir() + "styles"), before) << c.answer;
-        EXPECT_EQ(ReadFile(StyleFile(c.selected)), selectedBytes) << c.answer;
+        const std::string answer = c.answer.toStdString();
+        EXPECT_EQ(w.dialogs.Messages(), QStringList{c.message}) << c.button << " " << answer;
+        EXPECT_EQ(ListFolder(w.Dir() + "styles"), before) << answer;
+        EXPECT_EQ(ReadFile(StyleFile(c.selected)), selectedBytes) << answer;
         EXPECT_EQ(w.program.Settings.StyleName, c.selected);
-        EXPECT_EQ(W<QComboBox>("comboStyl")->currentText(), c.selected);
+        // The chooser keeps no refused name.
+        EXPECT_EQ(combo->currentText(), c.selected);
+        EXPECT_EQ(combo->count(), count) << answer;
     }
+}
+
+// A style name with letters beyond ASCII names its file in UTF-8, which both programs find.
+TEST_F(SettingsDialog, StyleNamesAreUtf8FileNamesForBothPrograms) {
+    const QString mine = gt::U("Můj styl");
+    const std::string file = w.Dir() + "styles/M\xC5\xAFj styl.ini";
+    w.Start();
+    gt::CloseNextModal([&](QDialog&) {
+        w.dialogs.AnswerInput(mine);
+        PressStyleButton("buttonNovyStyl");
+        W<QLineEdit>("editFontName")->setText("Courier New");
+    });
+    w.MainUi().buttonUpravStyl->click();
+    EXPECT_TRUE(w.dialogs.Messages().isEmpty()) << w.dialogs.Messages().join('\n').toStdString();
+    EXPECT_TRUE(fs::exists(file));
+    EXPECT_EQ(w.program.Settings.StyleName, "M\xF9j styl");
+    EXPECT_EQ(w.MainUi().comboStyl->currentText(), mine);
+    EXPECT_EQ(Load("M\xF9j styl")[hiNormalText].FontName, "Courier New");
+
+    // Renamed and deleted by its name.
+    form().show();
+    w.dialogs.AnswerInput(gt::U("Tmavý"));
+    PressStyleButton("buttonPrejmenovatStyl");
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_TRUE(fs::exists(w.Dir() + "styles/Tmav\xC3\xBD.ini"));
+    Close();
+    EXPECT_EQ(w.program.Settings.StyleName, "Tmav\xFD");
+
+    // kavro -STYLE: and kavro-cli -STYLE: take the name as typed in a UTF-8 terminal.
+    gt::TestWindows other({"-STYLE:Tmav\xC3\xBD"});
+    fs::copy_file(w.Dir() + "styles/Tmav\xC3\xBD.ini", other.Dir() + "styles/Tmav\xC3\xBD.ini");
+    other.Start();
+    EXPECT_EQ(other.MainUi().comboStyl->currentText(), gt::U("Tmavý"));
+    EXPECT_EQ(other.program.Settings.StyleName, "Tmav\xFD");
+    EXPECT_EQ(Load("Tmav\xFD")[hiNormalText].FontName, "Courier New");
+
+    form().show();
+    w.dialogs.AnswerYesNo(true);
+    PressStyleButton("buttonSmazatStyl");
+    Close();
+    EXPECT_FALSE(fs::exists(w.Dir() + "styles/Tmav\xC3\xBD.ini"));
+}
+
+// An error that names a style file reads alike in the main window and in the settings dialog.
+TEST_F(SettingsDialog, AnErrorNamingAStyleFileReadsAlikeInBothWindows) {
+    kavro::testing::WriteFile(w.Dir() + "styles/Tmav\xC3\xBD.ini",
+                              "[Komentar]\r\nFont.Color=\x9A"
+                              "ed\xE1\r\n"); // šedá
+    const QString error = gt::U("'šedá' is not a valid integer value (") +
+                          QString::fromStdString(w.Dir()) +
+                          gt::U("styles/Tmavý.ini, [Komentar] Font.Color)");
+    w.folder.Write("src/a.pas", "begin end.\r\n");
+    Open("Tmav\xFD");
+    EXPECT_EQ(w.dialogs.Messages(), QStringList{error});
+    Close();
+    w.dialogs.Calls.clear();
+    w.MainUi().editPASsoubor->setText(QString::fromStdString(w.Dir() + "src/a.pas"));
+    w.MainUi().bottonKonvertovat->click();
+    // The final message comes last, whichever thread the conversion runs on.
+    for (int i = 0; i < 500 && w.dialogs.Messages().size() < 2; ++i) {
+        QCoreApplication::processEvents();
+        QThread::msleep(10);
+    }
+    ASSERT_EQ(w.dialogs.Messages().size(), 2) << w.dialogs.Messages().join('\n').toStdString();
+    EXPECT_EQ(w.dialogs.Messages()[0],
+              error + " (" + QString::fromStdString(w.Dir() + "src/a.pas") + ")");
 }
 
 TEST_F(SettingsDialog, RenameMovesTheFileAndTheNextSaveGoesThere) {
@@ -383,7 +635,8 @@ TEST_F(SettingsDialog, PickedColourTicksItsBoxAndLoadingShowsTheStoredBoxes) {
 TEST_F(SettingsDialog, BorderStyleMatchedWithoutCaseElseSolid) {
     kavro::testing::WriteFile(StyleFile("Odd"), "[Normalni text]\r\nBorder.Style=\r\n"
                                                 "[Komentar]\r\nBorder.Style=DASHED\r\n"
-                                                "[Retezec]\r\nBorder.Style=wavy\r\n"
+                                                // a CSS word the dialog does not offer
+                                                "[Retezec]\r\nBorder.Style=hidden\r\n"
                                                 "[Cislice]\r\nBorder.Style=\r\n");
     Open("Odd");
     EXPECT_EQ(W<QComboBox>("comboBorderStyle")->currentText(), "solid");

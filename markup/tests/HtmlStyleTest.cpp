@@ -13,6 +13,7 @@
 #include <optional>
 #include <set>
 #include <sys/stat.h>
+#include <system_error>
 
 using namespace kavro;
 using kavro::testing::ListFolder;
@@ -378,15 +379,17 @@ TEST_F(StyleFiles, SaveDoesNothingReadOnlyOrWithoutAName) {
 TEST_F(StyleFiles, SaveFailuresNameTheFileAndKeepTheOld) {
     Style("Old.ini", "[Komentar]\nFont.Style.I=Ano\n");
     const std::string noStyles = dir / "elsewhere/";
+    const std::string noName = "no file can have the style's name";
     const struct {
         std::string programDir;
         std::string name;
+        std::string reason;
     } cases[] = {
-        {noStyles, "Normal"},   // no styles folder
-        {dir.Dir(), "sub/Old"}, // a folder separator cannot be part of a name
-        {dir.Dir(), "../Old"},
-        {dir.Dir(), std::string("Old\0x", 5)}, // nor can a NUL byte
-        {dir.Dir(), std::string(300, 'n')},    // longer than a file name can be
+        {noStyles, "Normal", std::system_category().message(ENOENT)}, // no styles folder
+        {dir.Dir(), "sub/Old", noName}, // a folder separator cannot be part of a name
+        {dir.Dir(), "../Old", noName},
+        {dir.Dir(), std::string("Old\0x", 5), noName}, // nor can a NUL byte
+        {dir.Dir(), std::string(300, 'n'), std::system_category().message(ENAMETOOLONG)},
     };
     for (const auto& c : cases) {
         try {
@@ -394,8 +397,9 @@ TEST_F(StyleFiles, SaveFailuresNameTheFileAndKeepTheOld) {
             ADD_FAILURE() << "saved " << c.name;
         } catch (const EInOutError& e) {
             // (a message is cut at a NUL byte)
-            EXPECT_STREQ(e.what(),
-                         ("Unable to write to " + StyleFilePath(c.programDir, c.name)).c_str());
+            EXPECT_STREQ(e.what(), ("Unable to write to " + StyleFilePath(c.programDir, c.name) +
+                                    ": " + c.reason)
+                                       .c_str());
         }
     }
     EXPECT_EQ(ListFolder(dir.Dir()), "styles\n");
@@ -620,4 +624,76 @@ TEST(StyleNames, EmptyOrSlashOrNulIsNoStyleName) {
     for (const std::string_view bad : {std::string_view(""), std::string_view("a/b"),
                                        std::string_view("/"), std::string_view("a\0b", 3)})
         EXPECT_FALSE(IsStyleName(bad)) << bad;
+}
+
+// A style name is Windows-1250 text; its file is named in UTF-8. A name that is not UTF-8 (a
+// file an older program named) stands for itself; one with a character Windows-1250 lacks has
+// no style name.
+TEST(StyleNames, FileNamesAreTheNamesInUtf8) {
+    const struct {
+        std::string style, file;
+    } pairs[] = {
+        {"Normal", "Normal"},
+        {"M\xF9j styl", "M\xC5\xAFj styl"},                                       // Můj styl
+        {"\x8Alehta \x8E\x9Alu\x9D", "\xC5\xA0lehta \xC5\xBD\xC5\xA1lu\xC5\xA5"}, // Šlehta Žšluť
+        {"a?b", "a?b"},
+    };
+    for (const auto& p : pairs) {
+        EXPECT_EQ(StyleNameToFileName(p.style), p.file) << p.file;
+        EXPECT_EQ(FileNameToStyleName(p.file), p.style) << p.file;
+    }
+    EXPECT_EQ(FileNameToStyleName("Star\xFD"), "Star\xFD");     // not UTF-8: as it is
+    EXPECT_EQ(FileNameToStyleName("\xCE\x9B"), std::nullopt);   // Greek lambda
+    EXPECT_EQ(FileNameToStyleName("a\xE2\x82\xACz"), "a\x80z"); // the euro sign is in the page
+}
+
+TEST_F(StyleFiles, Utf8NamedFilesAreListedLoadedAndSaved) {
+    Style("M\xC5\xAFj styl.ini", "[Komentar]\nFont.Style.I=Ano\n");
+    Style("Star\xFD.ini", "[Komentar]\nFont.Style.U=Ano\n"); // an older program's name
+    Style("\xCE\x9B.ini", "[Komentar]\nFont.Style.B=Ano\n");
+    const StyleList list = ListStyles(dir.Dir(), "m\xF9j STYL");
+    EXPECT_EQ(list.Names, (std::vector<std::string>{"M\xF9j styl", "Star\xFD"}));
+    EXPECT_EQ(list.Selected, 0);
+
+    THTMLStyles style{};
+    LoadStyle(dir.Dir(), "M\xF9j styl", style);
+    EXPECT_TRUE(style[hiComment].FontStyleI);
+    LoadStyle(dir.Dir(), "Star\xFD", style);
+    EXPECT_TRUE(style[hiComment].FontStyleU);
+    EXPECT_EQ(FindStyleName(dir.Dir(), "m\xF9J styl"), "M\xF9j styl");
+
+    // Saving goes to the file that holds the style, and a new style gets its UTF-8 name.
+    SaveStyle(dir.Dir(), "Star\xFD", style, false);
+    SaveStyle(dir.Dir(), "Tmav\xFD", style, false);
+    RenameStyle(dir.Dir(), "M\xF9j styl", "N\xE1\x9A");
+    EXPECT_EQ(ListFolder(dir / "styles"),
+              "N\xC3\xA1\xC5\xA1.ini\nStar\xFD.ini\nTmav\xC3\xBD.ini\n\xCE\x9B.ini\n");
+    DeleteStyle(dir.Dir(), "tmav\xFD");
+    EXPECT_EQ(ListFolder(dir / "styles"), "N\xC3\xA1\xC5\xA1.ini\nStar\xFD.ini\n\xCE\x9B.ini\n");
+}
+
+TEST(StyleNames, ANewNameThatWouldHideItsFileOrBeTooLongIsRefused) {
+    TempDir dir;
+    std::filesystem::create_directory(dir / "styles");
+    const std::size_t most = MaxStyleFileNameBytes(dir.Dir());
+    EXPECT_EQ(most, 251u); // 255 less ".ini"
+    const struct {
+        std::string name;
+        StyleNameFault fault;
+    } cases[] = {
+        {"Normal", StyleNameFault::None},
+        {"M\xF9j styl", StyleNameFault::None},
+        {"", StyleNameFault::NoFileName},
+        {"a/b", StyleNameFault::NoFileName},
+        {".", StyleNameFault::Dot},
+        {"..", StyleNameFault::Dot},
+        {".hidden", StyleNameFault::Dot},
+        {"v1.2", StyleNameFault::Dot},
+        {std::string(most, 'n'), StyleNameFault::None},
+        {std::string(most + 1, 'n'), StyleNameFault::TooLong},
+        {std::string(most / 2, '\xF9'), StyleNameFault::None}, // two bytes each in UTF-8
+        {std::string(most / 2 + 1, '\xF9'), StyleNameFault::TooLong},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CheckStyleName(dir.Dir(), c.name), c.fault) << c.name;
 }

@@ -5,9 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <system_error>
+#include <unistd.h>
 
 using namespace kavro;
 using kavro::testing::ListFolder;
@@ -123,6 +127,87 @@ TEST_F(IniReading, MissingFileReadsAsEmpty) {
     EXPECT_EQ(underAFile.ReadString("A", "b", "x"), "x");
 }
 
+// A file that is there but cannot be read, or is larger than the limit, reads as empty, says why
+// with its name, and is never replaced: a write would lose what it holds.
+TEST_F(IniReading, AFileThatCannotBeReadSaysWhyAndIsKept) {
+    const std::string atLimit = "[A]\nk=v\n" + std::string(IniMaxFileSize - 8, '\n');
+    std::filesystem::create_directories(dir / "folder.ini");
+    const struct {
+        std::string name;
+        std::string content; ///< written unless empty
+        std::string error;
+    } cases[] = {
+        {"at-limit.ini", atLimit, ""},
+        {"missing.ini", "", ""},
+        {"big.ini", atLimit + "\n", IniTooLargeReason},
+        {"folder.ini", "", "Is a directory"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = dir / c.name;
+        if (!c.content.empty()) WriteFile(path, c.content);
+        TIniFile ini(path);
+        EXPECT_EQ(ini.ReadError(), c.error.empty() ? "" : "Unable to read " + path + ": " + c.error)
+            << c.name;
+        EXPECT_EQ(ini.ReadString("A", "k", "none"),
+                  c.content.empty() || !c.error.empty() ? "none" : "v")
+            << c.name;
+        if (c.error.empty()) continue;
+        EXPECT_EQ(ini.Text(), "") << c.name;
+        ini.WriteString("A", "k", "new");
+        EXPECT_THROW(ini.UpdateFile(), EInOutError) << c.name;
+        if (!c.content.empty()) {
+            EXPECT_EQ(ReadFile(path), c.content) << c.name;
+        }
+    }
+}
+
+// Blank and comment lines cost only their bytes, and a file is never held twice: in a child whose
+// address space may grow by 24 MiB, files of a million blank or comment lines read (a record per
+// line would take over 100 MiB), and so does one of a quarter million keys.
+TEST_F(IniReading, ReadsInBoundedMemory) {
+    std::string blank(IniMaxFileSize - 16, '\n');
+    blank += "[A]\nk=blank\n";
+    std::string comments;
+    while (comments.size() < IniMaxFileSize - 32)
+        comments += comments.size() % 4 == 0 ? ";\n" : "#\n";
+    comments += "[A]\r\nk=comments\r\n";
+    std::string keys = "[A]\nk=keys\n";
+    while (keys.size() < IniMaxFileSize - 4)
+        keys += "x=1\n";
+    const struct {
+        std::string name, content, value;
+    } cases[] = {{"blank.ini", blank, "blank"},
+                 {"comments.ini", comments, "comments"},
+                 {"keys.ini", keys, "keys"}};
+    for (const auto& c : cases) {
+        WriteFile(dir / c.name, c.content);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            long pages = 0;
+            if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+                if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
+                std::fclose(statm);
+            }
+            if (pages == 0) _exit(2);
+            const rlimit limit{static_cast<rlim_t>(pages) * static_cast<rlim_t>(getpagesize()) +
+                                   (24 << 20),
+                               RLIM_INFINITY};
+            if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(2);
+            try {
+                const TIniFile ini(dir / c.name);
+                _exit(ini.ReadError().empty() && ini.ReadString("A", "k", "") == c.value ? 0 : 1);
+            } catch (...) {
+                _exit(3); // out of memory
+            }
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status)) << c.name;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << c.name << " (3: out of memory)";
+    }
+}
+
 TEST_F(IniWriting, KeepsEveryOtherLine) {
     const struct {
         const char* name;
@@ -179,7 +264,8 @@ TEST_F(IniWriting, LineBreaksAreRefusedAndChangeNothing) {
             ini.WriteString(section, key, value);
             ADD_FAILURE() << "accepted a line break";
         } catch (const EInOutError& e) {
-            EXPECT_EQ(e.what(), "Unable to write to " + (dir / "test.ini"));
+            EXPECT_EQ(e.what(), "Unable to write to " + (dir / "test.ini") +
+                                    ": a line break cannot be stored");
         }
     }
     EXPECT_EQ(ini.Text(), before);
@@ -224,27 +310,33 @@ TEST_F(IniUpdate, FailuresNameTheFileAndLeaveNoTrace) {
     std::filesystem::create_directory(dir / "folder.ini");
     WriteFile(dir / "folder.ini/inside", "x");
     const std::string before = ListFolder(dir.Dir());
-    const std::string cases[] = {
-        dir / "plain/kavro.ini",                // a file where a folder should be
-        dir / "missing/kavro.ini",              // a missing folder
-        dir / (std::string(300, 'n') + ".ini"), // a name longer than a file name can be
-        dir / "folder.ini",                     // a folder where the file should be
-        std::string("bad\0name.ini", 12),       // a name with a NUL byte
+    const struct {
+        std::string path;
+        int error;
+    } cases[] = {
+        {dir / "plain/kavro.ini", ENOTDIR},                     // a file where a folder should be
+        {dir / "missing/kavro.ini", ENOENT},                    // a missing folder
+        {dir / (std::string(300, 'n') + ".ini"), ENAMETOOLONG}, // longer than a file name can be
+        {dir / "folder.ini", EISDIR},                           // a folder where the file should be
+        {std::string("bad\0name.ini", 12), EINVAL},             // a name with a NUL byte
     };
-    for (const std::string& path : cases) {
+    for (const auto& [path, error] : cases) {
+        // The reason follows the name; a message is cut at a NUL byte.
+        const std::string expected =
+            "Unable to write to " + path + ": " + std::system_category().message(error);
         TIniFile ini(path);
         ini.WriteString("A", "k", "v");
         try {
             ini.UpdateFile();
             ADD_FAILURE() << "wrote " << path;
         } catch (const EInOutError& e) {
-            EXPECT_STREQ(e.what(), ("Unable to write to " + path).c_str()); // cut at a NUL byte
+            EXPECT_STREQ(e.what(), expected.c_str());
         }
         try {
             ReplaceFileAtomically(path, "[A]\r\n");
             ADD_FAILURE() << "replaced " << path;
         } catch (const EInOutError& e) {
-            EXPECT_STREQ(e.what(), ("Unable to write to " + path).c_str());
+            EXPECT_STREQ(e.what(), expected.c_str());
         }
     }
     EXPECT_EQ(ListFolder(dir.Dir()), before);
@@ -270,7 +362,8 @@ TEST_F(IniUpdate, AFailedWriteKeepsTheOldFile) {
         ini.UpdateFile();
     } catch (const EInOutError& e) {
         raised = true;
-        EXPECT_EQ(e.what(), "Unable to write to " + (dir / "test.ini"));
+        EXPECT_EQ(e.what(), "Unable to write to " + (dir / "test.ini") + ": " +
+                                std::system_category().message(EFBIG));
     }
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
@@ -278,4 +371,57 @@ TEST_F(IniUpdate, AFailedWriteKeepsTheOldFile) {
     EXPECT_TRUE(raised);
     EXPECT_EQ(ReadFile(dir / "test.ini"), old);
     EXPECT_EQ(ListFolder(dir.Dir()), "test.ini\n");
+}
+
+// A file whose mode gives its owner no write permission is the user's choice: it is never
+// replaced, not even by root, whose writes the permission bits do not stop. One whose content
+// would not change is left alone without a word.
+TEST_F(IniUpdate, AReadOnlyFileIsRefusedAndKeptAsItIs) {
+    std::filesystem::create_directory(dir / "real");
+    const struct {
+        const char* name;
+        mode_t mode;
+        const char* link; ///< a symbolic link to the file, replaced in its stead
+    } cases[] = {
+        {"readonly.ini", 0444, nullptr},
+        {"nobody.ini", 0000, nullptr},
+        {"group.ini", 0464, nullptr}, // others may write, the owner may not
+        {"real/target.ini", 0444, "link.ini"},
+    };
+    const std::string old = "[A]\nk=old\n";
+    for (const auto& c : cases) {
+        const std::string file = dir / c.name;
+        WriteFile(file, old);
+        ASSERT_EQ(::chmod(file.c_str(), c.mode), 0);
+        std::string path = file;
+        if (c.link != nullptr) {
+            path = dir / c.link;
+            std::filesystem::create_symlink(c.name, path);
+        }
+        const std::string before = ListFolder(dir.Dir()) + ListFolder(dir / "real");
+        TIniFile ini(path);
+        ini.WriteString("A", "k", "new");
+        try {
+            ini.UpdateFile();
+            ADD_FAILURE() << "replaced " << c.name;
+        } catch (const EInOutError& e) {
+            EXPECT_EQ(e.what(), "Unable to write to " + path + ": the file is read-only");
+        }
+        EXPECT_EQ(ReadFile(file), old) << c.name;
+        struct stat st {};
+        ASSERT_EQ(::stat(file.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.mode) << c.name;
+        EXPECT_EQ(ListFolder(dir.Dir()) + ListFolder(dir / "real"), before) << c.name;
+
+        // Nothing to change: no error, and the file is not touched.
+        const struct stat was = st;
+        ReplaceFileAtomically(path, old);
+        ASSERT_EQ(::stat(file.c_str(), &st), 0);
+        EXPECT_EQ(st.st_ino, was.st_ino) << c.name;
+        EXPECT_EQ(st.st_mtim.tv_nsec, was.st_mtim.tv_nsec) << c.name;
+    }
+    // A writable file beside them is replaced as ever.
+    WriteFile(dir / "writable.ini", old);
+    ReplaceFileAtomically(dir / "writable.ini", "[A]\r\nk=new\r\n");
+    EXPECT_EQ(ReadFile(dir / "writable.ini"), "[A]\r\nk=new\r\n");
 }
