@@ -93,6 +93,7 @@ enum class Msg : int {
     ErrorWrite,
     ErrorCreate,
     ErrorNotInteger, ///< one %s: the text
+    ErrorLine,       ///< one %s: the line number of a language file
     // The reasons after an error form's ": ".
     ReasonIsSource,
     ReasonExistingNonPage,

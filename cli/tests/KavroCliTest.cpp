@@ -583,7 +583,7 @@ TEST_F(KavroCliTest, FaultyLanguageFiles) {
     EXPECT_EQ(help.Status, 0);
     // Without a template every text is the Czech one.
     EXPECT_EQ(help.Err, "kavro-cli: „7x“ není platné celé číslo (" + program +
-                            "/jazyky/kavro25.lnd, line " + std::to_string(lineNo) + ")\n");
+                            "/jazyky/kavro25.lnd, řádek " + std::to_string(lineNo) + ")\n");
     EXPECT_NE(help.Out, "");
 }
 
