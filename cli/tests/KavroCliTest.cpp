@@ -950,7 +950,7 @@ TEST_F(KavroCliTest, AnUnreadableSettingsFileIsAWarning) {
         const ChildResult r = Run({"a.pas", "a.html"});
         EXPECT_EQ(r.Status, 0) << c.what;
         // In English, the default; Czech would have been the file's.
-        EXPECT_EQ(r.Err, Line(Say(Msg::CliSettingsUnreadable, 's',
+        EXPECT_EQ(r.Err, Line(Say(Msg::SettingsUnreadable, 's',
                                   "Unable to read " + ini + ": " + c.reason)) +
                              Line(Say(Msg::FileConverted)))
             << c.what;
@@ -987,8 +987,8 @@ TEST_F(KavroCliTest, LargeSettingsFilesRunInLittleMemory) {
                             work, Environment({"LC_ALL=C.UTF-8", "MALLOC_ARENA_MAX=1"}))
             .Finish(60000);
     };
-    const std::string warning = Line(
-        Say(Msg::CliSettingsUnreadable, 's', "Unable to read " + ini + ": " + IniTooLargeReason));
+    const std::string warning =
+        Line(Say(Msg::SettingsUnreadable, 's', "Unable to read " + ini + ": " + IniTooLargeReason));
     const ChildResult big = run("Big");
     EXPECT_EQ(big.Status, 0) << big.Err;
     EXPECT_EQ(big.Err, warning + Line(Say(FilesConvertedMessage(15), 'd', "15")));
