@@ -100,7 +100,7 @@ TMainForm::TMainForm(KavroProgram& program)
     ui_->buttonDialogUlozit->setIcon(ThemeIcon(IconSave));
     ui_->buttonUpravStyl->setIcon(ThemeIcon(IconEditStyle));
     ui_->buttonDialogHOtevrit->setIcon(ThemeIcon(IconOpen));
-    ui_->buttonDialogAdresar->setIcon(ThemeIcon(IconBatchTab));
+    ui_->buttonDialogAdresar->setIcon(ThemeIcon(IconOpen));
     ui_->PageControl->setCurrentIndex(0);
     ui_->editPASsoubor->setFocus();
     KeepLayoutMinimum();
