@@ -1,9 +1,13 @@
 #include "ConversionJobs.h"
 
 #include "FileNames.h"
+#include "markup/FileReplacement.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <filesystem>
+#include <sys/stat.h>
 #include <system_error>
 
 namespace kavro {
@@ -50,7 +54,10 @@ std::string AddConversionJobs(const std::string& line, const std::string& htmlEx
             folder.pop_back();
         int unreadable = 0;
         for (const std::string& name : ListMatchingFiles(folder, pattern, &unreadable)) {
-            const std::string source = AbsolutePath(folder + name);
+            // A path the system cannot open (a current folder deeper than PATH_MAX) stays as the
+            // pattern names it, relative to the current folder.
+            std::string source = AbsolutePath(folder + name);
+            if (source.size() >= PATH_MAX) source = folder + name;
             ConversionJobs.push_back({source, ChangeFileExt(source, extension)});
         }
         if (unreadable != 0)
@@ -65,6 +72,60 @@ std::string AddConversionJobs(const std::string& line, const std::string& htmlEx
         job.TargetFile = IncludeTrailingSlash(destinationDir) + ExtractFileName(job.TargetFile);
     }
     return error;
+}
+
+std::string TFileIdentities::Key(const std::string& path) {
+    struct stat st {};
+    std::string key;
+    if (::stat(path.c_str(), &st) == 0) {
+        key.append(1, 'i').append(std::to_string(st.st_dev));
+        key.append(1, ':').append(std::to_string(st.st_ino));
+        return key;
+    }
+    // A missing file may be a dangling link: it stands for the file it would create.
+    const std::string followed = FollowLinks(path);
+    const auto slash = followed.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : followed.substr(0, slash + 1);
+    key.append(1, 'p').append(ResolvedFolder(folder)).append(1, '/');
+    key.append(followed, slash == std::string::npos ? 0 : slash + 1);
+    return key;
+}
+
+const std::string& TFileIdentities::ResolvedFolder(const std::string& folder) {
+    auto [it, added] = folders_.try_emplace(folder);
+    if (added) {
+        // A folder that does not exist (its pages cannot be written) is taken as spelled, made
+        // absolute and normal.
+        char* resolved = ::realpath(folder.c_str(), nullptr);
+        std::error_code ec;
+        it->second = resolved != nullptr
+                         ? std::string(resolved)
+                         : std::filesystem::absolute(folder, ec).lexically_normal().string();
+        std::free(resolved);
+    }
+    return it->second;
+}
+
+std::vector<TDroppedJob> DropJobsOfTheSamePage(std::vector<TConversionJob>& ConversionJobs) {
+    TFileIdentities identities;
+    std::unordered_map<std::string, std::size_t> writerOfPage; // page key -> index of its job
+    std::vector<std::string> sourceKeys;
+    std::vector<TConversionJob> kept;
+    std::vector<TDroppedJob> dropped;
+    for (TConversionJob& job : ConversionJobs) {
+        const auto [at, added] =
+            writerOfPage.try_emplace(identities.Key(job.TargetFile), kept.size());
+        std::string source = identities.Key(job.SourceFile);
+        if (added) {
+            sourceKeys.push_back(std::move(source));
+            kept.push_back(std::move(job));
+        } else {
+            const bool sameSource = sourceKeys[at->second] == source;
+            dropped.push_back({std::move(job), kept[at->second], sameSource});
+        }
+    }
+    ConversionJobs = std::move(kept);
+    return dropped;
 }
 
 } // namespace kavro

@@ -6,7 +6,12 @@ namespace kavro {
 
 std::vector<std::string> SourceLanguageItems(const std::vector<std::string>& translated,
                                              const std::vector<std::string>& czech) {
-    constexpr std::size_t count = slText + 1;
+    return ListItemsOrCzech(translated, czech, slText + 1);
+}
+
+std::vector<std::string> ListItemsOrCzech(const std::vector<std::string>& translated,
+                                          const std::vector<std::string>& czech,
+                                          std::size_t count) {
     std::vector<std::string> items(
         translated.begin(),
         translated.begin() + static_cast<std::ptrdiff_t>(std::min(translated.size(), count)));

@@ -10,6 +10,11 @@
 
 namespace kavro {
 
+/// The first `count` parts of a translated list; a position the translation lacks keeps the part
+/// of the Czech list (`czech`), and parts after the last position are not used.
+std::vector<std::string> ListItemsOrCzech(const std::vector<std::string>& translated,
+                                          const std::vector<std::string>& czech, std::size_t count);
+
 /// The nine items of the language chooser, one per TSourceLanguage from slAutodetect to slText,
 /// from the parts of the translated list. A translation with fewer parts keeps the Czech names
 /// (`czech`, the parts of the untranslated list) for the positions it lacks; parts after the ninth

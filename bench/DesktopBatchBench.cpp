@@ -75,6 +75,8 @@ double DesktopBatch(const fs::path& programDir, const fs::path& corpus, const fs
     ui.editDestDir->setText(QString::fromStdString(out.string()));
     const auto start = Clock::now();
     ui.bottonKonvertovat->click();
+    while (main.Converting())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     std::printf("  desktop: %.3f s  (%s)\n", seconds, qPrintable(dialogs.last));
     main.close();

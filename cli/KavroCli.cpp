@@ -1,5 +1,6 @@
 #include "KavroCli.h"
 
+#include "ErrorTexts.h"
 #include "ParallelBatch.h"
 #include "TerminalText.h"
 #include "TranslatedTexts.h"
@@ -75,40 +76,33 @@ public:
     Messages(TQorTranslator& translator, const std::string& codeset)
         : translator_(translator), encoding_(codeset) {}
 
-    // The translation of a Czech text. A language file with a bad line raises its error again on
-    // every request: the translations read before that line are used instead.
-    std::string Translate(const std::string& text) {
-        if (!faulty_) {
-            try {
-                return translator_.TranslateText(text);
-            } catch (const EConvertError&) {
-                faulty_ = true;
-            }
-        }
-        for (const TTemplateItem& item : translator_.TemplateItems())
-            if (item.Text == text) return item.Translation;
-        return text;
-    }
+    // The translation of a Czech text; a text that the language file lacks stays Czech.
+    std::string Translate(const std::string& text) { return translator_.TranslateText(text); }
 
-    // A message without a translation (a language file that lacks it) is shown in Czech rather
-    // than as an empty line.
-    std::string Text(Msg id) {
-        std::string text = Translate(MessageText(id));
-        if (text.empty()) text = MessageText(id);
-        return encoding_.FromCp1250(text);
-    }
+    std::string Text(Msg id) { return encoding_.FromCp1250(Translate(MessageText(id))); }
     std::string Text(Msg id, char directive, std::string_view argument) {
         return FormatMessageArg(Text(id), directive, argument);
     }
     std::string FromCp1250(std::string_view text) { return encoding_.FromCp1250(text); }
+    // An error of the libraries, said in the interface language where its form is known.
+    std::string Error(std::string_view english) {
+        return TranslateError(english, [this](Msg id) { return Text(id); });
+    }
 
 private:
     TQorTranslator& translator_;
     TerminalEncoding encoding_;
-    bool faulty_ = false;
 };
 
 constexpr const char* HelpOption = "-HELP";
+
+// Every message starts with the program's name, as its peers' messages do.
+constexpr std::string_view MessagePrefix = "kavro-cli: ";
+
+// One message line on the error stream.
+void Say(std::ostream& err, std::string_view line) {
+    err << MessagePrefix << line << '\n';
+}
 
 // The names joined by ", ", in the terminal's encoding.
 std::string NameList(Messages& messages, const std::vector<std::string>& names) {
@@ -153,7 +147,8 @@ void PrintUsage(Messages& messages, const ProgramFiles& files, std::ostream& out
         {"-LANGUAGE:...", Msg::CliOptLanguage}, {"-SYNTAX:...", Msg::CliOptSyntax},
         {"-FORMAT:...", Msg::CliOptFormat},     {"-METHOD:...", Msg::CliOptMethod},
         {"-ENCODING:...", Msg::CliOptEncoding}, {"-JOBS:...", Msg::CliOptJobs},
-        {HelpOption, Msg::CliOptHelp},          {"-VERSION", Msg::CliOptVersion},
+        {"-QUIET", Msg::CliOptQuiet},           {HelpOption, Msg::CliOptHelp},
+        {"-VERSION", Msg::CliOptVersion},
     };
     for (const auto& option : options)
         out << "  " << std::left << std::setw(15) << option.name
@@ -174,6 +169,7 @@ struct OwnOptions {
     std::string MethodArgument; ///< the METHOD option as written
     bool Help = false;
     bool Version = false;
+    bool Quiet = false; ///< -q: nothing is said on success
 };
 
 struct UsageError {
@@ -186,36 +182,61 @@ constexpr unsigned MaxJobs = 1024;
 
 CommandLineRules OwnRules() {
     CommandLineRules rules;
-    rules.Flags = {"HELP", "VERSION"};
+    rules.Flags = {"HELP", "VERSION", "QUIET"};
     rules.ValueOptions = {"SYNTAX", "FORMAT", "METHOD", "ENCODING", "JOBS"};
     rules.DashIsFile = true;
     rules.DoubleDashEndsOptions = true;
     return rules;
 }
 
-// The GNU long forms as the options they stand for: "--style=Dark" is "-STYLE:Dark",
-// "--readonly" is "-READONLY". Arguments after "--" stay as they are.
-std::vector<std::string> WithShortForms(const std::vector<std::string>& arguments) {
+// The arguments with the GNU long forms as the options they stand for, and how the user wrote
+// each option that was rewritten, for the messages that name it.
+struct ShortForms {
+    std::vector<std::string> Arguments;
+    std::map<std::string, std::string> Written; ///< an option as rewritten -> as written
+    std::string MissingValue;                   ///< a long option with no value after it
+    // The option as the user wrote it.
+    const std::string& AsWritten(const std::string& argument) const {
+        const auto it = Written.find(argument);
+        return it != Written.end() ? it->second : argument;
+    }
+};
+
+// "--style=Dark" and "--style Dark" are "-STYLE:Dark", "--readonly" is "-READONLY". Arguments
+// after "--" stay as they are.
+ShortForms WithShortForms(const std::vector<std::string>& arguments) {
     static constexpr std::string_view valued[] = {"STYLE",  "LANGUAGE", "DIR",      "SYNTAX",
                                                   "FORMAT", "METHOD",   "ENCODING", "JOBS"};
-    static constexpr std::string_view flags[] = {"MOREFILES", "READONLY"};
-    std::vector<std::string> out;
+    static constexpr std::string_view flags[] = {"MOREFILES", "READONLY", "QUIET"};
+    ShortForms forms;
     bool ended = false;
-    for (const std::string& arg : arguments) {
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& arg = arguments[i];
         ended = ended || arg == "--";
         std::string form = arg;
+        std::string written = arg;
         if (!ended && arg.starts_with("--")) {
             const std::string text = UpperAscii(std::string_view(arg).substr(2));
-            for (const std::string_view name : valued)
+            for (const std::string_view name : valued) {
                 // Appended piece by piece: g++ 12 takes the chain of + for an overlapping copy.
                 if (text.size() > name.size() && text.starts_with(name) && text[name.size()] == '=')
                     form.assign(1, '-').append(name).append(1, ':').append(arg, name.size() + 3);
+                if (text != name) continue;
+                if (i + 1 == arguments.size()) {
+                    if (forms.MissingValue.empty()) forms.MissingValue = arg;
+                    continue;
+                }
+                const std::string& value = arguments[++i];
+                form.assign(1, '-').append(name).append(1, ':').append(value);
+                written.append(1, ' ').append(value);
+            }
             for (const std::string_view name : flags)
                 if (text == name) form.assign(1, '-').append(name);
         }
-        out.push_back(std::move(form));
+        if (form != written) forms.Written.emplace(form, written);
+        forms.Arguments.push_back(std::move(form));
     }
-    return out;
+    return forms;
 }
 
 template <typename T>
@@ -253,22 +274,28 @@ std::optional<UsageError> ReadOwnOptions(const CommandLine& cmd, const ProgramFi
             return arg.size() > name.size() + 2 ? arg.substr(name.size() + 2) : std::string();
         };
         bool valid = true;
+        std::string validValues; // what the option takes, for the message of a bad value
         if (text == "HELP" || text == "-HELP" || text == "H") {
             own.Help = true;
         } else if (text == "VERSION" || text == "-VERSION") {
             own.Version = true;
+        } else if (text == "QUIET" || text == "-QUIET" || text == "Q") {
+            own.Quiet = true;
         } else if (text.starts_with("SYNTAX")) {
             own.Syntax = SyntaxValue(value("SYNTAX"));
             valid = own.Syntax.has_value();
+            validValues = "auto, asm, cpp, java, js, pascal, vbs, vb, text, 0-8";
         } else if (text.starts_with("FORMAT")) {
             own.UseXhtml = Lookup<bool>({{"html", false}, {"xhtml", true}}, value("FORMAT"));
             valid = own.UseXhtml.has_value();
+            validValues = "html, xhtml";
         } else if (text.starts_with("METHOD")) {
             own.MethodArgument = arg;
             own.Method = Lookup<std::uint8_t>(
                 {{"tags", hmHtmlTags}, {"style", hmCssStyle}, {"class", hmCssClass}},
                 value("METHOD"));
             valid = own.Method.has_value();
+            validValues = "tags, style, class";
         } else if (text.starts_with("ENCODING")) {
             own.Encoding = Lookup<TSourceEncoding>({{"auto", seAuto},
                                                     {"cp1250", seWindows1250},
@@ -277,19 +304,31 @@ std::optional<UsageError> ReadOwnOptions(const CommandLine& cmd, const ProgramFi
                                                     {"utf-8", seUtf8}},
                                                    value("ENCODING"));
             valid = own.Encoding.has_value();
+            validValues = "auto, cp1250, windows-1250, utf8, utf-8";
         } else if (text.starts_with("JOBS")) {
             const auto n = ParseInteger(value("JOBS"));
             valid = n && *n >= 1 && static_cast<unsigned>(*n) <= MaxJobs;
             if (valid) own.Jobs = static_cast<unsigned>(*n);
+            if (!valid)
+                return UsageError{Msg::CliBadValue, arg,
+                                  messages.Text(Msg::CliJobsRange, 'd', std::to_string(MaxJobs))};
         } else {
             return UsageError{Msg::CliUnknownOption, arg};
         }
-        if (!valid) return UsageError{Msg::CliBadValue, arg};
+        if (!valid)
+            return UsageError{Msg::CliBadValue, arg,
+                              messages.Text(Msg::CliValidValues, 's', validValues)};
     }
     for (const std::string& arg : cmd.DroppedValues) {
         const std::string text = UpperAscii(std::string_view(arg).substr(1));
         // Pages would land beside their sources instead, over files of the same names there.
-        if (text.starts_with("DIR")) return UsageError{Msg::CliBadValue, arg};
+        if (text.starts_with("DIR")) {
+            const std::string folder = arg.substr(std::min<std::size_t>(arg.size(), 5));
+            struct stat st {};
+            if (folder.empty()) return UsageError{Msg::CliMissingValue, arg};
+            const bool present = ::stat(folder.c_str(), &st) == 0;
+            return UsageError{present ? Msg::CliNotAFolder : Msg::CliNoSuchFolder, folder};
+        }
         if (text.starts_with("STYLE"))
             return UsageError{
                 Msg::CliNoSuchStyle, arg.substr(7),
@@ -359,13 +398,18 @@ struct Conversion {
     std::string HtmlExtension;
 };
 
-// The error of one file: an input/output error names the source it happened to; a style value
-// that does not convert names its style file and key already.
-void ReportError(std::ostream& err, const std::exception& e, const std::string& source) {
-    err << EscapeControls(e.what());
-    if (dynamic_cast<const EConvertError*>(&e) == nullptr)
-        err << " (" << EscapeControls(source) << ')';
-    err << '\n';
+// The error of one file in the interface language, naming the source it happened to unless the
+// error names it already; a style value that does not convert names its style file and key.
+void ReportError(std::ostream& err, Messages& messages, std::string_view error, bool convertError,
+                 const std::string& source) {
+    std::string line = messages.Error(error);
+    if (!convertError && error.find(source) == std::string_view::npos)
+        line.append(" (").append(EscapeControls(source)).append(1, ')');
+    Say(err, line);
+}
+void ReportError(std::ostream& err, Messages& messages, const std::exception& e,
+                 const std::string& source) {
+    ReportError(err, messages, e.what(), dynamic_cast<const EConvertError*>(&e) != nullptr, source);
 }
 
 // Whether `path` names the file of descriptor `fd`.
@@ -376,23 +420,23 @@ bool NamesFileOf(const std::string& path, int fd) {
            named.st_dev == open.st_dev && named.st_ino == open.st_ino;
 }
 
-// The one final message of a single conversion, the first that holds; success goes to `success`
-// (none: said by the page itself), everything else to the error stream. Returns the exit status.
+// The one final message of a single conversion of `source`, the first that holds, on the error
+// stream; success is said only when `saySuccess`. Returns the exit status.
 int FinalMessage(const ConversionContext& ctx, bool failed, Messages& messages,
-                 std::ostream* success, std::ostream& err) {
+                 const std::string& source, bool saySuccess, std::ostream& err) {
     if (failed) {
-        err << messages.Text(Msg::ConversionErrors) << '\n';
+        Say(err, messages.Text(Msg::ConversionErrors));
         return ExitError;
     }
     if (ctx.LanguageNotDetected) {
-        err << messages.Text(Msg::LanguageNotRecognised) << '\n';
+        Say(err, messages.Text(Msg::CliNotRecognised, 's', EscapeControls(source)));
         return ExitNotRecognised;
     }
     if (ctx.Cancelled()) {
-        err << messages.Text(Msg::ConversionCancelled) << '\n';
+        Say(err, messages.Text(Msg::ConversionCancelled));
         return ExitCancelled;
     }
-    if (success != nullptr) *success << messages.Text(Msg::FileConverted) << '\n';
+    if (saySuccess) Say(err, messages.Text(Msg::FileConverted));
     return ExitConverted;
 }
 
@@ -414,16 +458,16 @@ void ConvertToOutput(ConversionContext& ctx, const std::string& source, int outp
     ConvertDescriptors(ctx, fd, outputFd, source, language);
 }
 
-int ConvertSingle(const CommandLine& cmd, Conversion& conversion, const Environment& env,
-                  Messages& messages, std::ostream& out, std::ostream& err) {
+int ConvertSingle(const CommandLine& cmd, Conversion& conversion, bool quiet,
+                  const Environment& env, Messages& messages, std::ostream& out,
+                  std::ostream& err) {
     ConversionContext& ctx = conversion.Context;
     const std::string& source = cmd.SourceFile;
     const std::string target = cmd.TargetFile.empty()
                                    ? ChangeFileExt(source, "." + conversion.HtmlExtension)
                                    : cmd.TargetFile;
-    // A page written to standard output (/dev/stdout) is not followed by the message.
-    const bool intoOutput = NamesFileOf(target, env.OutputFd);
-    if (intoOutput) out.flush();
+    // A page written to standard output (/dev/stdout) comes after what was written there.
+    if (NamesFileOf(target, env.OutputFd)) out.flush();
     bool failed = false;
     try {
         if (target == "-") {
@@ -433,16 +477,11 @@ int ConvertSingle(const CommandLine& cmd, Conversion& conversion, const Environm
             ConvertFile(ctx, source, target, conversion.Language);
         }
     } catch (const std::exception& e) {
-        ReportError(err, e, source);
+        ReportError(err, messages, e, source);
         failed = true;
     }
-    // The page on standard output says itself that it was written; under its name there
-    // (/dev/stdout) the message goes to the error stream.
-    return FinalMessage(ctx, failed, messages,
-                        target == "-" ? nullptr
-                        : intoOutput  ? &err
-                                      : &out,
-                        err);
+    // The page on standard output says itself that it was written.
+    return FinalMessage(ctx, failed, messages, source, !quiet && target != "-", err);
 }
 
 // Standard input to standard output. The page holds the output stream, so every message goes to
@@ -457,41 +496,28 @@ int ConvertPipe(Conversion& conversion, const Environment& env, Messages& messag
     try {
         ConvertDescriptors(ctx, env.InputFd, env.OutputFd, "stdin", language);
     } catch (const std::exception& e) {
-        ReportError(err, e, "-");
+        ReportError(err, messages, e, "-");
         failed = true;
     }
-    return FinalMessage(ctx, failed, messages, nullptr, err);
+    return FinalMessage(ctx, failed, messages, "-", false, err);
 }
 
-// The path as an absolute, normal path, for telling whether two paths name one file.
-std::string SamePathKey(const std::string& path) {
-    std::error_code ec;
-    return std::filesystem::absolute(path, ec).lexically_normal().string();
-}
-
-// Leaves one job for each page: a job whose page an earlier job of the batch writes would replace
-// that page. The same source again is dropped quietly; another source is reported. Returns
-// whether one was reported.
-bool DropJobsOfTheSamePage(std::vector<TConversionJob>& jobs, Messages& messages,
-                           std::ostream& err) {
-    std::map<std::string, std::string> sourceOfPage; // page key -> source key
+// Leaves one job for each page. A job whose page an earlier job writes is dropped: the same
+// source again quietly, another source with a report. Returns whether one was reported.
+bool ReportJobsOfTheSamePage(std::vector<TConversionJob>& jobs, Messages& messages,
+                             std::ostream& err) {
     bool reported = false;
-    std::erase_if(jobs, [&](const TConversionJob& job) {
-        const std::string source = SamePathKey(job.SourceFile);
-        const auto [at, added] = sourceOfPage.emplace(SamePathKey(job.TargetFile), source);
-        if (added) return false;
-        if (at->second != source) {
-            err << messages.Text(Msg::CliSamePage, 's', EscapeControls(job.TargetFile)) << " ("
-                << EscapeControls(job.SourceFile) << ")\n";
-            reported = true;
-        }
-        return true;
-    });
+    for (const TDroppedJob& dropped : DropJobsOfTheSamePage(jobs)) {
+        if (dropped.SameSource) continue;
+        Say(err, messages.Text(Msg::CliSamePage, 's', EscapeControls(dropped.Later.TargetFile)) +
+                     " (" + EscapeControls(dropped.Later.SourceFile) + ")");
+        reported = true;
+    }
     return reported;
 }
 
-int ConvertBatch(const CommandLine& cmd, const Conversion& conversion, unsigned workers,
-                 const Environment& env, Messages& messages, std::ostream& out, std::ostream& err) {
+int ConvertBatch(const CommandLine& cmd, const Conversion& conversion, unsigned workers, bool quiet,
+                 const Environment& env, Messages& messages, std::ostream& err) {
     std::vector<TConversionJob> jobs;
     bool unreadable = false;
     for (const std::string& line : cmd.BatchLines) {
@@ -499,13 +525,13 @@ int ConvertBatch(const CommandLine& cmd, const Conversion& conversion, unsigned 
         const std::string error =
             AddConversionJobs(line, conversion.HtmlExtension, cmd.DestinationDir, jobs);
         if (!error.empty()) {
-            err << EscapeControls(error) << '\n'; // it names the folder
+            Say(err, messages.Error(error)); // it names the folder
             unreadable = true;
         } else if (jobs.size() == before) {
-            err << messages.Text(Msg::CliNothingMatches, 's', EscapeControls(line)) << '\n';
+            Say(err, messages.Text(Msg::CliNothingMatches, 's', EscapeControls(line)));
         }
     }
-    bool failed = DropJobsOfTheSamePage(jobs, messages, err) || unreadable;
+    bool failed = ReportJobsOfTheSamePage(jobs, messages, err) || unreadable;
 
     std::size_t count = 0;
     {
@@ -521,19 +547,20 @@ int ConvertBatch(const CommandLine& cmd, const Conversion& conversion, unsigned 
                         ConvertFile(ctx, job.SourceFile, job.TargetFile, language);
                         outcome.LanguageNotDetected = ctx.LanguageNotDetected;
                     } catch (const std::exception& e) {
-                        std::ostringstream message;
-                        ReportError(message, e, job.SourceFile);
+                        // Said on this batch's thread, which alone translates.
                         outcome.Failed = true;
-                        outcome.ErrorMessage = message.str();
+                        outcome.ErrorMessage = e.what();
+                        outcome.ConvertError = dynamic_cast<const EConvertError*>(&e) != nullptr;
                     }
                     return outcome;
                 };
             },
             [&](std::size_t i) { progress.Show(i, jobs[i].SourceFile); },
-            [&](std::size_t, const JobOutcome& outcome) {
+            [&](std::size_t i, const JobOutcome& outcome) {
                 if (outcome.Failed) {
                     progress.Clear();
-                    err << outcome.ErrorMessage;
+                    ReportError(err, messages, outcome.ErrorMessage, outcome.ConvertError,
+                                jobs[i].SourceFile);
                     failed = true;
                 } else if (!outcome.LanguageNotDetected) {
                     ++count;
@@ -541,14 +568,14 @@ int ConvertBatch(const CommandLine& cmd, const Conversion& conversion, unsigned 
             });
     }
     if (failed) {
-        err << messages.Text(Msg::ConversionErrors) << '\n';
+        Say(err, messages.Text(Msg::ConversionErrors));
         return ExitError;
     }
     if (conversion.Context.Cancelled()) {
-        err << messages.Text(Msg::ConversionCancelled) << '\n';
+        Say(err, messages.Text(Msg::ConversionCancelled));
         return ExitCancelled;
     }
-    out << messages.Text(Msg::FilesConverted, 'd', std::to_string(count)) << '\n';
+    if (!quiet) Say(err, messages.Text(FilesConvertedMessage(count), 'd', std::to_string(count)));
     return ExitConverted;
 }
 
@@ -631,7 +658,8 @@ Conversion SetUpConversion(const Interface& ui, const OwnOptions& own, const Env
 ConversionContext ConversionContextFor(const std::vector<std::string>& arguments,
                                        const Environment& env) {
     const ProgramFiles files = FindProgramFiles(env.ProgramDir, env.UserFolders);
-    const CommandLine cmd = ParseCommandLine(WithShortForms(arguments), files, OwnRules());
+    const CommandLine cmd =
+        ParseCommandLine(WithShortForms(arguments).Arguments, files, OwnRules());
     TQorTranslator translator;
     Interface ui = LoadInterface(cmd, env, files, translator);
     Messages messages(translator, env.Codeset);
@@ -657,53 +685,67 @@ Environment ProcessEnvironment() {
 
 int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
         const Environment& env) {
+    // Said in English until the translator has its texts.
+    std::optional<Messages> messages;
     try {
         // Start-up as the desktop program's, without windows. Nothing is written, so the user's
         // files are found but not made.
         const ProgramFiles files = FindProgramFiles(env.ProgramDir, env.UserFolders);
-        const CommandLine cmd = ParseCommandLine(WithShortForms(arguments), files, OwnRules());
+        const ShortForms forms = WithShortForms(arguments);
+        const CommandLine cmd = ParseCommandLine(forms.Arguments, files, OwnRules());
         // A bad number in the template or the language file is reported, and kavro-cli goes on
         // with the texts it has.
         TQorTranslator translator;
         Interface ui = LoadInterface(cmd, env, files, translator);
-        Messages messages(translator, env.Codeset);
+        messages.emplace(translator, env.Codeset);
         for (const std::string& error : ui.TranslatorErrors)
-            err << EscapeControls(error) << '\n';
-        RefreshTexts(ui, translator, messages);
+            Say(err, messages->Error(error));
+        RefreshTexts(ui, translator, *messages);
 
         OwnOptions own;
-        std::optional<UsageError> error = ReadOwnOptions(cmd, files, messages, own);
+        std::optional<UsageError> error;
+        if (!forms.MissingValue.empty())
+            error = UsageError{Msg::CliMissingValue, forms.MissingValue};
+        if (!error) error = ReadOwnOptions(cmd, files, *messages, own);
         // The tags method's elements are not XHTML 1.0 Strict.
         if (!error && own.Method == hmHtmlTags && own.UseXhtml.value_or(ui.Settings.UseXhtml))
             error = UsageError{Msg::CliXhtmlTags, own.MethodArgument};
         if (error) {
-            err << messages.Text(error->Message, 's', EscapeControls(error->Argument)) << '\n';
-            if (!error->Detail.empty()) err << EscapeControls(error->Detail) << '\n';
-            err << messages.Text(Msg::CliSeeHelp, 's', HelpOption) << '\n';
+            // An option is named as the user wrote it.
+            const bool namesOption =
+                error->Message == Msg::CliUnknownOption || error->Message == Msg::CliBadValue ||
+                error->Message == Msg::CliXhtmlTags || error->Message == Msg::CliMissingValue;
+            const std::string& argument =
+                namesOption ? forms.AsWritten(error->Argument) : error->Argument;
+            Say(err, messages->Text(error->Message, 's', EscapeControls(argument)));
+            if (!error->Detail.empty()) Say(err, EscapeControls(error->Detail));
+            Say(err, messages->Text(Msg::CliSeeHelp, 's', HelpOption));
             return ExitUsage;
         }
-        if (own.Help) {
-            PrintUsage(messages, files, out);
-            return ExitConverted;
-        }
-        if (own.Version) {
-            out << messages.FromCp1250(ui.ApplicationTitle) << ' ' << ProgramVersion << '\n';
-            return ExitConverted;
+        if (own.Help || own.Version) {
+            if (own.Help)
+                PrintUsage(*messages, files, out);
+            else
+                out << messages->FromCp1250(ui.ApplicationTitle) << ' ' << ProgramVersion << '\n';
+            // Help or a version that could not be written is no success.
+            if (out.flush()) return ExitConverted;
+            Say(err, messages->Text(Msg::CliOutputUnwritable));
+            return ExitError;
         }
         if (!cmd.FilesOnCommandLine) {
-            err << messages.Text(Msg::CliNoSource) << '\n'
-                << messages.Text(Msg::CliSeeHelp, 's', HelpOption) << '\n';
+            Say(err, messages->Text(Msg::CliNoSource));
+            Say(err, messages->Text(Msg::CliSeeHelp, 's', HelpOption));
             return ExitUsage;
         }
 
         Conversion conversion = SetUpConversion(ui, own, env, files);
         if (cmd.MoreFilesMode)
-            return ConvertBatch(cmd, conversion, own.Jobs.value_or(env.HardwareThreads), env,
-                                messages, out, err);
-        if (cmd.SourceFile == "-") return ConvertPipe(conversion, env, messages, out, err);
-        return ConvertSingle(cmd, conversion, env, messages, out, err);
+            return ConvertBatch(cmd, conversion, own.Jobs.value_or(env.HardwareThreads), own.Quiet,
+                                env, *messages, err);
+        if (cmd.SourceFile == "-") return ConvertPipe(conversion, env, *messages, out, err);
+        return ConvertSingle(cmd, conversion, own.Quiet, env, *messages, out, err);
     } catch (const std::exception& e) {
-        err << EscapeControls(e.what()) << '\n';
+        Say(err, messages ? messages->Error(e.what()) : EscapeControls(e.what()));
         return ExitError;
     }
 }
@@ -714,14 +756,14 @@ int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
     try {
         env = ProcessEnvironment();
     } catch (const std::exception& e) {
-        err << e.what() << '\n';
+        Say(err, EscapeControls(e.what()));
         return ExitError;
     }
     env.ConversionCancelled = &Interrupted;
     const int status = run(arguments, out, err, env);
-    // Help, a version or a message that could not be written is no success.
+    // Anything else that could not be written to standard output is no success either.
     if (!out.flush() && status == ExitConverted) {
-        err << "Unable to write to the standard output\n";
+        Say(err, "Unable to write to the standard output");
         return ExitError;
     }
     return status;

@@ -1,53 +1,17 @@
 #include "ParallelBatch.h"
 
-#include "markup/FileReplacement.h"
-
 #include <algorithm>
 #include <atomic>
-#include <climits>
 #include <condition_variable>
-#include <cstdlib>
+#include <cstdint>
 #include <mutex>
 #include <numeric>
 #include <optional>
-#include <sys/stat.h>
 #include <thread>
 #include <unordered_map>
 
 namespace kavro::cli {
 namespace {
-
-// One name for every spelling of a file's path.
-class FileKeys {
-public:
-    std::string Key(const std::string& name) {
-        struct stat st {};
-        std::string key;
-        if (stat(name.c_str(), &st) == 0) {
-            key.append(1, 'i').append(std::to_string(st.st_dev));
-            key.append(1, ':').append(std::to_string(st.st_ino));
-            return key;
-        }
-        // A missing file may be a dangling link: it stands for the file it would create.
-        const std::string path = FollowLinks(name);
-        const auto slash = path.rfind('/');
-        const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-        key.append(1, 'p').append(ResolvedFolder(folder)).append(1, '/');
-        key.append(path, slash == std::string::npos ? 0 : slash + 1);
-        return key;
-    }
-
-private:
-    const std::string& ResolvedFolder(const std::string& folder) {
-        auto [it, added] = folders_.try_emplace(folder);
-        if (added) {
-            char resolved[PATH_MAX];
-            it->second = realpath(folder.c_str(), resolved) != nullptr ? resolved : folder;
-        }
-        return it->second;
-    }
-    std::unordered_map<std::string, std::string> folders_;
-};
 
 std::size_t Root(std::vector<std::size_t>& parent, std::size_t i) {
     while (parent[i] != i)
@@ -72,7 +36,7 @@ std::vector<std::vector<std::size_t>>
 GroupJobsBySharedFiles(const std::vector<TConversionJob>& jobs) {
     std::vector<std::size_t> parent(jobs.size());
     std::iota(parent.begin(), parent.end(), std::size_t{0});
-    FileKeys keys;
+    TFileIdentities keys;
     std::unordered_map<std::string, std::size_t> firstUser;
     const auto share = [&](const std::string& path, std::size_t job) {
         const auto [it, added] = firstUser.try_emplace(keys.Key(path), job);

@@ -16,12 +16,12 @@ struct JobOutcome {
     bool Failed = false;              ///< the conversion raised an error
     std::string ErrorMessage;         ///< its message
     bool LanguageNotDetected = false; ///< no scanner fitted; the page was not kept
+    bool ConvertError = false;        ///< a value that did not convert; it names its place
 };
 
 /// The jobs in groups that share a file (as source or target): each group lists its job indexes
-/// in ascending order, and the groups are ordered by their first job. An existing file is known
-/// by its device and inode, so links and other spellings of its path meet; a missing one by its
-/// resolved folder and its name, after following a dangling link to the name it points to.
+/// in ascending order, and the groups are ordered by their first job. Files are told apart by
+/// their identity (TFileIdentities), so links and other spellings of a path meet.
 std::vector<std::vector<std::size_t>>
 GroupJobsBySharedFiles(const std::vector<TConversionJob>& jobs);
 

@@ -33,7 +33,9 @@ using kavro::FormatMessageArg;
 
 /// Text from outside (a file name, an error naming one) fit for a terminal: control characters
 /// (C0, DEL, and C1 in UTF-8) written as "\n", "\t", "\r" or "\xHH", so that no name can move
-/// the cursor or send the terminal an escape sequence. Every other byte stays.
+/// the cursor or send the terminal an escape sequence, and so is every byte that is no part of a
+/// valid UTF-8 character (a stray continuation byte, a cut or overlong sequence, a surrogate).
+/// Every other byte stays.
 std::string EscapeControls(std::string_view text);
 
 } // namespace kavro::cli

@@ -492,8 +492,19 @@ ScanEnvironment EnvironmentOf(const ConversionContext& ctx) {
     ScanEnvironment env;
     env.Markup = MarkupViews(ctx.Markup.HighlightMarkup);
     env.ConversionCancelled = ctx.ConversionCancelled;
-    env.UserInterfaceHook = ctx.UserInterfaceHook;
     return env;
+}
+
+/// `read` with the context's ReadProgress told after every block, counting from 0.
+SourceReader::ReadFunction Counted(const ConversionContext& ctx, SourceReader::ReadFunction read) {
+    if (!ctx.ReadProgress) return read;
+    return [&report = ctx.ReadProgress, read = std::move(read),
+            total = std::uint64_t{0}](char* into, std::size_t size) mutable -> std::size_t {
+        const std::size_t got = read(into, size);
+        total += got;
+        report(total);
+        return got;
+    };
 }
 
 /// Settles the language and reloads the style (its file read again only when it has changed); the
@@ -524,13 +535,17 @@ void ConvertFile(ConversionContext& ctx, const std::string& SourceFile,
     if (ctx.Cancelled()) return;
     Language = Prepare(ctx, SourceFile, Language);
 
-    FileDescriptor source(::open(SourceFile.c_str(), O_RDONLY | O_CLOEXEC));
+    // Where only regular files are taken, the open does not wait for a pipe's writer.
+    const int nonBlocking = ctx.RegularSourcesOnly ? O_NONBLOCK : 0;
+    FileDescriptor source(::open(SourceFile.c_str(), O_RDONLY | O_CLOEXEC | nonBlocking));
     if (source.Get() < 0) throw EInOutError("Unable to open " + SourceFile + ": " + Reason(errno));
     struct stat sourceStat {};
     if (::fstat(source.Get(), &sourceStat) != 0)
         throw EInOutError("Unable to open " + SourceFile + ": " + Reason(errno));
     if (S_ISDIR(sourceStat.st_mode))
         throw EInOutError("Unable to open " + SourceFile + ": " + Reason(EISDIR));
+    if (ctx.RegularSourcesOnly && !S_ISREG(sourceStat.st_mode))
+        throw EInOutError("Unable to open " + SourceFile + ": not a regular file");
 
     // The target must not be the source, under its own name or another one (a link, another
     // path): replacing it would destroy the source.
@@ -640,7 +655,8 @@ void ConvertFile(ConversionContext& ctx, const std::string& SourceFile,
         BuildPageMarkup(ctx, decided.Utf8);
         TargetWriter writer(PageBytes(ctx, pageBytes), TargetWriter::DefaultBufferSize,
                             &ctx.WriteBuffer);
-        SourceReader in(std::move(read), SourceReader::DefaultChunkSize, &ctx.ReadBuffer);
+        SourceReader in(Counted(ctx, std::move(read)), SourceReader::DefaultChunkSize,
+                        &ctx.ReadBuffer);
         in.StopWhen(ctx.ConversionCancelled);
         WriteHead(writer, ctx.Markup, PageTitle(SourceFile, ctx.Options.UseXhtml, decided.Utf8));
         if (watch) {
@@ -708,7 +724,7 @@ void ConvertDescriptors(ConversionContext& ctx, int inFd, int outFd, std::string
     BuildPageMarkup(ctx, decided.Utf8);
     TargetWriter out(PageBytes(ctx, WriteTo(outFd, "the standard output")),
                      TargetWriter::DefaultBufferSize, &ctx.WriteBuffer);
-    SourceReader in(AfterHeldBack(decided, ReadFrom(inFd, "the standard input")),
+    SourceReader in(Counted(ctx, AfterHeldBack(decided, ReadFrom(inFd, "the standard input"))),
                     SourceReader::DefaultChunkSize, &ctx.ReadBuffer);
     in.StopWhen(ctx.ConversionCancelled);
     WriteHead(out, ctx.Markup, PageTitle(title, ctx.Options.UseXhtml, decided.Utf8));

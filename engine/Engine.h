@@ -8,6 +8,7 @@
 #include "ScratchBuffer.h"
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -28,9 +29,13 @@ struct ConversionContext {
     PageMarkup Markup;          ///< rebuilt for every file whose style or options have changed
     std::atomic<bool>* ConversionCancelled = nullptr; ///< may be shared; null: never cancelled
     bool LanguageNotDetected = false;                 ///< set by ConvertFile; the caller clears it
-    std::function<void()> UserInterfaceHook; ///< called before lines 1, 51, 101, ...; may be empty
-    ScratchBuffer ReadBuffer, WriteBuffer;   ///< scratch, reused from one file to the next
-    StyleFileCache StyleFiles;               ///< the style file last read
+    /// Called after every block read from the source of the page in work, with the bytes read so
+    /// far (a page begun again counts from 0); on the converting thread. May be empty.
+    std::function<void(std::uint64_t)> ReadProgress;
+    /// Sources that are no regular file (a pipe, a device) are refused before anything is read.
+    bool RegularSourcesOnly = false;
+    ScratchBuffer ReadBuffer, WriteBuffer; ///< scratch, reused from one file to the next
+    StyleFileCache StyleFiles;             ///< the style file last read
     /// The style and options that Markup was built from, once it has been built.
     std::optional<std::pair<THTMLStyles, MarkupOptions>> MarkupSource;
 

@@ -502,19 +502,14 @@ void ConvertLine(Scanner& s, SourceReader& in, TargetWriter& out, const char*& p
 namespace detail {
 
 /// The line loop of every scanner: the end-of-source test, the cancellation test before every
-/// line, the user-interface hook before lines 1, 51, 101 ..., and one output line ending in CR LF
-/// for every source line. At the end of the source, the markup still open is closed at the start
-/// of the line that follows (the page's closing line).
+/// line, and one output line ending in CR LF for every source line. At the end of the source, the
+/// markup still open is closed at the start of the line that follows (the page's closing line).
 template <class Scanner>
 void LineLoop(SourceReader& in, TargetWriter& out, const ScanEnvironment& env) {
     Scanner s(out, env.Markup);
     const char* p = in.Begin();
-    std::size_t LineCount = 0;
-    const bool hook = static_cast<bool>(env.UserInterfaceHook);
     while (!AtSourceEnd(in, p)) {
         if (env.Cancelled()) return;
-        if (hook && LineCount % 50 == 0) env.UserInterfaceHook();
-        ++LineCount;
         ConvertLine(s, in, out, p);
         s.EndOfLine();
         out.Put("\r\n", 2);

@@ -8,7 +8,6 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
-#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -74,7 +73,6 @@ private:
 struct ScanEnvironment {
     MarkupViews Markup;
     const std::atomic<bool>* ConversionCancelled = nullptr; ///< tested before every line
-    std::function<void()> UserInterfaceHook; ///< called before lines 1, 51, 101, ...; may be empty
 
     bool Cancelled() const {
         return ConversionCancelled != nullptr &&

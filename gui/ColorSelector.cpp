@@ -164,9 +164,6 @@ QFrame* TColorSelector::Palette() {
         const TColorName& entry = ColorNames[static_cast<std::size_t>(i)];
         auto* button = new QToolButton(palette_);
         button->setObjectName(entry.Name);
-        const QString name = QString::fromLatin1(entry.Name).mid(2); // without "cl"
-        button->setToolTip(name);
-        button->setAccessibleName(name);
         button->setCheckable(true);
         button->setAutoRaise(true);
         button->setIcon(QIcon(Swatch(ToQColor(entry.Value), QSize(SwatchSize, SwatchSize))));
@@ -177,12 +174,35 @@ QFrame* TColorSelector::Palette() {
         grid->addWidget(button, i / PaletteColumns, i % PaletteColumns);
     }
     layout->addLayout(grid);
-    auto* other = new QPushButton(tr("&Other..."), palette_);
+    auto* other = new QPushButton(palette_);
     other->setObjectName("buttonOther");
     other->setAutoDefault(false);
     connect(other, &QPushButton::clicked, this, &TColorSelector::ChooseOther);
     layout->addWidget(other);
+    ShowPaletteTexts();
     return palette_;
+}
+
+void TColorSelector::SetPaletteTexts(const QStringList& names, const QString& other) {
+    names_ = names;
+    other_ = other;
+    if (palette_ != nullptr) ShowPaletteTexts();
+}
+
+void TColorSelector::ShowPaletteTexts() {
+    for (int i = 0; i < PlainColorCount; ++i) {
+        const TColorName& entry = ColorNames[static_cast<std::size_t>(i)];
+        auto* button = palette_->findChild<QToolButton*>(entry.Name);
+        if (button == nullptr) continue;
+        const QString name = i < names_.size() && !names_[i].isEmpty()
+                                 ? names_[i]
+                                 : QString::fromLatin1(entry.Name).mid(2); // without "cl"
+        button->setToolTip(name);
+        button->setAccessibleName(name);
+    }
+    if (auto* other = palette_->findChild<QPushButton*>("buttonOther"))
+        other->setText(other_.isEmpty() ? QStringLiteral("&Other...") : other_);
+    palette_->adjustSize();
 }
 
 void TColorSelector::ShowPalette() {

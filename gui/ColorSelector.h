@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QPushButton>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -30,6 +31,11 @@ public:
     /// What "&Other..." opens; without one, "&Other..." does nothing.
     void SetOtherColorChooser(OtherColorChooser chooser) { chooser_ = std::move(chooser); }
 
+    /// The names the palette shows for its twenty colours (as tooltips and to assistive tools)
+    /// and the caption of its last choice, in the interface's language. A name missing from
+    /// `names` keeps the colour's own name ("Black"); until this is called "&Other..." stands.
+    void SetPaletteTexts(const QStringList& names, const QString& other);
+
     /// The drop-down palette (created on first use): one button per plain colour, named as the
     /// colour's name ("clBlack"), then the button "&Other..." named "buttonOther".
     QFrame* Palette();
@@ -52,11 +58,14 @@ protected:
 
 private:
     void Pick(TColor value);
+    void ShowPaletteTexts();
     void ChooseOther();
 
     TColor color_ = 0;
     OtherColorChooser chooser_;
     QFrame* palette_ = nullptr;
+    QStringList names_;
+    QString other_;
 };
 
 } // namespace kavro::gui

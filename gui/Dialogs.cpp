@@ -12,27 +12,48 @@ namespace {
 
 FileDialogResult RunFileDialog(QWidget* parent, const FileDialogOptions& options,
                                QFileDialog::AcceptMode mode, QFileDialog::FileMode fileMode) {
-    QFileDialog dialog(parent, options.Title, options.Directory);
-    dialog.setAcceptMode(mode);
-    dialog.setFileMode(fileMode);
-    dialog.setNameFilters(options.NameFilters);
-    if (options.SelectedFilter >= 0 && options.SelectedFilter < options.NameFilters.size())
-        dialog.selectNameFilter(options.NameFilters[options.SelectedFilter]);
-    dialog.setDefaultSuffix(options.DefaultSuffix);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, !options.ConfirmOverwrite);
-    dialog.setOption(QFileDialog::HideNameFilterDetails, options.HideFilterDetails);
-    dialog.setSizeGripEnabled(true);
+    const std::unique_ptr<QFileDialog> dialog = CreateFileDialog(parent, options, mode, fileMode);
     FileDialogResult result;
     result.SelectedFilter = options.SelectedFilter;
-    if (dialog.exec() == QDialog::Accepted) {
-        result.Files = dialog.selectedFiles();
-        const qsizetype chosen = options.NameFilters.indexOf(dialog.selectedNameFilter());
-        if (chosen >= 0) result.SelectedFilter = static_cast<int>(chosen);
+    if (dialog->exec() == QDialog::Accepted) {
+        result.Files = dialog->selectedFiles();
+        if (const int chosen = ChosenNameFilter(*dialog, options); chosen >= 0)
+            result.SelectedFilter = chosen;
     }
     return result;
 }
 
 } // namespace
+
+std::unique_ptr<QFileDialog> CreateFileDialog(QWidget* parent, const FileDialogOptions& options,
+                                              QFileDialog::AcceptMode mode,
+                                              QFileDialog::FileMode fileMode) {
+    auto dialog = std::make_unique<QFileDialog>(parent, options.Title, options.Directory);
+    dialog->setAcceptMode(mode);
+    dialog->setFileMode(fileMode);
+    // The options first: a change of HideNameFilterDetails sets the filters again, which falls
+    // back to the first one.
+    dialog->setOption(QFileDialog::DontConfirmOverwrite, !options.ConfirmOverwrite);
+    dialog->setOption(QFileDialog::HideNameFilterDetails, options.HideFilterDetails);
+    dialog->setNameFilters(options.NameFilters);
+    if (options.SelectedFilter >= 0 && options.SelectedFilter < options.NameFilters.size())
+        dialog->selectNameFilter(options.NameFilters[options.SelectedFilter]);
+    dialog->setDefaultSuffix(options.DefaultSuffix);
+    dialog->setSizeGripEnabled(true);
+    return dialog;
+}
+
+int ChosenNameFilter(const QFileDialog& dialog, const FileDialogOptions& options) {
+    const QString chosen = dialog.selectedNameFilter();
+    for (qsizetype i = 0; i < options.NameFilters.size(); ++i) {
+        const QString& filter = options.NameFilters[i];
+        // With the patterns hidden the dialog names the filter by its text before them.
+        const qsizetype open = filter.lastIndexOf(QStringLiteral(" ("));
+        if (filter == chosen || (open >= 0 && filter.left(open) == chosen))
+            return static_cast<int>(i);
+    }
+    return -1;
+}
 
 std::unique_ptr<QMessageBox> CreateMessageBox(QWidget* parent, const QString& title,
                                               const QString& text) {

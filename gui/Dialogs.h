@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFileDialog>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -60,6 +61,15 @@ public:
     /// Starts a program that runs on its own; false when it could not be started.
     virtual bool StartDetached(const QString& program, const QStringList& arguments) = 0;
 };
+
+/// The file dialog QtDialogs shows, set up from `options`: its filters, the chosen one among
+/// them, its title and start folder.
+std::unique_ptr<QFileDialog> CreateFileDialog(QWidget* parent, const FileDialogOptions& options,
+                                              QFileDialog::AcceptMode mode,
+                                              QFileDialog::FileMode fileMode);
+
+/// The index in `options.NameFilters` of the filter chosen in `dialog`, or -1.
+int ChosenNameFilter(const QFileDialog& dialog, const FileDialogOptions& options);
 
 /// The message box QtDialogs shows: one OK button.
 std::unique_ptr<QMessageBox> CreateMessageBox(QWidget* parent, const QString& title,

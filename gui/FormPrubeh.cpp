@@ -6,7 +6,6 @@
 
 #include <QCloseEvent>
 #include <QFileInfo>
-#include <QLayout>
 
 namespace kavro::gui {
 
@@ -35,13 +34,6 @@ void TFormPrubeh::ShowJob(const QString& source, const QString& target) {
     ui_->labelZdrojN->setToolTip(sourceName);
     ui_->labelCilN->setText(targetName);
     ui_->labelCilN->setToolTip(targetName);
-}
-
-void TFormPrubeh::Freeze(bool frozen) {
-    if (frozen == !updatesEnabled()) return;
-    layout()->setEnabled(!frozen);
-    setUpdatesEnabled(!frozen);
-    if (!frozen) layout()->activate();
 }
 
 void TFormPrubeh::showEvent(QShowEvent* event) {

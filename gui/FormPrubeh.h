@@ -1,5 +1,5 @@
 // The progress dialog TFormPrubeh: the file in work, a thin bar, and "Zrušit", which sets the
-// cancel flag the conversion driver reads before every line.
+// cancel flag the conversion's worker reads before every line and every read block.
 #pragma once
 
 #include <QDialog>
@@ -28,9 +28,6 @@ public:
 
     /// Shows the names of the job in work, each without its folder.
     void ShowJob(const QString& source, const QString& target);
-    /// While frozen, the dialog takes new names and positions without laying itself out or
-    /// painting; thawing does both with what it then holds.
-    void Freeze(bool frozen);
 
 protected:
     void showEvent(QShowEvent* event) override;

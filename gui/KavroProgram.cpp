@@ -2,8 +2,18 @@
 
 #include "Cp1250.h"
 #include "markup/Codepage.h"
+#include "markup/Errors.h"
 
 namespace kavro::gui {
+
+void KavroProgram::LoadLanguageFile(QWidget* parent, const std::string& path) {
+    if (!Translator) return;
+    try {
+        Translator->SetLanguageFile(path);
+    } catch (const EConvertError& e) {
+        ShowMessage(parent, ErrorText(e));
+    }
+}
 
 QString KavroProgram::Tr(Msg id) {
     return Tr(MessageText(id));

@@ -17,7 +17,6 @@
 #include <QString>
 #include <array>
 #include <atomic>
-#include <chrono>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -46,15 +45,15 @@ struct KavroProgram {
     std::string ApplicationTitle = "Kavro";
     std::string HelpFile = "kavro.chm";
     std::array<std::string, HighlightItemCount> HighlightClassNames{};
-    std::atomic<bool> ConversionCancelled{false};
-    /// Within a file, pending events run at most this often (and only every 50 lines).
-    std::chrono::milliseconds EventsInterval{10};
-    bool LanguageNotDetected = false;
+    std::atomic<bool> ConversionCancelled{false}; ///< set by Cancel, read by the worker
 
     /// Applies the language file in force to all windows; the refresh follows.
     void Translate() {
         if (Translator) Translator->Translate(Application);
     }
+    /// Reads a language file into the translator. A broken line of it is shown in a message box
+    /// and costs only its own text: the window goes on with every other one.
+    void LoadLanguageFile(QWidget* parent, const std::string& path);
     /// The Czech message text as the interface language has it, as a QString.
     QString Tr(Msg id);
     /// The Czech text (Windows-1250) as the interface language has it, as a QString.

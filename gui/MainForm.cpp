@@ -26,8 +26,11 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QProgressBar>
 #include <QScreen>
-#include <chrono>
+#include <QThread>
+#include <cstdint>
+#include <sys/stat.h>
 
 namespace kavro::gui {
 namespace {
@@ -47,11 +50,32 @@ QStringList ToQStrings(const std::vector<std::string>& items) {
     return out;
 }
 
+// The plain colours of the colour selectors' palette.
+constexpr std::size_t PaletteColorCount = 20;
+
 // The window's size as designed, and the least it may shrink to; the layout may want more.
 constexpr QSize DesignedSize(388, 197);
 constexpr QSize DesignedMinimum(388, 174);
 
 } // namespace
+
+// One conversion command: its jobs and context, built on the window's thread, and what the
+// worker tells the window. The jobs do not change while it runs.
+struct TMainForm::ConversionRun {
+    ConversionContext Context;
+    std::vector<TConversionJob> Jobs;
+    /// For each job, the error it is refused with in its turn, or nothing: it is converted.
+    std::vector<QString> Refusals;
+    bool Batch = false;
+    std::atomic<std::uint64_t> SourceSize{0}; ///< the single file's size, for the bar's share
+    std::atomic<std::uint64_t> BytesRead{0};  ///< what the single file's conversion has read
+    std::atomic<bool> BytesShown{true};       ///< the window has shown BytesRead as it was last
+    std::unique_ptr<QThread> Worker;
+    // The outcome, written by the worker and read by the window once the worker has ended.
+    bool Failed = false;
+    bool LanguageNotDetected = false;
+    int Count = 0;
+};
 
 TMainForm::TMainForm(KavroProgram& program)
     : QWidget(nullptr), program_(program), ui_(std::make_unique<Ui::TMainForm>()) {
@@ -92,6 +116,8 @@ TMainForm::TMainForm(KavroProgram& program)
     connect(ui_->bottonInformace, &QPushButton::clicked, this, guarded([this] { Informace(); }));
     connect(ui_->bottonKonec, &QPushButton::clicked, this, guarded([this] { Konec(); }));
     connect(ui_->comboStyl, &QComboBox::activated, this, guarded([this] { ZmenaStylu(); }));
+    connect(ui_->comboProgJazyk, &QComboBox::currentIndexChanged, this,
+            [this](int index) { sourceLanguage_ = index; });
     for (QToolButton* button :
          {ui_->buttonDialogOtevrit, ui_->buttonDialogUlozit, ui_->buttonDialogHOtevrit})
         connect(button, &QToolButton::clicked, this,
@@ -103,7 +129,14 @@ TMainForm::TMainForm(KavroProgram& program)
     }
 }
 
-TMainForm::~TMainForm() = default;
+// A window that goes while a conversion runs (only at the program's end) cancels it and waits
+// for the worker; an error box it waits for is dropped unanswered.
+TMainForm::~TMainForm() {
+    if (!run_) return;
+    program_.ConversionCancelled = true;
+    while (!run_->Worker->wait(10))
+        QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
+}
 
 void TMainForm::SetWindows(TAboutForm* about, TNastaveniForm* nastaveni, TFormPrubeh* prubeh) {
     about_ = about;
@@ -181,7 +214,7 @@ void TMainForm::SpusteniProgramu() {
     // 10. The language file.
     std::string languageFile = program_.Files.LanguageFile(settings.UiLanguageFile);
     if (!RegularFileExists(languageFile)) languageFile = program_.Files.LanguageFile("czech.lng");
-    program_.Translator->SetLanguageFile(languageFile);
+    program_.LoadLanguageFile(this, languageFile);
     // 11. The translation run, with the refresh at its end.
     program_.Translate();
     // 12. Files on the command line: converted at once, then the program ends. This waits
@@ -195,7 +228,11 @@ void TMainForm::SpusteniProgramu() {
                         ui_->PageControl->setCurrentWidget(ui_->tabHromadna);
                     SpustitKonverzi();
                 });
-                close();
+                // The window closes once the conversion has ended, after its final message.
+                if (converting_)
+                    closeWhenDone_ = true;
+                else
+                    close();
             },
             Qt::QueuedConnection);
 }
@@ -216,14 +253,30 @@ void TMainForm::FillStyleCombo() {
     ui_->comboStyl->setCurrentIndex(styles.Selected);
 }
 
+// While a conversion runs, closing asks whether to cancel it: Yes cancels it and closes the window
+// once it has ended (after its final message), No lets it go on. The window stays until then.
 void TMainForm::closeEvent(QCloseEvent* event) {
-    // A running conversion is not disturbed: the window closes when it has ended.
-    if (converting_) {
-        closeWhenDone_ = true;
-        event->ignore();
+    if (!converting_) {
+        QWidget::closeEvent(event);
         return;
     }
-    QWidget::closeEvent(event);
+    event->ignore();
+    if (closeWhenDone_ || askingToClose_) return;
+    if (!run_) { // only the final message is left
+        closeWhenDone_ = true;
+        return;
+    }
+    askingToClose_ = true;
+    const bool cancel = program_.UserDialogs.YesNo(this, FromCp1250(program_.ApplicationTitle),
+                                                   program_.Tr(Msg::CancelAndQuit));
+    askingToClose_ = false;
+    if (!cancel) return;
+    if (converting_) {
+        closeWhenDone_ = true;
+        if (run_) program_.ConversionCancelled = true;
+    } else { // it ended while the question was open
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    }
 }
 
 void TMainForm::hideEvent(QHideEvent* event) {
@@ -294,6 +347,13 @@ void TMainForm::PoPrekladu() {
     if (nastaveni_ != nullptr)
         nastaveni_->SetCategoryNames(
             ToQStrings(TranslateListMessage(translator, MessageText(Msg::HighlightCategoryList))));
+    // The colour selectors' palette.
+    if (nastaveni_ != nullptr)
+        nastaveni_->SetPaletteTexts(
+            ToQStrings(ListItemsOrCzech(
+                TranslateListMessage(translator, MessageText(Msg::PaletteColorList)),
+                SplitListMessage(MessageText(Msg::PaletteColorList)), PaletteColorCount)),
+            program_.Tr(Msg::PaletteOther));
     // 6. The CSS class names.
     ApplyClassNameList(TranslateListMessage(translator, MessageText(Msg::ClassNameList)),
                        program_.HighlightClassNames);
@@ -306,35 +366,31 @@ void TMainForm::PoPrekladu() {
 
 // ---- Conversions --------------------------------------------------------------------------------
 
+// While a command runs, what would change it is disabled: the commands, the file buttons, the
+// choosers and the other tab. About and help stay usable.
 void TMainForm::SetCommandsEnabled(bool enabled) {
-    ui_->bottonKonvertovat->setEnabled(enabled);
-    ui_->bottonNastaveni->setEnabled(enabled);
-    ui_->buttonUpravStyl->setEnabled(enabled);
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             ui_->bottonKonvertovat, ui_->bottonNastaveni, ui_->buttonUpravStyl,
+             ui_->buttonDialogOtevrit, ui_->buttonDialogUlozit, ui_->buttonDialogHOtevrit,
+             ui_->comboStyl, ui_->comboProgJazyk})
+        control->setEnabled(enabled);
+    for (int i = 0; i < ui_->PageControl->count(); ++i)
+        if (i != ui_->PageControl->currentIndex()) ui_->PageControl->setTabEnabled(i, enabled);
 }
 
 void TMainForm::SpustitKonverzi() {
     // One command at a time: a second one would share the progress dialog and the flags.
     if (converting_) return;
-    converting_ = true;
-    SetCommandsEnabled(false);
-    struct Done {
-        TMainForm* form;
-        ~Done() {
-            form->converting_ = false;
-            form->SetCommandsEnabled(true);
-        }
-    } done{this};
     program_.ConversionCancelled = false;
-    program_.LanguageNotDetected = false;
     program_.Options.DestinationDir = PathBytes(ui_->editDestDir->text());
     if (ui_->PageControl->currentWidget() == ui_->tabJednoducha)
         ConvertSingle();
     else
         ConvertBatch();
-    if (closeWhenDone_) QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
 
-// The conversion state of one command; its buffers serve every job of a batch.
+// The conversion state of one command, built on the window's thread; its buffers serve every job
+// of a batch.
 ConversionContext TMainForm::NewContext() {
     ConversionContext ctx;
     ctx.ProgramDir = program_.Files.DataDir;
@@ -345,50 +401,9 @@ ConversionContext TMainForm::NewContext() {
     ctx.Options.HighlightClassNames = program_.HighlightClassNames;
     ctx.Options.ApplicationTitle = program_.ApplicationTitle;
     ctx.ConversionCancelled = &program_.ConversionCancelled;
-    // Within a file, events run every 50 lines once EventsInterval has passed since they last
-    // ran: the Cancel button still answers at once, and small files do not wait for the event
-    // loop.
-    ctx.UserInterfaceHook = [this] {
-        const auto now = std::chrono::steady_clock::now();
-        if (now - lastEvents_ < program_.EventsInterval) return;
-        lastEvents_ = now;
-        QCoreApplication::processEvents();
-    };
+    // A pipe or a device would hold the worker until it ended, deaf to Cancel.
+    ctx.RegularSourcesOnly = true;
     return ctx;
-}
-
-// Converts one job in the language chosen now; an error is shown at once with the source path.
-// False after an error.
-bool TMainForm::RunJob(ConversionContext& ctx, const TConversionJob& job) {
-    const int index = ui_->comboProgJazyk->currentIndex();
-    const auto language = static_cast<TSourceLanguage>(index < 0 || index > slText ? 0 : index);
-    ctx.LanguageNotDetected = false;
-    try {
-        ConvertFile(ctx, job.SourceFile, job.TargetFile, language);
-    } catch (const std::exception& e) {
-        program_.ShowMessage(this,
-                             ErrorText(e) + QStringLiteral(" (") + PathText(job.SourceFile) + u')');
-        return false;
-    }
-    if (ctx.LanguageNotDetected) program_.LanguageNotDetected = true;
-    return true;
-}
-
-// Shows the job in the progress dialog and lets pending events run once. The dialog is painted
-// at most 25 times a second, with what it holds then: a batch of small files moves faster than
-// anyone can read, and painting every file would take longer than converting it.
-void TMainForm::ShowProgress(const TConversionJob& job, int position) {
-    const auto now = std::chrono::steady_clock::now();
-    const bool paint = now - lastPaint_ >= std::chrono::milliseconds(40);
-    prubeh_->ShowJob(PathText(job.SourceFile), PathText(job.TargetFile));
-    if (position >= 0) prubeh_->Form().progressPrubeh->setValue(position);
-    prubeh_->Freeze(!paint);
-    if (paint) {
-        lastPaint_ = now;
-        prubeh_->repaint();
-    }
-    lastEvents_ = now;
-    QCoreApplication::processEvents();
 }
 
 void TMainForm::ConvertSingle() {
@@ -397,26 +412,8 @@ void TMainForm::ConvertSingle() {
     if (ui_->editHTMLsoubor->text().isEmpty())
         ui_->editHTMLsoubor->setText(
             PathText(ChangeFileExt(PathBytes(ui_->editPASsoubor->text()), extension)));
-    const TConversionJob job{PathBytes(ui_->editPASsoubor->text()),
-                             PathBytes(ui_->editHTMLsoubor->text())};
-    prubeh_->show();
-    lastPaint_ = {};
-    ShowProgress(job, -1);
-    ConversionContext ctx = NewContext();
-    const bool ok = RunJob(ctx, job);
-    prubeh_->Freeze(false);
-    prubeh_->hide();
-    Msg final = Msg::FileConverted;
-    if (!ok) {
-        final = Msg::ConversionErrors;
-    } else if (program_.LanguageNotDetected) {
-        program_.LanguageNotDetected = false;
-        final = Msg::LanguageNotRecognised;
-    } else if (program_.ConversionCancelled) {
-        program_.ConversionCancelled = false;
-        final = Msg::ConversionCancelled;
-    }
-    program_.ShowMessage(this, program_.Tr(final));
+    StartConversion(
+        {{PathBytes(ui_->editPASsoubor->text()), PathBytes(ui_->editHTMLsoubor->text())}}, false);
 }
 
 void TMainForm::ConvertBatch() {
@@ -425,35 +422,167 @@ void TMainForm::ConvertBatch() {
     for (const QString& line : lines)
         AddConversionJobs(PathBytes(line), program_.Settings.HtmlExtension,
                           program_.Options.DestinationDir, jobs);
-    bool failed = false;
-    int count = 0;
-    if (!jobs.empty()) {
-        prubeh_->show();
-        prubeh_->Form().progressPrubeh->setMaximum(static_cast<int>(jobs.size()) - 1);
-        lastPaint_ = {};
-        ConversionContext ctx = NewContext();
-        for (std::size_t i = 0; i < jobs.size(); ++i) {
-            ShowProgress(jobs[i], static_cast<int>(i));
-            if (!RunJob(ctx, jobs[i])) {
-                failed = true;
-            } else if (program_.LanguageNotDetected) {
-                program_.LanguageNotDetected = false;
-            } else {
-                ++count;
-            }
+    // One job for each page: the same source again is left out; another source whose page an
+    // earlier job writes keeps its turn, in which it is reported as an error naming both files.
+    std::vector<TConversionJob> kept = jobs;
+    const std::vector<TDroppedJob> dropped = DropJobsOfTheSamePage(kept);
+    std::vector<TConversionJob> batch;
+    std::vector<QString> refusals;
+    std::size_t k = 0, d = 0;
+    for (TConversionJob& job : jobs) {
+        if (k < kept.size() && job == kept[k]) {
+            ++k;
+            refusals.emplace_back();
+        } else if (const TDroppedJob& later = dropped[d++]; !later.SameSource) {
+            const std::string text =
+                FormatMessageArg(Cp1250ToUtf8(program_.Translator->TranslateText(
+                                     MessageText(Msg::SamePageWrittenBy))),
+                                 's', later.Earlier.SourceFile);
+            refusals.push_back(QString::fromUtf8(text) + QStringLiteral(" (") +
+                               PathText(job.SourceFile) + u')');
+        } else {
+            continue;
         }
-        prubeh_->Freeze(false);
-        prubeh_->hide();
+        batch.push_back(std::move(job));
     }
-    if (failed) {
+    StartConversion(std::move(batch), true, std::move(refusals));
+}
+
+// Shows the progress dialog and starts the worker; the window's event loop goes on meanwhile.
+void TMainForm::StartConversion(std::vector<TConversionJob> jobs, bool batch,
+                                std::vector<QString> refusals) {
+    auto run = std::make_unique<ConversionRun>();
+    run->Jobs = std::move(jobs);
+    run->Refusals = std::move(refusals);
+    run->Refusals.resize(run->Jobs.size());
+    run->Batch = batch;
+    if (!run->Jobs.empty()) {
+        run->Context = NewContext();
+        prubeh_->show();
+        QProgressBar& bar = *prubeh_->Form().progressPrubeh;
+        if (batch) {
+            bar.setMaximum(static_cast<int>(run->Jobs.size()) - 1);
+        } else {
+            // The single file's bar shows the share of its bytes read.
+            bar.setMaximum(100);
+            run->Context.ReadProgress = [this, r = run.get()](std::uint64_t bytes) {
+                r->BytesRead.store(bytes, std::memory_order_relaxed);
+                if (r->BytesShown.exchange(false))
+                    QMetaObject::invokeMethod(this, &TMainForm::ShowBytesRead,
+                                              Qt::QueuedConnection);
+            };
+        }
+    }
+    sourceLanguage_ = ui_->comboProgJazyk->currentIndex();
+    converting_ = true;
+    SetCommandsEnabled(false);
+    run_ = std::move(run);
+    ShowJob(0);
+    run_->Worker.reset(QThread::create([this, r = run_.get()] { RunConversion(*r); }));
+    connect(run_->Worker.get(), &QThread::finished, this, [this] { ConversionEnded(); });
+    run_->Worker->start();
+}
+
+// On the worker: every job in order, each in the language chosen in the window when it begins.
+// A job's error is shown by the window at once, and the next job begins once it is answered.
+void TMainForm::RunConversion(ConversionRun& run) {
+    ConversionContext& ctx = run.Context;
+    for (std::size_t i = 0; i < run.Jobs.size(); ++i) {
+        const TConversionJob& job = run.Jobs[i];
+        if (i != 0)
+            QMetaObject::invokeMethod(
+                this, [this, i] { ShowJob(i); }, Qt::QueuedConnection);
+        if (!run.Batch) {
+            struct stat info {};
+            if (::stat(job.SourceFile.c_str(), &info) == 0)
+                run.SourceSize = static_cast<std::uint64_t>(info.st_size);
+        }
+        if (!run.Refusals[i].isEmpty()) {
+            if (ctx.Cancelled()) continue; // passed over like the jobs the driver returns from
+            run.Failed = true;
+            QMetaObject::invokeMethod(
+                this, [this, &run, i] { program_.ShowMessage(this, run.Refusals[i]); },
+                Qt::BlockingQueuedConnection);
+            continue;
+        }
+        const int index = sourceLanguage_.load();
+        const auto language = static_cast<TSourceLanguage>(index < 0 || index > slText ? 0 : index);
+        ctx.LanguageNotDetected = false;
+        try {
+            ConvertFile(ctx, job.SourceFile, job.TargetFile, language);
+        } catch (const std::exception& e) {
+            run.Failed = true;
+            const QString text =
+                ErrorText(e) + QStringLiteral(" (") + PathText(job.SourceFile) + u')';
+            QMetaObject::invokeMethod(
+                this, [this, &text] { program_.ShowMessage(this, text); },
+                Qt::BlockingQueuedConnection);
+            continue;
+        }
+        if (ctx.LanguageNotDetected)
+            run.LanguageNotDetected = true;
+        else
+            ++run.Count;
+    }
+}
+
+// The job the worker has begun: its names, and in a batch its place on the bar.
+void TMainForm::ShowJob(std::size_t index) {
+    if (!run_ || index >= run_->Jobs.size()) return;
+    const TConversionJob& job = run_->Jobs[index];
+    prubeh_->ShowJob(PathText(job.SourceFile), PathText(job.TargetFile));
+    if (run_->Batch) prubeh_->Form().progressPrubeh->setValue(static_cast<int>(index));
+}
+
+void TMainForm::ShowBytesRead() {
+    if (!run_) return;
+    run_->BytesShown = true;
+    const std::uint64_t size = run_->SourceSize;
+    const std::uint64_t read = std::min(run_->BytesRead.load(), size);
+    prubeh_->Form().progressPrubeh->setValue(size == 0 ? 0 : static_cast<int>(read * 100 / size));
+}
+
+// The worker has ended: the dialog goes, and exactly one final message follows.
+void TMainForm::ConversionEnded() {
+    const std::unique_ptr<ConversionRun> run = std::move(run_);
+    run->Worker->wait();
+    prubeh_->hide();
+    struct Done {
+        TMainForm* form;
+        ~Done() {
+            form->converting_ = false;
+            form->SetCommandsEnabled(true);
+            if (form->closeWhenDone_)
+                QMetaObject::invokeMethod(form, &QWidget::close, Qt::QueuedConnection);
+        }
+    } done{this};
+    program_.Guard(this, [&] { ShowFinalMessage(*run); });
+}
+
+void TMainForm::ShowFinalMessage(const ConversionRun& run) {
+    if (!run.Batch) {
+        Msg final = Msg::FileConverted;
+        if (run.Failed) {
+            final = Msg::ConversionErrors;
+        } else if (run.LanguageNotDetected) {
+            final = Msg::LanguageNotRecognised;
+        } else if (program_.ConversionCancelled) {
+            program_.ConversionCancelled = false;
+            final = Msg::ConversionCancelled;
+        }
+        program_.ShowMessage(this, program_.Tr(final));
+        return;
+    }
+    // A batch never tells of an unrecognised language: such files are left out of the count.
+    if (run.Failed) {
         program_.ShowMessage(this, program_.Tr(Msg::ConversionErrors));
     } else if (program_.ConversionCancelled) {
         program_.ConversionCancelled = false;
         program_.ShowMessage(this, program_.Tr(Msg::ConversionCancelled));
     } else {
-        const std::string text =
-            FormatMessageArg(program_.Translator->TranslateText(MessageText(Msg::FilesConverted)),
-                             'd', std::to_string(count));
+        const std::string text = FormatMessageArg(
+            program_.Translator->TranslateText(MessageText(FilesConvertedMessage(run.Count))), 'd',
+            std::to_string(run.Count));
         program_.ShowMessage(this, FromCp1250(text));
     }
 }

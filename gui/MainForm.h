@@ -6,8 +6,9 @@
 #include "engine/Engine.h"
 
 #include <QWidget>
-#include <chrono>
+#include <atomic>
 #include <memory>
+#include <vector>
 
 namespace Ui {
 class TMainForm;
@@ -33,7 +34,7 @@ public:
     Ui::TMainForm& Form() { return *ui_; }
     TFileDialog& OpenDialog() { return *openDialog_; }
     TFileDialog& SaveDialog() { return *saveDialog_; }
-    /// A conversion command is running.
+    /// A conversion command is running: from its start until its final message is answered.
     bool Converting() const { return converting_; }
 
     // Start-up and closing.
@@ -61,12 +62,20 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    struct ConversionRun;
+
     void ParseCommandLine();
     void ConvertSingle();
     void ConvertBatch();
     ConversionContext NewContext();
-    bool RunJob(ConversionContext& ctx, const TConversionJob& job);
-    void ShowProgress(const TConversionJob& job, int position);
+    // The conversion command on its worker thread, and what the window does for it.
+    void StartConversion(std::vector<TConversionJob> jobs, bool batch,
+                         std::vector<QString> refusals = {});
+    void RunConversion(ConversionRun& run);
+    void ShowJob(std::size_t index);
+    void ShowBytesRead();
+    void ConversionEnded();
+    void ShowFinalMessage(const ConversionRun& run);
     void SetCommandsEnabled(bool enabled);
     void FillStyleCombo();
     void KeepLayoutMinimum();
@@ -82,8 +91,9 @@ private:
     bool closed_ = false;
     bool converting_ = false;
     bool closeWhenDone_ = false;
-    std::chrono::steady_clock::time_point lastPaint_;  ///< the progress dialog was painted
-    std::chrono::steady_clock::time_point lastEvents_; ///< pending events last ran
+    bool askingToClose_ = false;
+    std::unique_ptr<ConversionRun> run_; ///< the command in work
+    std::atomic<int> sourceLanguage_{0}; ///< comboProgJazyk's item, for the worker's next job
 };
 
 } // namespace kavro::gui

@@ -120,6 +120,7 @@ TNastaveniForm::TNastaveniForm(KavroProgram& program, QWidget* parent)
         connect(selector, &TColorSelector::OnChangeColor, this,
                 [this, selector] { ZmenaBarvy(selector); });
     }
+    ui_->editFontSize->setAccessibleDescription(ui_->labelPismoVelikostJednotka->text());
     ui_->listJazyky->installEventFilter(this);
     FitCategoryList();
 
@@ -151,6 +152,12 @@ void TNastaveniForm::SetCategoryNames(const QStringList& names) {
     ui_->listStyles->addItems(names);
     ui_->listStyles->setCurrentRow(editedCategory_);
     FitCategoryList();
+}
+
+void TNastaveniForm::SetPaletteTexts(const QStringList& names, const QString& other) {
+    for (TColorSelector* selector :
+         {ui_->colorFontColor, ui_->colorBackColor, ui_->colorBorderColor})
+        selector->SetPaletteTexts(names, other);
 }
 
 void TNastaveniForm::FitCategoryList() {
@@ -189,13 +196,21 @@ void TNastaveniForm::Guarded(F&& handler) {
 }
 
 void TNastaveniForm::ShowError(const std::exception& error) {
-    // The core's messages name paths as the file system has them.
-    program_.ShowMessage(this, QFile::decodeName(QByteArray(error.what())));
+    program_.ShowMessage(this, ErrorText(error));
+}
+
+void TNastaveniForm::done(int result) {
+    accepted_ = result == QDialog::Accepted;
+    QDialog::done(result);
 }
 
 void TNastaveniForm::Zobrazit(QObject*) {
     Guarded([&] {
         TSettings& settings = program_.Settings;
+        accepted_ = false;
+        openedStyleName_ = settings.StyleName;
+        openedStyleGone_ = false;
+        openedStyle_ = program_.CurrentStyle;
         {
             const QSignalBlocker blocker(ui_->listStyles);
             ui_->listStyles->setCurrentRow(0);
@@ -232,11 +247,15 @@ void TNastaveniForm::Zobrazit(QObject*) {
 
 void TNastaveniForm::Schovat(QObject*) {
     TSettings& settings = program_.Settings;
+    // Cancel, Esc and the close box discard; what the style buttons did stays done.
+    if (!accepted_) {
+        RestoreOpenedStyle();
+        return;
+    }
     // A style that cannot be written is reported; the other settings are stored all the same.
     Guarded([&] {
         EditorToStyle(editedCategory_);
-        SaveStyle(program_.Files.DataDir, settings.StyleName, program_.CurrentStyle,
-                  program_.Options.ReadOnlyMode);
+        SaveEditedStyle();
     });
     settings.UseXhtml = ui_->radioXHTML->isChecked();
     settings.HighlightMethod = ui_->radioSynHTML->isChecked()  ? hmHtmlTags
@@ -249,12 +268,8 @@ void TNastaveniForm::Schovat(QObject*) {
     const QListWidgetItem* language = ui_->listJazyky->currentItem();
     if (language != nullptr && language->isSelected()) {
         settings.UiLanguageFile = PathBytes(language->text());
-        Guarded([&] {
-            if (program_.Translator)
-                program_.Translator->SetLanguageFile(
-                    program_.Files.LanguageFile(settings.UiLanguageFile));
-            program_.Translate();
-        });
+        program_.LoadLanguageFile(this, program_.Files.LanguageFile(settings.UiLanguageFile));
+        Guarded([&] { program_.Translate(); });
     }
 }
 
@@ -286,8 +301,7 @@ bool TNastaveniForm::ChangeStyle() {
     } else {
         EditorToStyle(editedCategory_);
         try {
-            SaveStyle(program_.Files.DataDir, settings.StyleName, program_.CurrentStyle,
-                      program_.Options.ReadOnlyMode);
+            SaveEditedStyle();
         } catch (const std::exception& e) {
             // The style being left stays in force and in the chooser.
             ui_->comboStyl->setCurrentIndex(FindStyle(settings.StyleName));
@@ -298,9 +312,74 @@ bool TNastaveniForm::ChangeStyle() {
     settings.StyleName = ui_->comboStyl->currentIndex() < 0
                              ? std::string()
                              : ToCp1250(ui_->comboStyl->currentText());
-    LoadStyle(program_.Files.DataDir, settings.StyleName, program_.CurrentStyle);
-    StyleToEditor(editedCategory_);
+    LoadEditedStyle();
     return true;
+}
+
+void TNastaveniForm::LoadEditedStyle() {
+    const TSettings& settings = program_.Settings;
+    try {
+        LoadStyle(program_.Files.DataDir, settings.StyleName, program_.CurrentStyle);
+        styleUnread_ = false;
+    } catch (const std::exception& e) {
+        // The editor shows what the load left; the file is the user's until the user edits.
+        styleUnread_ = true;
+        loadedStyle_ = program_.CurrentStyle;
+        StyleToEditor(editedCategory_);
+        ShowError(e);
+        return;
+    }
+    StyleToEditor(editedCategory_);
+}
+
+void TNastaveniForm::SaveEditedStyle() {
+    const TSettings& settings = program_.Settings;
+    if (program_.Options.ReadOnlyMode || settings.StyleName.empty()) return;
+    if (styleUnread_) {
+        if (!StyleEdited()) return;
+        const std::string question = FormatMessageArg(
+            program_.Translator
+                ? program_.Translator->TranslateText(MessageText(Msg::ReplaceUnreadStyle))
+                : MessageText(Msg::ReplaceUnreadStyle),
+            's', settings.StyleName);
+        if (!program_.UserDialogs.YesNo(this, FromCp1250(program_.ApplicationTitle),
+                                        FromCp1250(question)))
+            return;
+    }
+    SaveStyle(program_.Files.DataDir, settings.StyleName, program_.CurrentStyle,
+              program_.Options.ReadOnlyMode);
+    styleUnread_ = false;
+}
+
+bool TNastaveniForm::StyleEdited() const {
+    // The editor gives a border style back as the item it shows.
+    const auto shown = [this](THTMLStyle s) {
+        s.BorderStyle = ToCp1250(ui_->comboBorderStyle->itemText(BorderStyleIndex(s.BorderStyle)));
+        return s;
+    };
+    for (std::size_t c = 0; c < program_.CurrentStyle.size(); ++c)
+        if (shown(program_.CurrentStyle[c]) != shown(loadedStyle_[c])) return true;
+    return false;
+}
+
+void TNastaveniForm::RestoreOpenedStyle() {
+    // A deleted style cannot come back: the style chosen since stays, without its edits.
+    if (!openedStyleGone_) {
+        program_.Settings.StyleName = openedStyleName_;
+        program_.CurrentStyle = openedStyle_;
+        return;
+    }
+    try {
+        LoadStyle(program_.Files.DataDir, program_.Settings.StyleName, program_.CurrentStyle);
+    } catch (const std::exception&) {
+        // Reported when the dialog loaded it; conversions report it again.
+    }
+}
+
+int TNastaveniForm::BorderStyleIndex(const std::string& word) const {
+    for (int i = 0; i < ui_->comboBorderStyle->count(); ++i)
+        if (SameTextAscii(ToCp1250(ui_->comboBorderStyle->itemText(i)), word)) return i;
+    return 0; // "solid" when the word is not among the items
 }
 
 void TNastaveniForm::EditorToStyle(int c) {
@@ -337,13 +416,7 @@ void TNastaveniForm::StyleToEditor(int c) {
     ui_->editBorderSize->setText(FromCp1250(s.BorderSize));
     ui_->colorBorderColor->SetColor(s.BorderColor);
     ui_->checkBorderColor->setChecked(s.BorderUseColor);
-    int border = 0; // "solid" when the style's word is not among the items
-    for (int i = 0; i < ui_->comboBorderStyle->count(); ++i)
-        if (SameTextAscii(ToCp1250(ui_->comboBorderStyle->itemText(i)), s.BorderStyle)) {
-            border = i;
-            break;
-        }
-    ui_->comboBorderStyle->setCurrentIndex(border);
+    ui_->comboBorderStyle->setCurrentIndex(BorderStyleIndex(s.BorderStyle));
     ui_->checkBlock->setChecked(s.BackgroundBlock);
 }
 
@@ -393,11 +466,15 @@ void TNastaveniForm::NewStyle() {
     ui_->comboStyl->insertItem(at, FromCp1250(name));
     ui_->comboStyl->setCurrentIndex(at);
     program_.Settings.StyleName = name;
+    // The copy goes into a new file: one that could not be read is not the one written.
+    const bool unread = styleUnread_;
+    styleUnread_ = false;
     if (!ChangeStyle()) {
         // The new style's file could not be written: the chooser is as it was.
         ui_->comboStyl->removeItem(at);
         ui_->comboStyl->setCurrentIndex(previousIndex);
         program_.Settings.StyleName = previous;
+        styleUnread_ = unread;
     }
 }
 
@@ -415,6 +492,7 @@ void TNastaveniForm::RenameStyle() {
         return;
     }
     kavro::RenameStyle(program_.Files.DataDir, ToCp1250(selected), name);
+    if (SameTextAscii(ToCp1250(selected), openedStyleName_)) openedStyleName_ = name;
     ui_->comboStyl->setItemText(index, FromCp1250(name));
     ui_->comboStyl->setCurrentIndex(index);
     program_.Settings.StyleName = name;
@@ -427,7 +505,9 @@ void TNastaveniForm::DeleteStyle() {
     const int index = ui_->comboStyl->currentIndex();
     if (index < 0) return;
     // The file goes first, so that a file that cannot be deleted leaves the chooser as it was.
-    kavro::DeleteStyle(program_.Files.DataDir, ToCp1250(ui_->comboStyl->itemText(index)));
+    const std::string name = ToCp1250(ui_->comboStyl->itemText(index));
+    kavro::DeleteStyle(program_.Files.DataDir, name);
+    if (SameTextAscii(name, openedStyleName_)) openedStyleGone_ = true;
     ui_->comboStyl->removeItem(index);
     skipNextStyleSave_ = true;
     ui_->comboStyl->setCurrentIndex(ui_->comboStyl->count() > 0 ? 0 : -1);

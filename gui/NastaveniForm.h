@@ -3,6 +3,8 @@
 // on the other. It works directly on the program's settings and the style in force.
 #pragma once
 
+#include "markup/HtmlStyle.h"
+
 #include <QDialog>
 #include <QStringList>
 #include <exception>
@@ -31,6 +33,9 @@ public:
     void CopyColorHints();
     /// The refresh after a translation: the items of the category list (the selection kept).
     void SetCategoryNames(const QStringList& names);
+    /// The refresh after a translation: the colour selectors' palette in the interface's
+    /// language.
+    void SetPaletteTexts(const QStringList& names, const QString& other);
 
     /// The category whose formatting the style editor shows (a THighlightItem).
     int EditedCategory() const { return editedCategory_; }
@@ -49,6 +54,10 @@ public:
     /// Shows CurrentStyle[c] in the editor.
     void StyleToEditor(int c);
 
+    /// Closes the dialog; Accepted (OK) keeps what it shows, anything else (Cancel, Esc, the
+    /// close box) restores what was in force when it opened.
+    void done(int result) override;
+
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
@@ -58,6 +67,19 @@ private:
     /// ZmenaStylu's steps; false when the style being left could not be written (then nothing
     /// else has changed and the error has been shown).
     bool ChangeStyle();
+    /// Loads the style StyleName into CurrentStyle and the editor; a file that cannot be read is
+    /// reported and kept from being written over unless the user edits the style and agrees.
+    void LoadEditedStyle();
+    /// Writes the style being edited into its file, once the editor has been stored; a failed
+    /// write raises its error. A style whose file could not be read is written only when it has
+    /// been edited and the user agrees.
+    void SaveEditedStyle();
+    /// The style in the editor differs from what its file gave, the editor's own forms aside.
+    bool StyleEdited() const;
+    /// Cancel: the style name and the style in force as they were when the dialog opened.
+    void RestoreOpenedStyle();
+    /// The item of comboBorderStyle that the editor shows for a border style word.
+    int BorderStyleIndex(const std::string& word) const;
     void NewStyle();
     void FitCategoryList();
     void RenameStyle();
@@ -76,6 +98,16 @@ private:
     std::unique_ptr<Ui::TNastaveniForm> ui_;
     int editedCategory_ = 0;
     bool skipNextStyleSave_ = false;
+    bool accepted_ = false; ///< the dialog was closed by OK
+
+    // The style as loaded: a file that could not be read is never written unasked.
+    bool styleUnread_ = false;  ///< the edited style's file could not be read
+    THTMLStyles loadedStyle_{}; ///< CurrentStyle as the load left it
+
+    // What Cancel restores.
+    std::string openedStyleName_;  ///< StyleName when the dialog opened (following a rename)
+    bool openedStyleGone_ = false; ///< that style has been deleted since
+    THTMLStyles openedStyle_{};    ///< CurrentStyle when the dialog opened
 };
 
 } // namespace kavro::gui

@@ -179,7 +179,7 @@ private:
 class THtmlHelpUnit {
 public:
     static constexpr const char* WarningText =
-        "Unable to view HTML help (*.chm). Update windows help system.";
+        "Unable to view HTML help (*.chm). Install the chmlib library (package libchm1).";
     static constexpr const char* WarningTitle = "Warning!";
 
     /// `engine` is the loaded engine, or null when it could not be loaded; `warn` shows the

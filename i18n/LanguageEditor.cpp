@@ -93,7 +93,7 @@ void RegisterTemplate(EditorRegistration& registration, const std::string& capti
     const int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT) throw EInOutError("File not found: " + path);
-        throw EInOutError(UnableToWriteMessage(path));
+        throw EInOutError(UnableToWriteMessage(path, errno));
     }
 
     std::string line;
@@ -110,12 +110,13 @@ void RegisterTemplate(EditorRegistration& registration, const std::string& capti
         const ssize_t n = ::write(fd, rest.data(), rest.size());
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
+            const int error = n < 0 ? errno : EIO;
             ::close(fd);
-            throw EInOutError(UnableToWriteMessage(path));
+            throw EInOutError(UnableToWriteMessage(path, error));
         }
         rest.remove_prefix(static_cast<std::size_t>(n));
     }
-    if (::close(fd) != 0) throw EInOutError(UnableToWriteMessage(path));
+    if (::close(fd) != 0) throw EInOutError(UnableToWriteMessage(path, errno));
 }
 
 void OpenLanguageEditor(EditorRegistration& registration, EditorHost& host,

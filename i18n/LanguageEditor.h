@@ -36,7 +36,8 @@ bool IsTemplateRegistered(EditorRegistration& registration, const std::string& t
 
 /// Appends "caption = template;program" and CR LF to programs.ini; nothing when the editor is not
 /// installed. The list is never created: a missing one throws EInOutError "File not found: %s",
-/// another failure "Unable to write to %s". A last line without its line end gets one first.
+/// another failure "Unable to write to %s: <reason>". A last line without its line end gets one
+/// first.
 void RegisterTemplate(EditorRegistration& registration, const std::string& caption,
                       const std::string& templatePath, const std::string& programPath);
 

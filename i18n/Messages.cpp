@@ -23,6 +23,10 @@ constexpr std::array<std::string_view, static_cast<int>(Msg::Count)> Utf8Texts{
     "Konverze přerušena.",
     "Soubor byl úspěšně zkonvertován.",
     "Zkonvertováno %d souborů.",
+    "Zkonvertován %d soubor.",
+    "Zkonvertovány %d soubory.",
+    "Probíhá konverze. Chcete ji přerušit a program ukončit?",
+    "Stejnou stránku zapisuje soubor %s; tento soubor nebyl zkonvertován.",
     "Autodetekce;Assembler;C++;Java;JavaScript;Pascal a Delphi;VBScript;Visual Basic;Textové "
     "soubory",
     "Normální text; Klíčové slovo; Komentář; Řetězec; Číslice; Assembler",
@@ -33,6 +37,10 @@ constexpr std::array<std::string_view, static_cast<int>(Msg::Count)> Utf8Texts{
     "Všechny soubory",
     "K provedení této operace musíte mít nainstalovaný program Vosket. Více informací v "
     "dokumentaci.",
+    "Černá;Kaštanová;Zelená;Olivová;Námořnická "
+    "modř;Fialová;Modrozelená;Šedá;Stříbrná;Červená;Limetková;Žlutá;Modrá;Purpurová;Azurová;Bílá;"
+    "Mentolová;Nebeská modř;Krémová;Středně šedá",
+    "&Jiná...",
     "Použití:",
     "kavro-cli [volby] zdroj [cíl]",
     "kavro-cli [volby] -MOREFILES soubor nebo vzor ...",
@@ -65,8 +73,45 @@ constexpr std::array<std::string_view, static_cast<int>(Msg::Count)> Utf8Texts{
     "Stránky XHTML metodu tags nepoužívají: %s",
     "kavro-cli [volby] zdroj - > cíl",
     "Roura bez -SYNTAX se konvertuje jako prostý text.",
-    "Také --style=, --language=, --dir=, --syntax=, --format=, --method=, --encoding=, --jobs=, "
-    "--morefiles, --readonly, --help, --version; -- ukončuje volby.",
+    "Také --style=, --language=, --dir=, --syntax=, --format=, --method=, --encoding=, --jobs= "
+    "(hodnota i jako další argument: --style Dark), --morefiles, --readonly, -q a --quiet, "
+    "--help, --version; -- ukončuje volby.",
+    "nevypisovat zprávy o úspěchu",
+    "Platné hodnoty: %s",
+    "Platné hodnoty: čísla od 1 do %d",
+    "Chybí hodnota volby %s",
+    "Adresář %s neexistuje.",
+    "%s není adresář.",
+    "%s: programovací jazyk nebyl rozpoznán; zadejte ho volbou --syntax=.",
+    "Nelze zapisovat na standardní výstup",
+    "Nelze otevřít %s",
+    "Nelze číst %s",
+    "Nelze zapisovat do %s",
+    "Nelze vytvořit %s",
+    "„%s“ není platné celé číslo",
+    "je to zdrojový soubor",
+    "je to existující zdrojový soubor, který se nikdy nepřepisuje",
+    "vede ke zdrojovému souboru %s, který se nikdy nepřepisuje",
+    "soubor nebo adresář neexistuje",
+    "přístup odepřen",
+    "operace není povolena",
+    "je to adresář",
+    "není adresář",
+    "na zařízení není volné místo",
+    "disková kvóta je vyčerpána",
+    "systém souborů je jen pro čtení",
+    "příliš mnoho úrovní symbolických odkazů",
+    "jméno souboru je příliš dlouhé",
+    "chyba vstupu nebo výstupu",
+    "soubor je příliš velký",
+    "kavro [volby] [zdroj [cíl]]",
+    "kavro [volby] -MOREFILES soubor nebo vzor ...",
+    "Soubory uvedené na příkazovém řádku se hned zkonvertují a program pak skončí.",
+    "Soubor stylu %s se nepodařilo přečíst, a proto zůstává, jak je. Přepsat ho upraveným stylem?",
+    "Chyba: Jméno stylu nesmí obsahovat tečku! Soubor, jehož jméno začíná tečkou, je skrytý, a "
+    "jméno stylu končí před první tečkou jména jeho souboru.",
+    "Chyba: Jméno stylu je příliš dlouhé! Jméno jeho souboru smí mít nejvýše %d bajtů.",
+    "Chyba: Jméno stylu obsahuje znak, který kódování Windows-1250 nezná!",
 };
 
 } // namespace
@@ -81,6 +126,12 @@ const std::string& MessageText(Msg id) {
     std::call_once(converted[i],
                    [i] { texts[i] = Utf8ToCp1250(Utf8Texts[i], Unmappable::QuestionMark); });
     return texts[i];
+}
+
+Msg FilesConvertedMessage(long long count) {
+    if (count == 1) return Msg::FilesConvertedOne;
+    if (count >= 2 && count <= 4) return Msg::FilesConvertedFew;
+    return Msg::FilesConverted;
 }
 
 std::string FormatMessageArg(std::string_view text, char directive, std::string_view value) {

@@ -21,7 +21,11 @@ enum class Msg : int {
     LanguageNotRecognised,
     ConversionCancelled,
     FileConverted,
-    FilesConverted, ///< one %d: the count
+    FilesConverted,    ///< one %d: the count; the form of 0 and of 5 files or more
+    FilesConvertedOne, ///< one %d: the count; the form of 1 file
+    FilesConvertedFew, ///< one %d: the count; the form of 2 to 4 files
+    CancelAndQuit,     ///< Exit while a conversion runs
+    SamePageWrittenBy, ///< one %s: the batch's earlier source that writes the page
     // Lists split by the refresh after translation (";" between the parts).
     SourceLanguageList,    ///< 9 parts: the language chooser
     HighlightCategoryList, ///< 6 parts: the settings dialog's category list
@@ -33,6 +37,10 @@ enum class Msg : int {
     AllFiles,
     // Language editor.
     EditorMissing,
+    // The colour selectors' palette.
+    PaletteColorList, ///< 20 parts: the names of the plain colours
+    PaletteOther,     ///< the choice that opens the colour dialog
+
     // kavro-cli.
     CliUsage,       ///< "Použití:" heading
     CliUsageSingle, ///< the single-file form
@@ -66,11 +74,55 @@ enum class Msg : int {
     CliUsageToOutput,
     CliPipeIsText,
     CliLongForms,
+    CliOptQuiet,
+    CliValidValues,   ///< one %s: the valid values
+    CliJobsRange,     ///< one %d: the most jobs
+    CliMissingValue,  ///< one %s: the option
+    CliNoSuchFolder,  ///< one %s: the folder
+    CliNotAFolder,    ///< one %s: the file
+    CliNotRecognised, ///< one %s: the source file
+    CliOutputUnwritable,
+    // The core's error forms, as kavro-cli translates them; one %s: the file.
+    ErrorOpen,
+    ErrorRead,
+    ErrorWrite,
+    ErrorCreate,
+    ErrorNotInteger, ///< one %s: the text
+    // The reasons after an error form's ": ".
+    ReasonIsSource,
+    ReasonExistingSource,
+    ReasonLeadsToSource, ///< one %s: the source file
+    ReasonNoEntry,
+    ReasonAccess,
+    ReasonNotPermitted,
+    ReasonIsDirectory,
+    ReasonNotDirectory,
+    ReasonNoSpace,
+    ReasonQuota,
+    ReasonReadOnly,
+    ReasonLoop,
+    ReasonNameTooLong,
+    ReasonIo,
+    ReasonTooLarge,
+    // The desktop program's --help.
+    KavroUsageSingle,
+    KavroUsageBatch,
+    KavroFilesConvertAndEnd,
+    // Settings dialog: style files and style names.
+    ReplaceUnreadStyle, ///< one %s: the style name
+    StyleNameDot,
+    StyleNameTooLong, ///< one %d: the most bytes a style's file name may have before ".ini"
+    StyleNameUnmappable,
     Count
 };
 
 /// The Czech source text of a message, in Windows-1250.
 const std::string& MessageText(Msg id);
+
+/// The message that reports `count` converted files, in the form the count takes in Czech: one
+/// file, two to four, or any other number. Each language file words each form its own way (English
+/// gives the last two the same text).
+Msg FilesConvertedMessage(long long count);
 
 /// The message text with its one argument put in place of the first `%` + directive ("%d" or
 /// "%s"). "%%" stands for "%"; every other "%" sequence, and a second directive, stay as written.

@@ -238,6 +238,9 @@ void TQorTranslator::LoadLanguage() {
     if (!TemplateParsed_) ParseTemplate();
     if (!FileExists(LanguageFile_)) return;
     const std::vector<std::string> lines = ReadLines(LanguageFile_);
+    // A line whose number does not convert is passed over, so that one broken line costs only
+    // its own text; the first such line is reported once the file has been read.
+    std::optional<EConvertError> firstError;
     for (std::size_t number = 1; number <= lines.size(); ++number) {
         const std::string_view line = lines[number - 1];
         const std::size_t sep = line.find_first_of("=:");
@@ -245,8 +248,13 @@ void TQorTranslator::LoadLanguage() {
         const std::string key = UpperAscii(line.substr(0, sep));
         const std::string_view value = line.substr(sep + 1);
         if (IsDigit(key.front())) {
-            const std::int32_t id =
-                InLine(LanguageFile_, number, [&] { return StrToInt(TrimRightBlanks(key)); });
+            std::int32_t id = 0;
+            try {
+                id = InLine(LanguageFile_, number, [&] { return StrToInt(TrimRightBlanks(key)); });
+            } catch (const EConvertError& e) {
+                if (!firstError) firstError = e;
+                continue;
+            }
             for (TTemplateItem& item : TemplateItems_) {
                 if (item.ID == id) {
                     item.Translation = TrimLeftBlanks(value);
@@ -264,6 +272,7 @@ void TQorTranslator::LoadLanguage() {
         }
     }
     LanguageLoaded_ = true;
+    if (firstError) throw *firstError;
 }
 
 void TQorTranslator::EnsureLoaded() {
@@ -310,8 +319,9 @@ void TQorTranslator::ApplyComponentItem(TranslatableComponent& application, std:
 
 std::string TQorTranslator::TranslateText(const std::string& source) {
     EnsureLoaded();
+    // A text that the language file lacks keeps the template's own: a message is never empty.
     for (const TTemplateItem& item : TemplateItems_)
-        if (item.Text == source) return item.Translation;
+        if (item.Text == source) return item.Translation.empty() ? source : item.Translation;
     return source;
 }
 

@@ -67,7 +67,9 @@ public:
     void LoadTemplate(const std::string& path);
 
     const std::string& LanguageFile() const { return LanguageFile_; }
-    /// Stores the path and reads the language file at once.
+    /// Stores the path and reads the language file at once. A line whose number does not
+    /// convert is passed over; the file still counts as read, with every other line in effect,
+    /// and the first such line is then raised as EConvertError.
     void SetLanguageFile(const std::string& path);
 
     const std::string& Separator() const { return Separator_; }
@@ -84,7 +86,8 @@ public:
     /// empty value or a name that is not found sets nothing.
     void ApplyComponentItem(TranslatableComponent& application, std::string_view path,
                             const std::string& value);
-    /// The translation of a message by its exact Czech text; the text itself when not listed.
+    /// The translation of a message by its exact Czech text; the text itself when it is not
+    /// listed or the language file gives it no translation.
     std::string TranslateText(const std::string& source);
 
     const TLanguageInfo& LanguageInfo() const { return LanguageInfo_; }

@@ -344,7 +344,8 @@ void SaveStyle(const std::string& programDir, std::string_view name, const THTML
                bool readOnlyMode) {
     if (readOnlyMode || name.empty()) return;
     const std::string path = StyleFilePath(programDir, name);
-    if (!IsFileNamePart(name)) throw EInOutError(UnableToWriteMessage(path));
+    if (!IsFileNamePart(name))
+        throw EInOutError(UnableToWriteMessage(path, "no file can have the style's name"));
     TIniFile ini(path);
     for (const THighlightItem item : AllHighlightItems) {
         const char* section = StyleSectionNames[item];

@@ -9,15 +9,21 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace kavro {
 
-std::string UnableToWriteMessage(std::string_view fileName) {
+std::string UnableToWriteMessage(std::string_view fileName, std::string_view reason) {
     std::string message = "Unable to write to ";
-    message.append(fileName);
+    message.append(fileName).append(": ").append(reason);
     return message;
+}
+
+std::string UnableToWriteMessage(std::string_view fileName, int error) {
+    return UnableToWriteMessage(fileName, std::system_category().message(error));
 }
 
 namespace {
@@ -27,10 +33,11 @@ bool HasLineBreak(std::string_view text) {
 }
 
 /// Reads the whole file; a missing file reads as empty, and so does anything that is no regular
-/// file (a fifo would block, a device need not end). False when it exists but cannot be read.
-bool ReadWholeFile(const std::string& fileName, std::string& contents) {
+/// file (a fifo would block, a device need not end). The error when it exists but cannot be read,
+/// else 0.
+int ReadWholeFile(const std::string& fileName, std::string& contents) {
     const int error = ReadFileContents(fileName, contents);
-    return error == 0 || error == ENOENT || error == ENOTDIR;
+    return error == ENOENT || error == ENOTDIR ? 0 : error;
 }
 
 } // namespace
@@ -53,10 +60,8 @@ TIniFile::Line TIniFile::ParseLine(std::string text, bool inSection) {
 
 TIniFile::TIniFile(std::string fileName) : fileName_(std::move(fileName)) {
     std::string contents;
-    if (!ReadWholeFile(fileName_, contents)) {
-        unreadable_ = true;
-        return;
-    }
+    readError_ = ReadWholeFile(fileName_, contents);
+    if (readError_ != 0) return;
     bool inSection = false;
     std::size_t start = 0;
     while (start < contents.size()) {
@@ -110,7 +115,7 @@ std::int32_t TIniFile::ReadInteger(std::string_view section, std::string_view ke
 
 void TIniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
     if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value))
-        throw EInOutError(UnableToWriteMessage(fileName_));
+        throw EInOutError(UnableToWriteMessage(fileName_, "a line break cannot be stored"));
 
     if (const std::size_t i = FindKey(section, key); i != std::string::npos) {
         std::string& text = lines_[i].Text;
@@ -159,7 +164,7 @@ std::string TIniFile::Text() const {
 
 void TIniFile::UpdateFile() const {
     // A file that exists but could not be read would lose its contents: leave it alone.
-    if (unreadable_) throw EInOutError(UnableToWriteMessage(fileName_));
+    if (readError_ != 0) throw EInOutError(UnableToWriteMessage(fileName_, readError_));
     ReplaceFileAtomically(fileName_, Text());
 }
 
@@ -189,17 +194,28 @@ void SyncFolderOf(const std::string& target) {
 } // namespace
 
 void ReplaceFileAtomically(const std::string& fileName, std::string_view contents) {
-    const auto fail = [&] { throw EInOutError(UnableToWriteMessage(fileName)); };
-    if (fileName.empty() || fileName.find('\0') != std::string::npos) fail();
+    const auto fail = [&](int error) { throw EInOutError(UnableToWriteMessage(fileName, error)); };
+    if (fileName.empty()) fail(ENOENT);
+    if (fileName.find('\0') != std::string::npos) fail(EINVAL);
 
     // A symbolic link stays; the file it points to is replaced.
     const std::string target = FollowLinks(fileName);
     struct stat st {};
     const bool exists = ::stat(target.c_str(), &st) == 0;
+    // The rename would replace a file that the user keeps from being written.
+    if (exists) {
+        if (const std::optional<std::string> reason = ReadOnlyReason(target, st)) {
+            std::string old;
+            if (S_ISREG(st.st_mode) && ReadFileContents(target, old) == 0 && old == contents)
+                return;
+            throw EInOutError(UnableToWriteMessage(fileName, *reason));
+        }
+    }
 
     PendingFile temp;
-    if (!temp.Create(target, exists ? &st : nullptr)) fail();
-    if (!WriteAll(temp.Fd(), contents) || ::fsync(temp.Fd()) != 0 || !temp.Commit()) fail();
+    if (!temp.Create(target, exists ? &st : nullptr)) fail(errno);
+    if (!WriteAll(temp.Fd(), contents) || ::fsync(temp.Fd()) != 0) fail(errno);
+    if (!temp.Commit()) fail(errno);
     SyncFolderOf(target);
 }
 

@@ -14,8 +14,10 @@ namespace kavro {
 /// Values are cut to this many characters when read.
 inline constexpr std::size_t IniMaxValueLength = 2047;
 
-/// The message of a failed write: "Unable to write to %s".
-std::string UnableToWriteMessage(std::string_view fileName);
+/// The message of a failed write: "Unable to write to %s: <reason>".
+std::string UnableToWriteMessage(std::string_view fileName, std::string_view reason);
+/// The same with the system's text for the error number as the reason.
+std::string UnableToWriteMessage(std::string_view fileName, int error);
 
 /// One INI file held as its lines.
 ///
@@ -47,7 +49,7 @@ public:
 
     /// Sets the key in memory; UpdateFile writes it. The value is stored unchanged. A section, key
     /// or value holding a line break cannot be stored as one line: it raises EInOutError "Unable to
-    /// write to %s" and changes nothing.
+    /// write to %s: <reason>" and changes nothing.
     void WriteString(std::string_view section, std::string_view key, std::string_view value);
 
     /// WriteString with the number in decimal.
@@ -75,14 +77,15 @@ private:
 
     std::string fileName_;
     std::vector<Line> lines_;
-    bool unreadable_ = false; ///< the file exists but could not be read: it is never replaced
+    int readError_ = 0; ///< the file exists but could not be read: it is never replaced
 };
 
 /// Writes `contents` to a temporary file in the folder of `fileName`, flushes it to the disk and
 /// renames it over `fileName` (a symbolic link is followed: its target is replaced). An existing
-/// file keeps its permission bits; a new one gets 0666 less the umask. Any failure raises
-/// EInOutError "Unable to write to %s" naming `fileName`, leaves the old file whole and removes the
-/// temporary file.
+/// file keeps its permission bits; a new one gets 0666 less the umask. An existing file that is
+/// read-only (ReadOnlyReason) is never replaced: it is left alone when it holds `contents`
+/// already, and refused otherwise. Any failure raises EInOutError "Unable to write to %s: <reason>"
+/// naming `fileName`, leaves the old file whole and removes the temporary file.
 void ReplaceFileAtomically(const std::string& fileName, std::string_view contents);
 
 } // namespace kavro

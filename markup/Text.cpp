@@ -98,4 +98,9 @@ std::int32_t StrToInt(std::string_view text) {
     throw EConvertError(NotAnIntegerMessage(text));
 }
 
+bool IsPlainFileName(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
+}
+
 } // namespace kavro

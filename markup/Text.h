@@ -23,6 +23,10 @@ std::string_view TrimBlanks(std::string_view text);
 std::string_view TrimLeftBlanks(std::string_view text);
 std::string_view TrimRightBlanks(std::string_view text);
 
+/// A name that stays inside the folder it is looked up in: not empty, not "." or "..", no "/"
+/// and no NUL byte.
+bool IsPlainFileName(std::string_view name);
+
 /// A 32-bit integer: decimal with an optional sign, or hexadecimal after "$", "0x" or "x" (either
 /// letter case; up to eight digits, taken as the 32 bits of the value). Nothing else: no blanks.
 std::optional<std::int32_t> ParseInteger(std::string_view text);

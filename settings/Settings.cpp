@@ -45,7 +45,9 @@ TSettings LoadSettings(const std::string& programDir, bool localeIsCzechOrSlovak
     s.HighlightMethod =
         static_cast<std::uint8_t>(ini.ReadInteger(Conversion, "Metoda zvyrazneni", 2) & 0xFF);
     s.SourceEncoding = TextToSourceEncoding(ini.ReadString(Conversion, SourceEncodingKey, "Auto"));
-    if (UpperAscii(s.UiLanguageFile) == "AUTODETEKCE")
+    // A language file lies in jazyky/: a value that names anything else ("../../etc/passwd")
+    // is refused, and the language follows the locale as without a setting.
+    if (UpperAscii(s.UiLanguageFile) == "AUTODETEKCE" || !IsPlainFileName(s.UiLanguageFile))
         s.UiLanguageFile = localeIsCzechOrSlovak ? "czech.lng" : "english.lng";
     return s;
 }

@@ -28,8 +28,9 @@ TSourceEncoding TextToSourceEncoding(std::string_view text);
 /// ProgramDir + "kavro.ini".
 std::string SettingsFilePath(const std::string& programDir);
 
-/// Reads kavro.ini (missing: defaults) and settles "Autodetekce": czech.lng when the locale's
-/// language is Czech or Slovak, english.lng otherwise.
+/// Reads kavro.ini (missing: defaults) and settles "Autodetekce", and a language that names no
+/// file of its own inside jazyky/: czech.lng when the locale's language is Czech or Slovak,
+/// english.lng otherwise.
 TSettings LoadSettings(const std::string& programDir, bool localeIsCzechOrSlovak);
 
 /// Writes the settings, leaving every other line of the file alone; nothing in read-only mode.

@@ -153,3 +153,61 @@ TEST_F(ConversionJobsTest, UnreadablePatternFolderIsAnError) {
         chmod((dir / "src").c_str(), 0755);
     }
 }
+
+// A job whose page an earlier job writes is taken out and returned with that earlier job, however
+// the page is spelled: through "./", "..", a link to it, a dangling link to the name it will have.
+TEST_F(ConversionJobsTest, JobsOfAnEarlierPageAreDroppedByFileIdentity) {
+    dir.Write("out/a.html", "old\n");
+    std::filesystem::create_symlink("a.html", dir / "out/b.html");   // one existing page
+    std::filesystem::create_symlink("new.html", dir / "out/c.html"); // one page to come
+    std::filesystem::create_directory(dir / "deep");
+    const TConversionJob a{"src/a.pas", "out/a.html"};
+    const struct {
+        const char* what;
+        TConversionJob later;
+        bool dropped;
+        bool sameSource;
+    } cases[] = {
+        {"another spelling", {"src/b.pas", "./out//a.html"}, true, false},
+        {"through a folder and back", {"src/b.pas", "deep/../out/a.html"}, true, false},
+        {"a link to the page", {"src/b.pas", "out/b.html"}, true, false},
+        {"an absolute path", {"src/b.pas", dir / "out/a.html"}, true, false},
+        {"the same source again", {"./src/a.pas", "out/b.html"}, true, true},
+        {"the same source by a link", {"src/link.pas", "out/a.html"}, true, true},
+        {"another page", {"src/b.pas", "out/b.htm"}, false, false},
+        {"a page of another folder", {"src/b.pas", "src/a.html"}, false, false},
+    };
+    const CurrentDir cwd(dir.Path());
+    for (const auto& c : cases) {
+        std::vector<TConversionJob> jobs{a, c.later};
+        const std::vector<TDroppedJob> dropped = DropJobsOfTheSamePage(jobs);
+        if (c.dropped) {
+            EXPECT_EQ(jobs, std::vector<TConversionJob>{a}) << c.what;
+            ASSERT_EQ(dropped.size(), 1u) << c.what;
+            EXPECT_EQ(dropped[0].Later, c.later) << c.what;
+            EXPECT_EQ(dropped[0].Earlier, a) << c.what;
+            EXPECT_EQ(dropped[0].SameSource, c.sameSource) << c.what;
+        } else {
+            EXPECT_EQ(jobs, (std::vector<TConversionJob>{a, c.later})) << c.what;
+            EXPECT_TRUE(dropped.empty()) << c.what;
+        }
+    }
+    // Pages that do not exist yet meet by their folder and name, a dangling link by its target;
+    // every later job is matched with the job that keeps the page, and the order stays.
+    std::vector<TConversionJob> jobs{
+        {"src/a.pas", "out/new.html"}, {"src/b.pas", "deep/x.html"},
+        {"src/ab.pas", "out/c.html"},  {"src/notes.txt", "./deep/x.html"},
+        {"rel.js", "missing/x.html"},  {"src/README", "missing/./x.html"}};
+    const std::vector<TDroppedJob> dropped = DropJobsOfTheSamePage(jobs);
+    EXPECT_EQ(jobs, (std::vector<TConversionJob>{{"src/a.pas", "out/new.html"},
+                                                 {"src/b.pas", "deep/x.html"},
+                                                 {"rel.js", "missing/x.html"}}));
+    ASSERT_EQ(dropped.size(), 3u);
+    const std::pair<std::string, std::string> pairs[] = {
+        {"src/ab.pas", "src/a.pas"}, {"src/notes.txt", "src/b.pas"}, {"src/README", "rel.js"}};
+    for (std::size_t i = 0; i < dropped.size(); ++i) {
+        EXPECT_EQ(dropped[i].Later.SourceFile, pairs[i].first);
+        EXPECT_EQ(dropped[i].Earlier.SourceFile, pairs[i].second);
+        EXPECT_FALSE(dropped[i].SameSource);
+    }
+}

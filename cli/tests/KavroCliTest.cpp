@@ -25,6 +25,7 @@ using kavro::testing::ChildResult;
 using kavro::testing::FolderContents;
 using kavro::testing::ReadFile;
 using kavro::testing::TempDir;
+using kavro::testing::WriteFile;
 namespace fs = std::filesystem;
 
 namespace {
@@ -41,6 +42,11 @@ std::string Say(Msg id, const std::string& languageFile = "english.lng") {
 std::string Say(Msg id, char directive, const std::string& value,
                 const std::string& languageFile = "english.lng") {
     return cli::FormatMessageArg(Say(id, languageFile), directive, value);
+}
+
+// A line of kavro-cli's error stream.
+std::string Line(const std::string& text) {
+    return "kavro-cli: " + text + "\n";
 }
 
 // Every file below a folder with its bytes and its modification time.
@@ -158,42 +164,63 @@ TEST_F(KavroCliTest, HelpAndVersion) {
 
 TEST_F(KavroCliTest, UsageErrorsConvertNothing) {
     Source("a.pas");
+    const std::string syntaxes =
+        "Valid values: auto, asm, cpp, java, js, pascal, vbs, vb, text, 0-8";
+    const std::string encodings = "Valid values: auto, cp1250, windows-1250, utf8, utf-8";
+    const std::string jobs = "Valid values: the numbers 1 to 1024";
     const struct {
         std::vector<std::string> args;
         Msg message;
-        std::string argument;
+        std::string argument; // as written
+        std::string detail;   // the line after the message, if any
     } cases[] = {
-        {{"-XYZ", "a.pas"}, Msg::CliUnknownOption, "-XYZ"},
-        {{"a.pas", "--verbose"}, Msg::CliUnknownOption, "--verbose"},
-        {{"-SYNTAX:cobol", "a.pas"}, Msg::CliBadValue, "-SYNTAX:cobol"},
-        {{"-SYNTAX:9", "a.pas"}, Msg::CliBadValue, "-SYNTAX:9"},
-        {{"-SYNTAX", "a.pas"}, Msg::CliBadValue, "-SYNTAX"},
-        {{"-FORMAT:pdf", "a.pas"}, Msg::CliBadValue, "-FORMAT:pdf"},
-        {{"-METHOD:bold", "a.pas"}, Msg::CliBadValue, "-METHOD:bold"},
-        {{"-ENCODING:latin2", "a.pas"}, Msg::CliBadValue, "-ENCODING:latin2"},
-        {{"-ENCODING", "a.pas"}, Msg::CliBadValue, "-ENCODING"},
-        {{"-JOBS:0", "-MOREFILES", "*.pas"}, Msg::CliBadValue, "-JOBS:0"},
-        {{"-JOBS:many", "-MOREFILES", "*.pas"}, Msg::CliBadValue, "-JOBS:many"},
-        {{"-JOBS:100000", "-MOREFILES", "*.pas"}, Msg::CliBadValue, "-JOBS:100000"},
+        {{"-XYZ", "a.pas"}, Msg::CliUnknownOption, "-XYZ", ""},
+        {{"a.pas", "--verbose"}, Msg::CliUnknownOption, "--verbose", ""},
+        {{"-SYNTAX:cobol", "a.pas"}, Msg::CliBadValue, "-SYNTAX:cobol", syntaxes},
+        {{"-SYNTAX:9", "a.pas"}, Msg::CliBadValue, "-SYNTAX:9", syntaxes},
+        {{"-SYNTAX", "a.pas"}, Msg::CliBadValue, "-SYNTAX", syntaxes},
+        {{"--syntax=cobol", "a.pas"}, Msg::CliBadValue, "--syntax=cobol", syntaxes},
+        {{"--syntax", "cobol", "a.pas"}, Msg::CliBadValue, "--syntax cobol", syntaxes},
+        {{"-FORMAT:pdf", "a.pas"}, Msg::CliBadValue, "-FORMAT:pdf", "Valid values: html, xhtml"},
+        {{"--format", "pdf", "a.pas"},
+         Msg::CliBadValue,
+         "--format pdf",
+         "Valid values: html, xhtml"},
+        {{"-METHOD:bold", "a.pas"},
+         Msg::CliBadValue,
+         "-METHOD:bold",
+         "Valid values: tags, style, class"},
+        {{"-ENCODING:latin2", "a.pas"}, Msg::CliBadValue, "-ENCODING:latin2", encodings},
+        {{"-ENCODING", "a.pas"}, Msg::CliBadValue, "-ENCODING", encodings},
+        {{"-JOBS:0", "-MOREFILES", "*.pas"}, Msg::CliBadValue, "-JOBS:0", jobs},
+        {{"-JOBS:many", "-MOREFILES", "*.pas"}, Msg::CliBadValue, "-JOBS:many", jobs},
+        {{"--jobs=100000", "-MOREFILES", "*.pas"}, Msg::CliBadValue, "--jobs=100000", jobs},
+        // A long option at the end has no value.
+        {{"a.pas", "--syntax"}, Msg::CliMissingValue, "--syntax", ""},
+        {{"-MOREFILES", "*.pas", "--dir"}, Msg::CliMissingValue, "--dir", ""},
         // A target folder that is not there would put the pages beside their sources.
-        {{"-DIR:missing", "-MOREFILES", "*.pas"}, Msg::CliBadValue, "-DIR:missing"},
-        {{"-DIR:a.pas", "-MOREFILES", "*.pas"}, Msg::CliBadValue, "-DIR:a.pas"},
-        {{"-", "page.html"}, Msg::CliBadValue, "-"},
-        {{"-MOREFILES", "-"}, Msg::CliBadValue, "-"},
+        {{"-DIR:missing", "-MOREFILES", "*.pas"}, Msg::CliNoSuchFolder, "missing", ""},
+        {{"--dir", "missing", "-MOREFILES", "*.pas"}, Msg::CliNoSuchFolder, "missing", ""},
+        {{"-DIR:a.pas", "-MOREFILES", "*.pas"}, Msg::CliNotAFolder, "a.pas", ""},
+        {{"--dir=", "-MOREFILES", "*.pas"}, Msg::CliMissingValue, "--dir=", ""},
+        {{"-", "page.html"}, Msg::CliBadValue, "-", ""},
+        {{"-MOREFILES", "-"}, Msg::CliBadValue, "-", ""},
         // A third file would replace the second: "kavro-cli *.pas" must not drop files.
-        {{"a.pas", "b.pas", "c.pas"}, Msg::CliTooManyFiles, "c.pas"},
-        {{"-READONLY", "a.pas", "x.htm", "c.htm", "d.htm"}, Msg::CliTooManyFiles, "c.htm"},
+        {{"a.pas", "b.pas", "c.pas"}, Msg::CliTooManyFiles, "c.pas", ""},
+        {{"-READONLY", "a.pas", "x.htm", "c.htm", "d.htm"}, Msg::CliTooManyFiles, "c.htm", ""},
         // The tags method has no place in XHTML pages.
-        {{"-FORMAT:xhtml", "-METHOD:tags", "a.pas"}, Msg::CliXhtmlTags, "-METHOD:tags"},
-        {{"--method=TAGS", "--format=xhtml", "a.pas"}, Msg::CliXhtmlTags, "-METHOD:TAGS"},
-        {{"-METHOD:tags", "-FORMAT:xhtml", "-"}, Msg::CliXhtmlTags, "-METHOD:tags"},
+        {{"-FORMAT:xhtml", "-METHOD:tags", "a.pas"}, Msg::CliXhtmlTags, "-METHOD:tags", ""},
+        {{"--method=TAGS", "--format=xhtml", "a.pas"}, Msg::CliXhtmlTags, "--method=TAGS", ""},
+        {{"--method", "tags", "--format=xhtml", "a.pas"}, Msg::CliXhtmlTags, "--method tags", ""},
+        {{"-METHOD:tags", "-FORMAT:xhtml", "-"}, Msg::CliXhtmlTags, "-METHOD:tags", ""},
     };
     for (const auto& c : cases) {
         const ChildResult r = Run(c.args);
         EXPECT_EQ(r.Status, 2) << c.argument;
         EXPECT_EQ(r.Out, "") << c.argument;
-        EXPECT_EQ(r.Err, Say(c.message, 's', c.argument) + "\n" +
-                             Say(Msg::CliSeeHelp, 's', "-HELP") + "\n");
+        EXPECT_EQ(r.Err, Line(Say(c.message, 's', c.argument)) +
+                             (c.detail.empty() ? "" : Line(c.detail)) +
+                             Line(Say(Msg::CliSeeHelp, 's', "-HELP")));
         EXPECT_EQ(fs::directory_iterator(work)->path().filename(), "a.pas");
         EXPECT_EQ(std::distance(fs::directory_iterator(work), fs::directory_iterator()), 1)
             << c.argument;
@@ -203,38 +230,117 @@ TEST_F(KavroCliTest, UsageErrorsConvertNothing) {
         const ChildResult r = Run(args);
         EXPECT_EQ(r.Status, 2);
         EXPECT_EQ(r.Out, "");
-        EXPECT_EQ(r.Err, Say(Msg::CliNoSource) + "\n" + Say(Msg::CliSeeHelp, 's', "-HELP") + "\n");
+        EXPECT_EQ(r.Err, Line(Say(Msg::CliNoSource)) + Line(Say(Msg::CliSeeHelp, 's', "-HELP")));
     }
 }
 
 TEST_F(KavroCliTest, MessagesFollowTheInterfaceLanguageAndTheTerminal) {
     Source("a.pas");
+    const std::string converted = "kavro-cli: Soubor byl úspěšně zkonvertován.\n";
     // The locale chooses the language while the settings say "Autodetekce".
-    EXPECT_EQ(Run({"a.pas"}).Out, Say(Msg::FileConverted) + "\n");
-    EXPECT_EQ(Run({"a.pas"}, "", {"LANG=cs_CZ.UTF-8"}).Out, "Soubor byl úspěšně zkonvertován.\n");
-    EXPECT_EQ(Run({"a.pas"}, "", {"LC_ALL=sk_SK.UTF-8", "LANG=en_US.UTF-8"}).Out,
-              "Soubor byl úspěšně zkonvertován.\n");
+    EXPECT_EQ(Run({"a.pas"}).Err, Line(Say(Msg::FileConverted)));
+    EXPECT_EQ(Run({"a.pas"}, "", {"LANG=cs_CZ.UTF-8"}).Err, converted);
+    EXPECT_EQ(Run({"a.pas"}, "", {"LC_ALL=sk_SK.UTF-8", "LANG=en_US.UTF-8"}).Err, converted);
 
     WriteSettings("[Obecne]\r\nJazyk=czech.lng\r\n");
-    EXPECT_EQ(Run({"a.pas"}).Out, "Soubor byl úspěšně zkonvertován.\n");
-    EXPECT_EQ(Run({"-XYZ"}).Err, "Neznámá volba: -XYZ\nNápovědu vypíše -HELP.\n");
-    EXPECT_EQ(Run({"-LANGUAGE:english", "a.pas"}).Out, Say(Msg::FileConverted) + "\n");
+    EXPECT_EQ(Run({"a.pas"}).Err, converted);
+    EXPECT_EQ(Run({"-LANGUAGE:english", "a.pas"}).Err, Line(Say(Msg::FileConverted)));
     const ChildResult noLanguage = Run({"-LANGUAGE:nonexistent", "a.pas"});
     EXPECT_EQ(noLanguage.Status, 2);
-    EXPECT_TRUE(noLanguage.Err.starts_with("Jazyk rozhraní nonexistent neexistuje.\n"
-                                           "Jazyky rozhraní: czech.lng, english.lng\n"))
+    EXPECT_TRUE(noLanguage.Err.starts_with("kavro-cli: Jazyk rozhraní nonexistent neexistuje.\n"
+                                           "kavro-cli: Jazyky rozhraní: czech.lng, english.lng\n"))
         << noLanguage.Err;
 
     // A terminal without these letters gets them spelt in what it has.
     const ChildResult ascii = Run({"-XYZ"}, "", {"LC_ALL=C"});
     EXPECT_EQ(ascii.Status, 2);
-    EXPECT_TRUE(ascii.Err.starts_with("Nezn")) << ascii.Err;
+    EXPECT_TRUE(ascii.Err.starts_with("kavro-cli: Nezn")) << ascii.Err;
     for (const char c : ascii.Err)
         EXPECT_LT(static_cast<unsigned char>(c), 0x80) << ascii.Err;
 
     // A language file that is missing falls back to czech.lng.
     WriteSettings("[Obecne]\r\nJazyk=klingon.lng\r\n");
-    EXPECT_EQ(Run({"a.pas"}).Out, "Soubor byl úspěšně zkonvertován.\n");
+    EXPECT_EQ(Run({"a.pas"}).Err, converted);
+}
+
+// Every message of the error stream starts with the program's name and follows the interface
+// language, the libraries' errors too; a name is said once, and success goes unsaid with -q.
+TEST_F(KavroCliTest, MessagesInCzechAndEnglish) {
+    Source("a.pas");
+    Source("page.htm", "<p>\r\n");
+    fs::create_directories(Work("folder"));
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string english, czech; // the error stream
+    } cases[] = {
+        {{"a.pas"},
+         0,
+         "kavro-cli: The file was converted successfully.\n",
+         "kavro-cli: Soubor byl úspěšně zkonvertován.\n"},
+        {{"-q", "a.pas"}, 0, "", ""},
+        {{"--quiet", "-MOREFILES", "a.pas"}, 0, "", ""},
+        {{"-MOREFILES", "a.pas"},
+         0,
+         "kavro-cli: 1 file converted.\n",
+         "kavro-cli: Zkonvertován 1 soubor.\n"},
+        {{"missing.pas"},
+         1,
+         "kavro-cli: Unable to open missing.pas: No such file or directory\n"
+         "kavro-cli: Errors occurred during the conversion. Some files were not converted.\n",
+         "kavro-cli: Nelze otevřít missing.pas: soubor nebo adresář neexistuje\n"
+         "kavro-cli: Při konverzi se vyskytly chyby. Některé soubory nebyly zkonvertovány.\n"},
+        {{"-q", "folder", "-"},
+         1,
+         "kavro-cli: Unable to open folder: Is a directory\n"
+         "kavro-cli: Errors occurred during the conversion. Some files were not converted.\n",
+         "kavro-cli: Nelze otevřít folder: je to adresář\n"
+         "kavro-cli: Při konverzi se vyskytly chyby. Některé soubory nebyly zkonvertovány.\n"},
+        // The page's name is another file's: the source follows in brackets.
+        {{"a.pas", "nofolder/a.html"},
+         1,
+         "kavro-cli: Unable to create nofolder/a.html: No such file or directory (a.pas)\n"
+         "kavro-cli: Errors occurred during the conversion. Some files were not converted.\n",
+         "kavro-cli: Nelze vytvořit nofolder/a.html: soubor nebo adresář neexistuje (a.pas)\n"
+         "kavro-cli: Při konverzi se vyskytly chyby. Některé soubory nebyly zkonvertovány.\n"},
+        {{"a.pas", "a.pas"},
+         1,
+         "kavro-cli: Unable to write to a.pas: it is the source file\n"
+         "kavro-cli: Errors occurred during the conversion. Some files were not converted.\n",
+         "kavro-cli: Nelze zapisovat do a.pas: je to zdrojový soubor\n"
+         "kavro-cli: Při konverzi se vyskytly chyby. Některé soubory nebyly zkonvertovány.\n"},
+        {{"page.htm"},
+         3,
+         "kavro-cli: page.htm: the programming language was not recognised; name it with "
+         "--syntax=.\n",
+         "kavro-cli: page.htm: programovací jazyk nebyl rozpoznán; zadejte ho volbou --syntax=.\n"},
+        {{"--format", "pdf", "a.pas"},
+         2,
+         "kavro-cli: Invalid option value: --format pdf\nkavro-cli: Valid values: html, xhtml\n"
+         "kavro-cli: For help, run -HELP.\n",
+         "kavro-cli: Neplatná hodnota volby: --format pdf\nkavro-cli: Platné hodnoty: html, xhtml\n"
+         "kavro-cli: Nápovědu vypíše -HELP.\n"},
+        {{"--dir=out", "-MOREFILES", "a.pas"},
+         2,
+         "kavro-cli: The folder out does not exist.\nkavro-cli: For help, run -HELP.\n",
+         "kavro-cli: Adresář out neexistuje.\nkavro-cli: Nápovědu vypíše -HELP.\n"},
+        {{"-XYZ"},
+         2,
+         "kavro-cli: Unknown option: -XYZ\nkavro-cli: For help, run -HELP.\n",
+         "kavro-cli: Neznámá volba: -XYZ\nkavro-cli: Nápovědu vypíše -HELP.\n"},
+    };
+    for (const auto& c : cases) {
+        for (const auto& [language, expected] :
+             {std::pair{"english", c.english}, std::pair{"czech", c.czech}}) {
+            std::vector<std::string> args = {std::string("--language=") + language};
+            args.insert(args.end(), c.args.begin(), c.args.end());
+            fs::remove(Work("a.html"));
+            const ChildResult r = Run(args);
+            EXPECT_EQ(r.Status, c.status) << language << " " << c.args.front();
+            EXPECT_EQ(r.Err, expected) << language << " " << c.args.front();
+            EXPECT_EQ(r.Out, "") << language << " " << c.args.front();
+        }
+    }
 }
 
 TEST_F(KavroCliTest, SingleFileOutcomes) {
@@ -244,17 +350,17 @@ TEST_F(KavroCliTest, SingleFileOutcomes) {
     const struct {
         std::vector<std::string> args;
         int status;
-        std::string out, err;
+        std::string err;
         std::vector<std::string> made, notMade;
     } cases[] = {
-        {{"a.pas"}, 0, Say(Msg::FileConverted) + "\n", "", {"a.html"}, {}},
-        {{"a.pas", "b.htm"}, 0, Say(Msg::FileConverted) + "\n", "", {"b.htm"}, {"a.html"}},
-        {{Work("sub/b.pas")}, 0, Say(Msg::FileConverted) + "\n", "", {"sub/b.html"}, {}},
-        {{"/READONLY", "sub/b.pas"}, 0, Say(Msg::FileConverted) + "\n", "", {"sub/b.html"}, {}},
-        {{"page.htm"}, 3, "", Say(Msg::LanguageNotRecognised) + "\n", {}, {"page.html"}},
-        {{"-SYNTAX:pascal", "page.htm"}, 0, Say(Msg::FileConverted) + "\n", "", {"page.html"}, {}},
-        {{"a.pas", "a.pas"}, 1, "", "", {}, {"a.html"}}, // the source is never its own target
-        {{"a.pas", "nofolder/a.html"}, 1, "", "", {}, {"nofolder"}},
+        {{"a.pas"}, 0, Line(Say(Msg::FileConverted)), {"a.html"}, {}},
+        {{"a.pas", "b.htm"}, 0, Line(Say(Msg::FileConverted)), {"b.htm"}, {"a.html"}},
+        {{Work("sub/b.pas")}, 0, Line(Say(Msg::FileConverted)), {"sub/b.html"}, {}},
+        {{"/READONLY", "sub/b.pas"}, 0, Line(Say(Msg::FileConverted)), {"sub/b.html"}, {}},
+        {{"page.htm"}, 3, Line(Say(Msg::CliNotRecognised, 's', "page.htm")), {}, {"page.html"}},
+        {{"-SYNTAX:pascal", "page.htm"}, 0, Line(Say(Msg::FileConverted)), {"page.html"}, {}},
+        {{"a.pas", "a.pas"}, 1, "", {}, {"a.html"}}, // the source is never its own target
+        {{"a.pas", "nofolder/a.html"}, 1, "", {}, {"nofolder"}},
     };
     for (const auto& c : cases) {
         for (const auto& name : {"a.html", "b.htm", "c.htm", "sub/b.html", "page.html"})
@@ -262,14 +368,14 @@ TEST_F(KavroCliTest, SingleFileOutcomes) {
         const ChildResult r = Run(c.args);
         const std::string shown = c.args.back();
         EXPECT_EQ(r.Status, c.status) << shown << "\n" << r.Err;
-        EXPECT_EQ(r.Out, c.out) << shown;
+        EXPECT_EQ(r.Out, "") << shown;
         if (c.status == 1) {
-            // The error's own text, the source in brackets, then the summary.
+            // The error's own text, naming the source once, then the summary.
             const std::string source = c.args[c.args.size() - 2];
-            EXPECT_NE(r.Err.find(" (" + source + ")\n" + Say(Msg::ConversionErrors) + "\n"),
-                      std::string::npos)
-                << shown << "\n"
-                << r.Err;
+            EXPECT_TRUE(r.Err.starts_with("kavro-cli: ")) << r.Err;
+            EXPECT_NE(r.Err.find(source), std::string::npos) << r.Err;
+            EXPECT_TRUE(r.Err.ends_with("\n" + Line(Say(Msg::ConversionErrors)))) << shown << "\n"
+                                                                                  << r.Err;
         } else {
             EXPECT_EQ(r.Err, c.err) << shown;
         }
@@ -376,9 +482,10 @@ TEST_F(KavroCliTest, StyleExtensionAndLanguageComeFromSettingsAndOverrides) {
     for (const std::string name : {"Missing", "../styles/Dark", ""}) {
         const ChildResult r = Run({"-STYLE:" + name, "a.pas"});
         EXPECT_EQ(r.Status, 2) << name;
-        EXPECT_EQ(r.Err, Say(Msg::CliNoSuchStyle, 's', name) + "\n" +
-                             Say(Msg::CliStylesPresent, 's', "ClassicBlue, Dark, Normal, Print") +
-                             "\n" + Say(Msg::CliSeeHelp, 's', "-HELP") + "\n");
+        EXPECT_EQ(r.Err,
+                  Line(Say(Msg::CliNoSuchStyle, 's', name)) +
+                      Line(Say(Msg::CliStylesPresent, 's', "ClassicBlue, Dark, Normal, Print")) +
+                      Line(Say(Msg::CliSeeHelp, 's', "-HELP")));
         EXPECT_FALSE(Exists("a.html")) << name;
     }
 
@@ -429,25 +536,25 @@ TEST_F(KavroCliTest, FaultyLanguageFiles) {
     partial.erase(line + 1, partial.find('\n', line + 1) - line);
     dir.Write("prog/jazyky/partial.lng", partial);
     // A line whose number is no number: the translator's error names the file and the line, and
-    // kavro-cli goes on with the translations read before it.
+    // kavro-cli goes on with every other line of the file.
     const std::string brokenText = "12a=x\r\n" + lng;
     dir.Write("prog/jazyky/broken.lng", brokenText);
     before = Take(program);
 
     const ChildResult r = Run({"-LANGUAGE:partial", "a.pas"});
     EXPECT_EQ(r.Status, 0);
-    EXPECT_EQ(r.Out, "Soubor byl úspěšně zkonvertován.\n");
+    EXPECT_EQ(r.Err, "kavro-cli: Soubor byl úspěšně zkonvertován.\n");
     fs::remove(Work("a.html"));
 
-    const std::string error =
-        "'12A' is not a valid integer value (" + program + "/jazyky/broken.lng, line 1)\n";
+    const std::string error = "kavro-cli: '12A' is not a valid integer value (" + program +
+                              "/jazyky/broken.lng, line 1)\n";
     for (const std::string command : {"-HELP", "a.pas"}) {
         const ChildResult broken = Run({"-LANGUAGE:broken", command});
         EXPECT_EQ(broken.Status, 0) << command;
-        EXPECT_EQ(broken.Err, error) << command;
-        // The bad line comes first: the texts are the Czech ones.
-        EXPECT_EQ(broken.Out, command == "a.pas" ? "Soubor byl úspěšně zkonvertován.\n"
-                                                 : Run({"-LANGUAGE:czech", "-HELP"}).Out);
+        // The bad line comes first: the texts are those of the lines after it.
+        EXPECT_EQ(broken.Err, error + (command == "a.pas" ? Line(Say(Msg::FileConverted)) : ""))
+            << command;
+        EXPECT_EQ(broken.Out, command == "a.pas" ? "" : Run({"-LANGUAGE:english", "-HELP"}).Out);
     }
     EXPECT_TRUE(Exists("a.html"));
     fs::remove(Work("a.html"));
@@ -456,8 +563,9 @@ TEST_F(KavroCliTest, FaultyLanguageFiles) {
     before = Take(program);
     const ChildResult late = Run({"-LANGUAGE:broken", "a.pas"});
     EXPECT_EQ(late.Status, 0);
-    EXPECT_EQ(late.Out, Say(Msg::FileConverted) + "\n");
-    EXPECT_NE(late.Err.find("'12A' is not a valid integer value ("), std::string::npos);
+    EXPECT_TRUE(late.Err.starts_with("kavro-cli: '12A' is not a valid integer value ("))
+        << late.Err;
+    EXPECT_TRUE(late.Err.ends_with(Line(Say(Msg::FileConverted)))) << late.Err;
 
     // A broken template: reported with its line, and the help is still shown.
     std::string lnd = ReadFile(program + "/jazyky/kavro25.lnd");
@@ -470,7 +578,8 @@ TEST_F(KavroCliTest, FaultyLanguageFiles) {
     before = Take(program);
     const ChildResult help = Run({"-HELP"});
     EXPECT_EQ(help.Status, 0);
-    EXPECT_EQ(help.Err, "'7x' is not a valid integer value (" + program +
+    // Without a template every text is the Czech one.
+    EXPECT_EQ(help.Err, "kavro-cli: „7x“ není platné celé číslo (" + program +
                             "/jazyky/kavro25.lnd, line " + std::to_string(lineNo) + ")\n");
     EXPECT_NE(help.Out, "");
 }
@@ -486,9 +595,9 @@ TEST_F(KavroCliTest, BrokenStyleFileIsNamed) {
           std::vector<std::string>{"-STYLE:Bad", "-MOREFILES", "a.pas"}}) {
         const ChildResult r = Run(args);
         EXPECT_EQ(r.Status, 1);
-        EXPECT_EQ(r.Err, "'nonsense' is not a valid integer value (" + program +
+        EXPECT_EQ(r.Err, "kavro-cli: 'nonsense' is not a valid integer value (" + program +
                              "/styles/Bad.ini, [Klicove slovo] Font.Color)\n" +
-                             Say(Msg::ConversionErrors) + "\n");
+                             Line(Say(Msg::ConversionErrors)));
         EXPECT_FALSE(Exists("a.html"));
     }
 }
@@ -528,13 +637,14 @@ TEST_F(KavroCliTest, FailuresAreNeverSuccess) {
     if (fs::exists("/dev/full")) {
         const ChildResult full = shell("exec \"$0\" -HELP > /dev/full");
         EXPECT_EQ(full.Status, 1);
-        EXPECT_EQ(full.Err, "Unable to write to the standard output\n");
+        EXPECT_EQ(full.Err, Line(Say(Msg::CliOutputUnwritable)));
     }
     Source("f.cpp", "int x;\n");
     const ChildResult loop = shell("exec \"$0\" -SYNTAX:cpp - < f.cpp >> f.cpp");
     EXPECT_EQ(loop.Status, 1);
-    EXPECT_EQ(loop.Err, "Unable to write to the standard output: it is the source file (-)\n" +
-                            Say(Msg::ConversionErrors) + "\n");
+    EXPECT_EQ(loop.Err, "kavro-cli: Unable to write to the standard output: it is the source file "
+                        "(-)\n" +
+                            Line(Say(Msg::ConversionErrors)));
     EXPECT_EQ(ReadFile(Work("f.cpp")), "int x;\n");
 }
 
@@ -545,12 +655,12 @@ TEST_F(KavroCliTest, PageOnStandardOutputHoldsNoMessage) {
     const ChildResult r = Run({"a.pas", "/dev/stdout"});
     EXPECT_EQ(r.Status, 0) << r.Err;
     EXPECT_EQ(r.Out, page);
-    EXPECT_EQ(r.Err, Say(Msg::FileConverted) + "\n");
+    EXPECT_EQ(r.Err, Line(Say(Msg::FileConverted)));
     EXPECT_TRUE(fs::exists("/dev/stdout"));
 }
 
-// Two names of one page are one page: jobs whose targets meet through a dangling link run in
-// order on one worker, so the page is the later job's, whole.
+// Two names of one page are one page: a job whose page an earlier job writes through a dangling
+// link is not run, so the page is the earlier job's, whole.
 TEST_F(KavroCliTest, ParallelJobsMeetThroughADanglingLink) {
     std::string a, b;
     for (int i = 0; i < 20000; ++i) {
@@ -559,21 +669,34 @@ TEST_F(KavroCliTest, ParallelJobsMeetThroughADanglingLink) {
     }
     Source("src/a.pas", a);
     Source("src/b.pas", b);
-    const std::string pageB = PageOf({}, "b.pas", b);
+    const std::string pageA = PageOf({}, "a.pas", a);
     fs::create_directories(Work("out"));
     fs::create_symlink("b.html", Work("out/a.html"));
     const ChildResult r = Run({"-MOREFILES", "-JOBS:4", "-DIR:out", "src/*.pas"});
-    EXPECT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(r.Status, 1) << r.Err;
+    EXPECT_TRUE(r.Err.starts_with("kavro-cli: " + Say(Msg::CliSamePage, 's', "out/b.html")))
+        << r.Err;
     EXPECT_TRUE(fs::is_symlink(Work("out/a.html")));
-    EXPECT_EQ(ReadFile(Work("out/b.html")), pageB);
+    EXPECT_EQ(ReadFile(Work("out/b.html")), pageA);
 }
 
-// A file name never sends the terminal a control sequence.
+// A file name never sends the terminal a control sequence, nor bytes that are no UTF-8.
 TEST_F(KavroCliTest, ControlCharactersOfNamesAreEscaped) {
     const ChildResult r = Run({"evil\x1b]0;title\x07\n.pas"});
     EXPECT_EQ(r.Status, 1);
     EXPECT_EQ(r.Err.find('\x1b'), std::string::npos) << r.Err;
     EXPECT_NE(r.Err.find("evil\\x1b]0;title\\x07\\n.pas"), std::string::npos) << r.Err;
+
+    Source("caf\xe9.txt", "x\r\n"); // a Latin-1 name
+    Source("k\xc5\xaf\xc5\x88.txt", "x\r\n");
+    const ChildResult named =
+        Run({"--syntax=text", "caf\xe9.txt", "nofolder/k\xc5\xaf\xc5\x88.html"});
+    EXPECT_EQ(named.Status, 1);
+    EXPECT_NE(named.Err.find("nofolder/k\xc5\xaf\xc5\x88.html"), std::string::npos) << named.Err;
+    EXPECT_NE(named.Err.find("(caf\\xe9.txt)"), std::string::npos) << named.Err;
+    const ChildResult missing = Run({"-MOREFILES", "x\xc3(*.txt"});
+    EXPECT_EQ(missing.Err, Line(Say(Msg::CliNothingMatches, 's', "x\\xc3(*.txt")) +
+                               Line(Say(FilesConvertedMessage(0), 'd', "0")));
 }
 
 TEST_F(KavroCliTest, PipeReadsStandardInputAndWritesThePage) {
@@ -608,9 +731,10 @@ TEST_F(KavroCliTest, BatchExpandsPatternsIntoTheTargetFolder) {
     const ChildResult r = Run({"-MOREFILES", "src/*.pas", "src/missing.pas", "rel.txt", "src/*.htm",
                                "-DIR:out", Work("src") + "/?.js"});
     EXPECT_EQ(r.Status, 0) << r.Err;
-    EXPECT_EQ(r.Out, Say(Msg::FilesConverted, 'd', "5") + "\n");
+    EXPECT_EQ(r.Out, "");
     // A line that names nothing is said; the batch goes on.
-    EXPECT_EQ(r.Err, Say(Msg::CliNothingMatches, 's', "src/missing.pas") + "\n");
+    EXPECT_EQ(r.Err, Line(Say(Msg::CliNothingMatches, 's', "src/missing.pas")) +
+                         Line(Say(FilesConvertedMessage(5), 'd', "5")));
     std::vector<std::string> made;
     for (const auto& [name, page] : Pages(Work("out")))
         made.push_back(name);
@@ -623,7 +747,7 @@ TEST_F(KavroCliTest, BatchExpandsPatternsIntoTheTargetFolder) {
     WriteSettings("[Obecne]\r\nJazyk=czech.lng\r\n");
     const ChildResult beside = Run({"/MOREFILES", "src/*", "rel.txt"});
     EXPECT_EQ(beside.Status, 0) << beside.Err;
-    EXPECT_EQ(beside.Out, "Zkonvertováno 6 souborů.\n");
+    EXPECT_EQ(beside.Err, "kavro-cli: Zkonvertováno 6 souborů.\n");
     for (const char* name :
          {"src/a.html", "src/.hidden.html", "src/c.html", "src/notes.html", "rel.html"})
         EXPECT_TRUE(Exists(name)) << name;
@@ -632,10 +756,31 @@ TEST_F(KavroCliTest, BatchExpandsPatternsIntoTheTargetFolder) {
     // A batch that names nothing converts nothing, and says so for each line.
     const ChildResult none = Run({"-MOREFILES", "nothing/*.pas", "missing.pas", "src/sub.pas"});
     EXPECT_EQ(none.Status, 0);
-    EXPECT_EQ(none.Out, "Zkonvertováno 0 souborů.\n");
-    EXPECT_EQ(none.Err, "Žádný soubor neodpovídá: nothing/*.pas\n"
-                        "Žádný soubor neodpovídá: missing.pas\n"
-                        "Žádný soubor neodpovídá: src/sub.pas\n");
+    EXPECT_EQ(none.Out, "");
+    EXPECT_EQ(none.Err, "kavro-cli: Žádný soubor neodpovídá: nothing/*.pas\n"
+                        "kavro-cli: Žádný soubor neodpovídá: missing.pas\n"
+                        "kavro-cli: Žádný soubor neodpovídá: src/sub.pas\n"
+                        "kavro-cli: Zkonvertováno 0 souborů.\n");
+}
+
+// A wildcard batch in a folder whose path is longer than PATH_MAX: the sources are named from the
+// current folder, as the pattern names them.
+TEST_F(KavroCliTest, BatchInAFolderDeeperThanPathMax) {
+    // 25 folders of 200 letters: 5000 bytes below the work folder.
+    const std::string script = R"(
+        folder=$(printf 'd%.0s' $(seq 200))
+        for i in $(seq 25); do mkdir "$folder" && cd -P "$folder" || exit 9; done
+        printf 'begin end.\r\n' > a.pas
+        printf 'int x;\r\n' > b.cpp
+        "$0" -MOREFILES '*.pas' '*.cpp' -JOBS:2; status=$?
+        test -f a.html && test -f b.html && grep -q '<title>a.pas</title>' a.html || status=8
+        cd "$1" && rm -rf "$folder"
+        exit $status)";
+    const ChildResult r =
+        ChildProcess("/bin/sh", {"-c", script, program + "/kavro-cli", work}, work, Environment())
+            .Finish(20000);
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(r.Err, Line(Say(Msg::FilesConverted, 'd', "2")));
 }
 
 // Two sources whose pages would have one name keep the first page; the second is reported and
@@ -650,8 +795,8 @@ TEST_F(KavroCliTest, BatchJobsOfOnePageAreReported) {
         const ChildResult r = Run({jobs, "-MOREFILES", "*", "a.cpp", "./b.txt", "-DIR:out"});
         EXPECT_EQ(r.Status, 1) << jobs;
         EXPECT_EQ(r.Out, "") << jobs;
-        EXPECT_EQ(r.Err, Say(Msg::CliSamePage, 's', "out/a.html") + " (" + root + "/a.pas)\n" +
-                             Say(Msg::ConversionErrors) + "\n")
+        EXPECT_EQ(r.Err, Line(Say(Msg::CliSamePage, 's', "out/a.html") + " (" + root + "/a.pas)") +
+                             Line(Say(Msg::ConversionErrors)))
             << jobs;
         // The same file named twice is converted once and said nothing of.
         EXPECT_NE(ReadFile(Work("out/a.html")).find("int"), std::string::npos) << jobs;
@@ -659,10 +804,31 @@ TEST_F(KavroCliTest, BatchJobsOfOnePageAreReported) {
         fs::remove_all(Work("out"));
         fs::create_directories(Work("out"));
     }
+    // A page under another name (a link to it, existing or not yet) is the same page, whatever
+    // the number of workers.
+    Source("b.pas", "begin end.\r\n");
+    for (const bool pageExists : {false, true}) {
+        for (const std::string jobs : {"-JOBS:1", "-JOBS:15"}) {
+            fs::remove_all(Work("out"));
+            fs::create_directories(Work("out"));
+            if (pageExists) WriteFile(Work("out/a.html"), "old");
+            fs::create_symlink("a.html", Work("out/b.html"));
+            const ChildResult r = Run({jobs, "-MOREFILES", "a.pas", "b.pas", "-DIR:out"});
+            EXPECT_EQ(r.Status, 1) << jobs;
+            EXPECT_EQ(r.Err, Line(Say(Msg::CliSamePage, 's', "out/b.html") + " (b.pas)") +
+                                 Line(Say(Msg::ConversionErrors)))
+                << jobs;
+            EXPECT_NE(ReadFile(Work("out/a.html")).find("<title>a.pas</title>"), std::string::npos)
+                << jobs;
+            EXPECT_TRUE(fs::is_symlink(Work("out/b.html"))) << jobs;
+        }
+    }
+    fs::remove_all(Work("out"));
+    fs::create_directories(Work("out"));
     const ChildResult fine = Run({"-MOREFILES", "a.cpp", "b.txt", "a.cpp", "-DIR:out"});
     EXPECT_EQ(fine.Status, 0) << fine.Err;
-    EXPECT_EQ(fine.Out, Say(Msg::FilesConverted, 'd', "2") + "\n");
-    EXPECT_EQ(fine.Err, "");
+    EXPECT_EQ(fine.Out, "");
+    EXPECT_EQ(fine.Err, Line(Say(FilesConvertedMessage(2), 'd', "2")));
 }
 
 TEST_F(KavroCliTest, BatchShowsProgressOnlyOnATerminal) {
@@ -677,11 +843,14 @@ TEST_F(KavroCliTest, BatchShowsProgressOnlyOnATerminal) {
         GTEST_SKIP() << e.what();
     }
     EXPECT_EQ(r.Status, 0);
-    EXPECT_EQ(r.Out, Say(Msg::FilesConverted, 'd', "3") + "\n");
+    EXPECT_EQ(r.Out, "");
     EXPECT_NE(r.Err.find("[1/3] a.pas"), std::string::npos) << r.Err;
-    EXPECT_TRUE(r.Err.ends_with("\r\x1b[K")) << r.Err; // the line is cleared at the end
+    // The line is cleared before the count.
+    EXPECT_TRUE(
+        r.Err.ends_with("\r\x1b[Kkavro-cli: " + Say(FilesConvertedMessage(3), 'd', "3") + "\r\n"))
+        << r.Err; // the terminal ends its lines with CR LF
     // Elsewhere (a pipe, a file) nothing but messages.
-    EXPECT_EQ(Run({"-MOREFILES", "*.pas"}).Err, "");
+    EXPECT_EQ(Run({"-MOREFILES", "*.pas"}).Err, Line(Say(FilesConvertedMessage(3), 'd', "3")));
 }
 
 TEST_F(KavroCliTest, BatchReportsEachFailureAndGoesOn) {
@@ -693,7 +862,7 @@ TEST_F(KavroCliTest, BatchReportsEachFailureAndGoesOn) {
         const ChildResult r = Run({jobs, "-MOREFILES", "src/*.pas"});
         EXPECT_EQ(r.Status, 1) << jobs;
         EXPECT_EQ(r.Out, "") << jobs;
-        const std::string tail = " (" + root + "/src/b.pas)\n" + Say(Msg::ConversionErrors) + "\n";
+        const std::string tail = " (" + root + "/src/b.pas)\n" + Line(Say(Msg::ConversionErrors));
         EXPECT_TRUE(r.Err.ends_with(tail)) << r.Err;
         EXPECT_EQ(std::count(r.Err.begin(), r.Err.end(), '\n'), 2) << r.Err;
         EXPECT_TRUE(Exists("src/a.html"));
@@ -770,8 +939,10 @@ bool WritesInto(pid_t pid, const std::string& folder) {
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(fds, ec)) {
         const std::string fd = entry.path().filename().string();
-        const std::string flags =
-            ReadFile("/proc/" + std::to_string(pid) + "/fdinfo/" + fd).substr(0, 200);
+        // A descriptor closed meanwhile has no information left.
+        std::ifstream info("/proc/" + std::to_string(pid) + "/fdinfo/" + fd);
+        std::string flags(200, '\0');
+        flags.resize(static_cast<std::size_t>(info.read(flags.data(), 200).gcount()));
         const auto at = flags.find("flags:");
         const bool writing = at != std::string::npos &&
                              (std::stoul(flags.substr(at + 6), nullptr, 8) & O_ACCMODE) != O_RDONLY;
@@ -781,8 +952,9 @@ bool WritesInto(pid_t pid, const std::string& folder) {
     return false;
 }
 
-// Pages in work are written beside their targets under names that begin with "." and end in
-// ".tmp" when they replace a file; the first such name in a folder, or "".
+// A page in work that has a name: one beside its target whose name begins with "." and ends in
+// ".tmp"; the first such name in a folder, or "". Where the file system allows, a page in work has
+// no name at all, so that nothing is left behind when the process is killed.
 std::string PageInWork(const std::string& folder) {
     for (const auto& entry : fs::directory_iterator(folder)) {
         const std::string name = entry.path().filename().string();
@@ -828,7 +1000,7 @@ TEST_F(KavroCliTest, CtrlCLeavesTheOldTarget) {
         const ChildResult r = child.Finish();
         EXPECT_EQ(r.Status, 130) << r.Err;
         EXPECT_EQ(r.Out, "");
-        EXPECT_EQ(r.Err, Say(Msg::ConversionCancelled) + "\n");
+        EXPECT_EQ(r.Err, Line(Say(Msg::ConversionCancelled)));
         EXPECT_EQ(FolderContents(work), old);
     }
 }
@@ -840,9 +1012,9 @@ TEST_F(KavroCliTest, CtrlCStopsInTheMiddleOfALongLine) {
     fs::resize_file(Work("long.txt"), std::uintmax_t{1} << 30); // sparse: no disk space
     dir.Write("work/long.html", "old");
     ChildProcess child(program + "/kavro-cli", {"long.txt"}, work, Environment());
-    for (int i = 0; i < 6000 && PageInWork(work).empty(); ++i)
+    for (int i = 0; i < 6000 && !WritesInto(child.Pid(), work); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_NE(PageInWork(work), "");
+    ASSERT_TRUE(WritesInto(child.Pid(), work));
     ASSERT_EQ(kill(child.Pid(), SIGINT), 0);
     const ChildResult r = child.Finish();
     EXPECT_EQ(r.Status, 130) << r.Err;
@@ -850,7 +1022,7 @@ TEST_F(KavroCliTest, CtrlCStopsInTheMiddleOfALongLine) {
     EXPECT_EQ(PageInWork(work), "");
 }
 
-// A batch killed outright leaves pages in work behind, but never a partial page under its final
+// A batch killed outright leaves no page in work behind, and never a partial page under its final
 // name: every page there is whole, the old one or the new one.
 TEST_F(KavroCliTest, KilledBatchLeavesNoPartialPage) {
     std::string text;
@@ -867,15 +1039,17 @@ TEST_F(KavroCliTest, KilledBatchLeavesNoPartialPage) {
 
     ChildProcess child(program + "/kavro-cli", {"-MOREFILES", "-JOBS:4", "-DIR:out", "src/*.cpp"},
                        work, Environment());
-    for (int i = 0; i < 6000 && PageInWork(Work("out")).empty(); ++i)
+    for (int i = 0; i < 6000 && !WritesInto(child.Pid(), Work("out")); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_NE(PageInWork(Work("out")), "");
+    ASSERT_TRUE(WritesInto(child.Pid(), Work("out")));
     ASSERT_EQ(kill(child.Pid(), SIGKILL), 0);
     child.Finish();
     for (int i = 0; i < 40; ++i) {
         const std::string name = "out/f" + std::to_string(i) + ".html";
         EXPECT_EQ(ReadFile(Work(name)), page) << name;
     }
+    EXPECT_EQ(PageInWork(Work("out")), "");
+    EXPECT_EQ(std::distance(fs::directory_iterator(Work("out")), fs::directory_iterator()), 40);
 }
 
 // An existing source file is never replaced by a page: two sources given as source and target,
@@ -886,7 +1060,7 @@ TEST_F(KavroCliTest, ExistingSourceFilesAreNeverTargets) {
     const ChildResult single = Run({"a.cpp", "b.cpp"});
     EXPECT_EQ(single.Status, 1);
     EXPECT_NE(single.Err.find("b.cpp"), std::string::npos) << single.Err;
-    EXPECT_TRUE(single.Err.ends_with(" (a.cpp)\n" + Say(Msg::ConversionErrors) + "\n"))
+    EXPECT_TRUE(single.Err.ends_with(" (a.cpp)\n" + Line(Say(Msg::ConversionErrors))))
         << single.Err;
     EXPECT_EQ(ReadFile(Work("b.cpp")), "int b;\r\n");
 
@@ -920,15 +1094,24 @@ TEST_F(KavroCliTest, TerminalConventions) {
         {{"--method=tags"}, {"-METHOD:tags"}},
         {{"--encoding=utf8"}, {"-ENCODING:utf8"}},
         {{"--readonly", "--jobs=2"}, {"-READONLY", "-JOBS:2"}},
+        // The value may be the next argument.
+        {{"--style", "Dark"}, {"-STYLE:Dark"}},
+        {{"--language", "english.lng"}, {"-LANGUAGE:english.lng"}},
+        {{"--syntax", "text"}, {"-SYNTAX:text"}},
+        {{"--format", "xhtml", "--method", "style"}, {"-FORMAT:xhtml", "-METHOD:style"}},
+        {{"--encoding", "utf8", "--jobs", "2"}, {"-ENCODING:utf8", "-JOBS:2"}},
     };
     for (const auto& f : forms)
         EXPECT_EQ(PageOf(f.Long, "p.pas", Pascal), PageOf(f.Short, "p.pas", Pascal)) << f.Long[0];
     Source("b1/q.pas", Pascal);
     fs::create_directories(Work("o1"));
     fs::create_directories(Work("o2"));
+    fs::create_directories(Work("o3"));
     EXPECT_EQ(Run({"--morefiles", "--dir=o1", "b1/q.pas"}).Status, 0);
     EXPECT_EQ(Run({"-MOREFILES", "-DIR:o2", "b1/q.pas"}).Status, 0);
+    EXPECT_EQ(Run({"--dir", "o3", "--morefiles", "b1/q.pas"}).Status, 0);
     EXPECT_EQ(ReadFile(Work("o1/q.html")), ReadFile(Work("o2/q.html")));
+    EXPECT_EQ(ReadFile(Work("o3/q.html")), ReadFile(Work("o2/q.html")));
     EXPECT_EQ(Run({"--dir=missing", "--morefiles", "b1/q.pas"}).Status, 2);
     // After "--" a long form is a file name.
     EXPECT_EQ(Run({"b1/q.pas", "--", "--style=Dark"}).Status, 0);
@@ -945,12 +1128,12 @@ TEST_F(KavroCliTest, TerminalConventions) {
     const ChildResult unknown = Run({"page.htm", "-"});
     EXPECT_EQ(unknown.Status, 3);
     EXPECT_EQ(unknown.Out, "");
-    EXPECT_EQ(unknown.Err, Say(Msg::LanguageNotRecognised) + "\n");
+    EXPECT_EQ(unknown.Err, Line(Say(Msg::CliNotRecognised, 's', "page.htm")));
     const ChildResult missing = Run({"missing.pas", "-"});
     EXPECT_EQ(missing.Status, 1);
     EXPECT_EQ(missing.Out, "");
-    EXPECT_TRUE(missing.Err.ends_with(" (missing.pas)\n" + Say(Msg::ConversionErrors) + "\n"))
-        << missing.Err;
+    EXPECT_EQ(missing.Err, "kavro-cli: Unable to open missing.pas: No such file or directory\n" +
+                               Line(Say(Msg::ConversionErrors)));
     EXPECT_EQ(Run({"b1", "-"}).Status, 1); // a folder
 
     const ChildResult help = Run({"--help"});

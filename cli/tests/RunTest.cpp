@@ -33,7 +33,7 @@ TEST(Run, ACancelBeforeTheWorkTouchesNoFile) {
         std::ostringstream out, err;
         EXPECT_EQ(cli::run(args, out, err, env), cli::ExitCancelled);
         EXPECT_EQ(out.str(), "");
-        EXPECT_EQ(err.str(), "Konverze přerušena.\n");
+        EXPECT_EQ(err.str(), "kavro-cli: Konverze přerušena.\n");
         EXPECT_EQ(ReadFile(dir / "work/a.html"), "an old page");
         EXPECT_FALSE(fs::exists(dir / "work/b.html"));
     }
@@ -41,7 +41,7 @@ TEST(Run, ACancelBeforeTheWorkTouchesNoFile) {
     cancelled = false;
     std::ostringstream out, err;
     EXPECT_EQ(cli::run({"-MOREFILES", "*.pas"}, out, err, env), cli::ExitConverted);
-    EXPECT_EQ(out.str(), "Zkonvertováno 2 souborů.\n");
-    EXPECT_EQ(err.str(), "");
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(err.str(), "kavro-cli: Zkonvertovány 2 soubory.\n");
     EXPECT_NE(ReadFile(dir / "work/a.html"), "an old page");
 }

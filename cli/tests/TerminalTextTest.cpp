@@ -64,8 +64,18 @@ TEST(EscapeControls, NoControlCharacterReachesTheTerminal) {
          "2J",
          "csi\\xc2\\x9b2J"}, // U+009B, the C1 escape
         {"\xc5\xbelu\xc5\xa5ou\xc4\x8dk\xc3\xbd",
-         "\xc5\xbelu\xc5\xa5ou\xc4\x8dk\xc3\xbd"},  // letters
-        {"\xc2\xa0nbsp \xc2", "\xc2\xa0nbsp \xc2"}, // U+00A0 and a lone lead byte stay
+         "\xc5\xbelu\xc5\xa5ou\xc4\x8dk\xc3\xbd"}, // letters
+        {"\xc2\xa0nbsp", "\xc2\xa0nbsp"},          // U+00A0 stays
+        // Bytes that are no part of a UTF-8 character, each on its own.
+        {"caf\xe9.pas", "caf\\xe9.pas"},              // Latin-1
+        {"cut \xc2", "cut \\xc2"},                    // a lead byte at the end
+        {"\x80\xbf", "\\x80\\xbf"},                   // continuation bytes alone
+        {"over\xc0\xaf", "over\\xc0\\xaf"},           // an overlong "/"
+        {"\xe0\x80\xaf", "\\xe0\\x80\\xaf"},          // overlong in three bytes
+        {"sur\xed\xa0\x80", "sur\\xed\\xa0\\x80"},    // a surrogate
+        {"\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"}, // above U+10FFFF
+        {"\xe2\x82x", "\\xe2\\x82x"},                 // a sequence cut short
+        {"\xf0\x9f\x98\x80 \xe2\x82\xac", "\xf0\x9f\x98\x80 \xe2\x82\xac"}, // four and three bytes
     };
     for (const auto& c : cases)
         EXPECT_EQ(EscapeControls(c.text), c.shown) << c.shown;

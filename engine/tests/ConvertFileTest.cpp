@@ -1,6 +1,7 @@
 // ConvertFile and ConvertDescriptors: the page layout, the title, the flags, the files left
 // behind, and input/output errors. Each test works in its own program folder.
 #include "engine/Engine.h"
+#include "engine/SourceReader.h"
 
 #include "markup/Errors.h"
 #include "markup/tests/XhtmlCheck.h"
@@ -18,6 +19,7 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace kavro {
 namespace {
@@ -229,19 +231,57 @@ TEST_F(ConvertFileTest, CancelledBeforehandTouchesNothing) {
     EXPECT_NO_THROW(ConvertFile(ctx, source, dir / "new.html", slAutodetect));
 }
 
-TEST_F(ConvertFileTest, CancelledDuringTheScanDeletesTheNewPage) {
+// ReadProgress hears of every block read, with the bytes read so far; a cancel set then stops
+// the page in work and deletes it.
+TEST_F(ConvertFileTest, ReadProgressCountsTheBlocksAndMayCancel) {
     std::string text;
-    for (int i = 0; i < 200; ++i)
-        text += "line\n";
+    for (int i = 0; i < 60000; ++i)
+        text += "line " + std::to_string(i) + "\r\n";
     const fs::path source = Source("a.txt", text);
-    int calls = 0;
-    ctx.UserInterfaceHook = [&] {
-        if (++calls == 2) cancelled = true;
-    };
+    std::vector<std::uint64_t> reported;
+    ctx.ReadProgress = [&](std::uint64_t bytes) { reported.push_back(bytes); };
     ConvertFile(ctx, source, dir / "a.html", slAutodetect);
-    EXPECT_EQ(calls, 2);
-    EXPECT_FALSE(fs::exists(dir / "a.html"));
+    ASSERT_GE(reported.size(), 3U); // several blocks, then the read that finds the end
+    for (std::size_t i = 1; i < reported.size(); ++i)
+        EXPECT_LE(reported[i] - reported[i - 1], SourceReader::DefaultChunkSize);
+    EXPECT_EQ(reported.back(), text.size());
+    EXPECT_TRUE(fs::exists(dir / "a.html"));
+
+    for (const std::size_t cancelAt : {1, 2}) {
+        reported.clear();
+        ctx.ReadProgress = [&](std::uint64_t bytes) {
+            reported.push_back(bytes);
+            if (reported.size() == cancelAt) cancelled = true;
+        };
+        cancelled = false;
+        ConvertFile(ctx, source, dir / "b.html", slAutodetect);
+        EXPECT_EQ(reported.size(), cancelAt);
+        EXPECT_FALSE(fs::exists(dir / "b.html"));
+    }
     EXPECT_EQ(ReadAll(source), text);
+}
+
+// Where only regular files are taken, a pipe without a writer, a device or a link to one is
+// refused at once, before anything is read or created; a link to a regular file is taken.
+TEST_F(ConvertFileTest, RegularSourcesOnlyRefusesPipesAndDevices) {
+    ctx.RegularSourcesOnly = true;
+    const fs::path fifo = dir / "fifo.pas";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    fs::create_symlink("/dev/zero", dir / "zero.pas");
+    for (const fs::path& source : {fifo, fs::path("/dev/null"), dir / "zero.pas"}) {
+        SCOPED_TRACE(source.string());
+        try {
+            ConvertFile(ctx, source, dir / "out.html", slPascal);
+            ADD_FAILURE() << "not refused";
+        } catch (const EInOutError& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "Unable to open " + source.string() + ": not a regular file");
+        }
+        EXPECT_FALSE(fs::exists(dir / "out.html"));
+    }
+    fs::create_symlink(Source("a.pas", "begin end."), dir / "link.pas");
+    ConvertFile(ctx, dir / "link.pas", dir / "out.html", slAutodetect);
+    EXPECT_TRUE(fs::exists(dir / "out.html"));
 }
 
 TEST_F(ConvertFileTest, UnrecognisedLanguageCreatesNoTarget) {
@@ -409,15 +449,15 @@ TEST_F(ConvertFileTest, CancelOrFailureLeavesTheOldTarget) {
 
     struct {
         const char* target;
-        bool failWrite; // else: cancelled after the first lines
+        bool failWrite; // else: cancelled at the first read
     } const cases[] = {{"plain.html", false},    {"soft.html", false},   {"two.html", false},
                        {"dangling.html", false}, {"plain.html", true},   {"soft.html", true},
                        {"two.html", true},       {"dangling.html", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.target) + (c.failWrite ? " write error" : " cancel"));
         cancelled = false;
-        ctx.UserInterfaceHook = [&, calls = 0]() mutable {
-            if (!c.failWrite && ++calls == 2) cancelled = true;
+        ctx.ReadProgress = [&](std::uint64_t) {
+            if (!c.failWrite) cancelled = true;
         };
         if (c.failWrite) {
             // No file may grow beyond 4 KiB: the page's first block fails to be written.
@@ -483,7 +523,7 @@ TEST_F(ConvertFileTest, SpecialTargetIsWrittenDirectly) {
     EXPECT_EQ(received, ReadAll(dir / "file.html"));
     EXPECT_TRUE(fs::is_fifo(fifo));
 
-    ctx.UserInterfaceHook = [&] { cancelled = true; };
+    ctx.ReadProgress = [&](std::uint64_t) { cancelled = true; };
     ConvertFile(ctx, source, "/dev/null", slAutodetect);
     EXPECT_TRUE(fs::is_character_file("/dev/null"));
 }
@@ -509,7 +549,7 @@ TEST_F(ConvertFileTest, CancelStopsWithinOneLine) {
     });
     // The code page is given: no first bytes are held back to decide it.
     ctx.SourceEncoding = seWindows1250;
-    ctx.UserInterfaceHook = [&] { cancelled = true; }; // once the first block is in
+    ctx.ReadProgress = [&](std::uint64_t) { cancelled = true; }; // once the first block is in
     ConvertFile(ctx, source, dir / "line.html", slAutodetect);
     feeder.join();
     std::signal(SIGPIPE, oldHandler);

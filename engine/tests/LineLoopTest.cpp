@@ -1,5 +1,4 @@
-// Line reading and the line loop: line ends, CRs, Ctrl+Z, the cancel flag and the user-interface
-// hook.
+// Line reading and the line loop: line ends, CRs, Ctrl+Z and the cancel flag.
 #include "ScanSupport.h"
 
 #include <gtest/gtest.h>
@@ -91,28 +90,6 @@ TEST(LineLoop, CrDroppedBeforeTheNeighbourTests) {
               CrLf("a [C]// b[/C]\n\"[S]x\\\" y\n[/S]"));
 }
 
-TEST(LineLoop, HookRunsBeforeEveryFiftiethLine) {
-    std::string source;
-    for (int i = 0; i < 120; ++i)
-        source += "x\n";
-    ScanEnvironment env = DumpEnvironment();
-    std::vector<std::size_t> linesSeen;
-    std::string page;
-    env.UserInterfaceHook = [&] { linesSeen.push_back(page.size() / 3); };
-    // The writer hands every byte on at once, so the page shows how far the scan has come.
-    std::size_t pos = 0;
-    SourceReader in([&](char* into, std::size_t size) {
-        const std::size_t n = std::min(size, source.size() - pos);
-        std::memcpy(into, source.data() + pos, n);
-        pos += n;
-        return n;
-    });
-    TargetWriter out([&](const char* data, std::size_t size) { page.append(data, size); }, 1);
-    ConvertText(in, out, env);
-    EXPECT_EQ(linesSeen, (std::vector<std::size_t>{0, 50, 100}));
-    EXPECT_EQ(page.size(), 120U * 3);
-}
-
 TEST(LineLoop, CancelStopsBeforeTheNextLine) {
     std::string source;
     for (int i = 0; i < 60; ++i)
@@ -122,15 +99,25 @@ TEST(LineLoop, CancelStopsBeforeTheNextLine) {
     env.ConversionCancelled = &cancelled;
     EXPECT_EQ(Scan(slText, source, Feeds[0], env), "");
 
-    // Set from within the hook: the line read right after it is still converted.
-    for (int cancelAtCall : {1, 2}) {
+    // Set during a read, one byte a read: a read inside a line (its LF) lets that line be written
+    // and ends the loop before the next; a read at a line's start ends it before that line.
+    for (std::size_t cancelAtRead : {1, 2, 3, 4, 61}) {
         cancelled = false;
-        int calls = 0;
-        env.UserInterfaceHook = [&] {
-            if (++calls == cancelAtCall) cancelled = true;
-        };
-        const std::string page = Scan(slText, source, Feeds[1], env);
-        EXPECT_EQ(page.size(), (cancelAtCall == 1 ? 1U : 51U) * 3) << cancelAtCall;
+        std::size_t pos = 0, reads = 0;
+        SourceReader in(
+            [&](char* into, std::size_t size) {
+                if (++reads == cancelAtRead) cancelled = true;
+                const std::size_t n = std::min({size, std::size_t{1}, source.size() - pos});
+                std::memcpy(into, source.data() + pos, n);
+                pos += n;
+                return n;
+            },
+            64);
+        std::string page;
+        TargetWriter out([&](const char* data, std::size_t size) { page.append(data, size); }, 1);
+        ConvertText(in, out, env);
+        out.Flush();
+        EXPECT_EQ(page.size(), cancelAtRead / 2 * 3) << cancelAtRead;
     }
 }
 

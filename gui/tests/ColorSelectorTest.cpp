@@ -154,3 +154,39 @@ TEST_F(ColorSelector, EveryPaletteEntryIsReachableByItsNameFromTheSelector) {
     EXPECT_FALSE(selector.Palette()->isVisible());
     EXPECT_EQ(node->childCount(), 0);
 }
+
+// The settings dialog's palettes speak the interface's language, after a switch too; a translation
+// that lacks names keeps the Czech ones.
+TEST(ColorSelectorTexts, ThePaletteFollowsTheInterfaceLanguage) {
+    using namespace kavro::gui::testing;
+    TestWindows t;
+    t.folder.Write("jazyky/short.lng", "LANGUAGE=Short\r\n650=Noir;Bordeaux\r\n");
+    t.Start();
+    auto* selector = t.Nastaveni().findChild<TColorSelector*>("colorBackColor");
+    ASSERT_NE(selector, nullptr);
+    const auto shown = [&](const char* entry) {
+        return selector->Palette()->findChild<QToolButton*>(entry)->toolTip();
+    };
+    const auto other = [&] {
+        return selector->Palette()->findChild<QPushButton*>("buttonOther")->text();
+    };
+    EXPECT_EQ(shown("clNavy"), U("Námořnická modř"));
+    EXPECT_EQ(shown("clMedGray"), U("Středně šedá"));
+    EXPECT_EQ(other(), U("&Jiná..."));
+    const struct {
+        const char* file;
+        QString navy, black, other;
+    } cases[] = {
+        {"short.lng", U("Námořnická modř"), "Noir", U("&Jiná...")},
+        {"english.lng", "Navy", "Black", "&Other..."},
+        {"czech.lng", U("Námořnická modř"), U("Černá"), U("&Jiná...")},
+    };
+    for (const auto& c : cases) {
+        t.program.Translator->SetLanguageFile(t.Dir() + "jazyky/" + c.file);
+        t.program.Translate();
+        EXPECT_EQ(shown("clNavy"), c.navy) << c.file;
+        EXPECT_EQ(shown("clBlack"), c.black) << c.file;
+        EXPECT_EQ(selector->Palette()->findChild<QToolButton*>("clNavy")->accessibleName(), c.navy);
+        EXPECT_EQ(other(), c.other) << c.file;
+    }
+}

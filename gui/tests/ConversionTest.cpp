@@ -7,6 +7,7 @@
 #include "ui_MainForm.h"
 
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,9 +18,14 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <chrono>
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace kavro;
 using namespace kavro::gui;
@@ -36,14 +42,15 @@ const QString NotRecognised =
     U("Nepovedlo se automaticky rozpoznat programovací jazyk. Nastavte ho ručně.");
 const QString Cancelled = U("Konverze přerušena.");
 QString Count(int n) {
-    return U("Zkonvertováno %1 souborů.").arg(n);
+    if (n == 1) return U("Zkonvertován 1 soubor.");
+    return (n >= 2 && n <= 4 ? U("Zkonvertovány %1 soubory.") : U("Zkonvertováno %1 souborů."))
+        .arg(n);
 }
 
-std::string Repeated(const std::string& line, int times) {
-    std::string text;
-    for (int i = 0; i < times; ++i)
-        text += line;
-    return text;
+// A file of `size` bytes without a line break: a sparse file of zeros, which costs no disk.
+void OneLineFile(const std::string& path, std::uintmax_t size) {
+    kavro::testing::WriteFile(path, "");
+    fs::resize_file(path, size);
 }
 
 // A started program whose current folder is its src/ folder.
@@ -64,6 +71,7 @@ protected:
     void Convert() {
         t.dialogs.Calls.clear();
         ui().bottonKonvertovat->click();
+        ASSERT_TRUE(t.WaitForConversion());
     }
 
     TestWindows t;
@@ -85,8 +93,9 @@ TEST_F(Conversion, SingleFileGetsItsTargetNameAndTheSuccessMessage) {
     EXPECT_EQ(t.dialogs.Messages(), QStringList{Converted});
     EXPECT_TRUE(fs::exists(Src("a.html")));
     EXPECT_FALSE(t.Prubeh().isVisible());
-    // The bar is not stepped by a single file.
-    EXPECT_EQ(t.Prubeh().Form().progressPrubeh->value(), 0);
+    // The single file's bar shows the share of it read: all of it.
+    EXPECT_EQ(t.Prubeh().Form().progressPrubeh->maximum(), 100);
+    EXPECT_EQ(t.Prubeh().Form().progressPrubeh->value(), 100);
     // A target already named stays.
     ui().editHTMLsoubor->setText("page.xhtml");
     Convert();
@@ -132,7 +141,8 @@ TEST_F(Conversion, BatchExpandsPatternsAndLinesIntoTheTargetFolder) {
     Batch({QString::fromStdString(Src("*.pas")), "", QString::fromStdString(Src("missing.pas")),
            "rel.js"},
           QString::fromStdString(t.folder / "out"));
-    // What the progress dialog shows while each job runs.
+    // What the progress dialog shows while the jobs run: names of the jobs, in their order.
+    const QStringList jobs{".hidden.pas", "a.pas", "b.pas", "rel.js"};
     QStringList shown;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
@@ -142,7 +152,11 @@ TEST_F(Conversion, BatchExpandsPatternsAndLinesIntoTheTargetFolder) {
     watch.start(0);
     Convert();
     watch.stop();
-    EXPECT_EQ(shown, (QStringList{".hidden.pas", "a.pas", "b.pas", "rel.js"}));
+    ASSERT_FALSE(shown.isEmpty());
+    for (qsizetype i = 1; i < shown.size(); ++i)
+        EXPECT_LT(jobs.indexOf(shown[i - 1]), jobs.indexOf(shown[i]))
+            << shown.join(' ').toStdString();
+    EXPECT_EQ(t.Prubeh().Form().labelZdrojN->text(), "rel.js");
     EXPECT_EQ(t.dialogs.Messages(), QStringList{Count(4)});
     EXPECT_EQ(kavro::testing::ListFolder(t.folder / "out"),
               ".hidden.html\na.html\nb.html\nrel.html\n");
@@ -164,6 +178,63 @@ TEST_F(Conversion, BatchLeavesUnrecognisedFilesOutOfTheCountWithoutAMessage) {
     Convert();
     EXPECT_EQ(t.dialogs.Messages(), QStringList{Count(1)});
     EXPECT_FALSE(fs::exists(Src("notes.html")));
+}
+
+// Jobs of one batch that would write one page: the first keeps it; a later one of another source
+// is an error in its turn, naming both files; the same source again is left out quietly.
+TEST_F(Conversion, JobsOfOneBatchNeverWriteOnePageTwice) {
+    for (const char* name : {"x.js", "x.vbs", "y.js", "example.pas", "example.js", "b.pas"})
+        t.folder.Write(std::string("src/") + name, "x\r\n");
+    fs::create_directory(t.folder / "out");
+    fs::create_directory(t.folder / "links");
+    fs::create_symlink("a.html", t.folder / "links/b.html");
+    const QString src = QString::fromStdString(t.folder / "src/");
+    const QString out = QString::fromStdString(t.folder / "out");
+    const auto refused = [&](const QString& later, const QString& earlier) {
+        return "Stejnou stránku zapisuje soubor " + earlier +
+               "; tento soubor nebyl zkonvertován. (" + later + ")";
+    };
+    const struct {
+        const char* what;
+        QStringList lines;
+        QString folder;
+        QStringList messages;
+        std::vector<std::pair<std::string, std::string>> pages; // page, the source in its title
+    } cases[] = {
+        {"*.js and *.vbs into one folder",
+         {src + "*.js", src + "*.vbs"},
+         out,
+         {refused(src + "x.vbs", src + "x.js"), Errors},
+         {{"out/x.html", "x.js"}, {"out/y.html", "y.js"}}},
+        {"example.* beside the sources",
+         {"example.*"},
+         {},
+         {refused(src + "example.pas", src + "example.js"), Errors},
+         {{"src/example.html", "example.js"}}},
+        {"one source under two spellings",
+         {"b.pas", src + "b.*", "./b.pas"},
+         {},
+         {Count(1)},
+         {{"src/b.html", "b.pas"}}},
+        {"a link to another job's page",
+         {"a.pas", "b.pas"},
+         QString::fromStdString(t.folder / "links"),
+         {refused("b.pas", "a.pas"), Errors},
+         {{"links/a.html", "a.pas"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& [page, title] : c.pages)
+            fs::remove(t.folder / page);
+        Batch(c.lines, c.folder);
+        Convert();
+        EXPECT_EQ(t.dialogs.Messages(), c.messages);
+        for (const auto& [page, title] : c.pages)
+            EXPECT_NE(ReadFile(t.folder / page).find("<title>" + title + "</title>"),
+                      std::string::npos)
+                << page;
+    }
+    EXPECT_TRUE(fs::is_symlink(t.folder / "links/b.html"));
 }
 
 TEST_F(Conversion, BatchErrorsAreShownPerFileAndReplaceTheCount) {
@@ -189,29 +260,28 @@ TEST_F(Conversion, ABatchWithoutJobsShowsACountOfNothing) {
 }
 
 TEST_F(Conversion, CancelDuringTheSecondOfFiveFiles) {
-    const std::string big = Repeated("begin writeln('line'); end;\r\n", 500);
     QStringList lines;
     for (const char* name : {"f1", "f2", "f3", "f4", "f5"}) {
-        t.folder.Write(std::string("src/") + name + ".pas", big);
+        t.folder.Write(std::string("src/") + name + ".pas", "begin end.\r\n");
         lines.append(QString::fromLatin1(name) + ".pas");
     }
+    // The second one is long enough to be cancelled in work: one line of 1 GiB, read at once.
+    OneLineFile(Src("f2.pas"), std::uintmax_t{1} << 30);
     t.folder.Write("src/f4.html", "old page");
     Batch(lines);
-    t.program.EventsInterval = std::chrono::milliseconds(0); // every 50 lines, however fast
-    // The second time the events are processed while f2 is shown, the driver is inside f2.
-    int seenSecond = 0;
+    bool pressed = false;
     QTimer press;
     QObject::connect(&press, &QTimer::timeout, [&] {
-        if (t.Prubeh().isVisible() && t.Prubeh().Form().labelZdrojN->text() == "f2.pas" &&
-            ++seenSecond == 2) {
-            EXPECT_FALSE(fs::exists(Src("f2.html"))); // the page in work has no name yet
-            t.Prubeh().Form().buttonZrusit->click();
-        }
+        if (pressed || t.Prubeh().Form().labelZdrojN->text() != "f2.pas") return;
+        pressed = true;
+        EXPECT_TRUE(fs::exists(Src("f1.html")));
+        EXPECT_FALSE(fs::exists(Src("f2.html"))); // the page in work has no name yet
+        t.Prubeh().Form().buttonZrusit->click();
     });
     press.start(0);
     Convert();
     press.stop();
-    EXPECT_GE(seenSecond, 2);
+    EXPECT_TRUE(pressed);
     EXPECT_EQ(t.dialogs.Messages(), QStringList{Cancelled});
     EXPECT_TRUE(fs::exists(Src("f1.html")));
     EXPECT_FALSE(fs::exists(Src("f2.html")));
@@ -219,33 +289,211 @@ TEST_F(Conversion, CancelDuringTheSecondOfFiveFiles) {
     EXPECT_TRUE(ReadFile(Src("f4.html")) == "old page");
     EXPECT_FALSE(fs::exists(Src("f5.html")));
     EXPECT_FALSE(t.program.ConversionCancelled);
+    EXPECT_EQ(kavro::testing::ListFolder(t.folder / "src"),
+              "a.pas\nf1.html\nf1.pas\nf2.pas\nf3.pas\nf4.html\nf4.pas\nf5.pas\n");
 }
 
-TEST_F(Conversion, ARunningConversionIsNotDisturbedByAnotherOrByClosing) {
-    const std::string big = Repeated("begin end;\r\n", 500);
-    t.folder.Write("src/f1.pas", big);
-    t.folder.Write("src/f2.pas", big);
-    Batch({"f1.pas", "f2.pas"});
-    bool tried = false;
-    QTimer meddle;
-    QObject::connect(&meddle, &QTimer::timeout, [&] {
-        if (!t.Main().Converting() || tried) return;
-        tried = true;
-        EXPECT_FALSE(ui().bottonKonvertovat->isEnabled());
-        EXPECT_FALSE(ui().bottonNastaveni->isEnabled());
-        t.Main().SpustitKonverzi(); // returns at once
-        t.Main().close();           // waits for the end
-        EXPECT_TRUE(t.Main().isVisible());
-        EXPECT_NE(t.program.Translator, nullptr);
+// A source without line breaks: Cancel answers within a read block, and the bar shows the share
+// read until then. The old page stays.
+TEST_F(Conversion, CancelAnswersOnAOneLineFile) {
+    OneLineFile(Src("long.txt"), std::uintmax_t{1} << 30);
+    t.folder.Write("src/long.html", "old page");
+    ui().editPASsoubor->setText("long.txt");
+    int shownAtCancel = -1;
+    QTimer press;
+    QObject::connect(&press, &QTimer::timeout, [&] {
+        const int value = t.Prubeh().Form().progressPrubeh->value();
+        if (shownAtCancel >= 0 || !t.Main().Converting() || value <= 0) return;
+        shownAtCancel = value;
+        t.Prubeh().Form().buttonZrusit->click();
     });
-    meddle.start(0);
+    press.start(0);
     Convert();
-    meddle.stop();
-    EXPECT_TRUE(tried);
-    EXPECT_EQ(t.dialogs.Messages(), QStringList{Count(2)});
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(t.Main().isVisible());
-    EXPECT_EQ(t.program.Translator, nullptr);
+    press.stop();
+    EXPECT_GT(shownAtCancel, 0);
+    EXPECT_LT(shownAtCancel, 100);
+    EXPECT_EQ(t.dialogs.Messages(), QStringList{Cancelled});
+    EXPECT_EQ(kavro::testing::ListFolder(t.folder / "src"), "a.pas\nlong.html\nlong.txt\n");
+    EXPECT_TRUE(ReadFile(Src("long.html")) == "old page");
+}
+
+// A pipe (with a writer or without) or a device as the source would hold the conversion until it
+// ends: it is refused at once, with the reason.
+TEST_F(Conversion, ASourceThatIsNoRegularFileIsRefused) {
+    ASSERT_EQ(::mkfifo(Src("fifo.pas").c_str(), 0644), 0);
+    const auto refused = [&](const QString& source) {
+        SCOPED_TRACE(source.toStdString());
+        ui().editPASsoubor->setText(source);
+        ui().editHTMLsoubor->setText("out.html");
+        Convert();
+        EXPECT_EQ(t.dialogs.Messages(),
+                  (QStringList{"Unable to open " + source + ": not a regular file (" + source + ")",
+                               Errors}));
+        EXPECT_FALSE(fs::exists(Src("out.html")));
+    };
+    refused("fifo.pas"); // no writer: opening it would wait for one
+    const int writer = ::open(Src("fifo.pas").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    refused("fifo.pas"); // a writer that writes nothing
+    ::close(writer);
+    refused("/dev/zero"); // no end
+}
+
+// The window's own event loop runs all through a long file: a timer's ticks are counted while a
+// source of 400 MiB without line breaks is converted.
+TEST_F(Conversion, TheWindowStaysLiveDuringALongLine) {
+    OneLineFile(Src("long.txt"), std::uintmax_t{400} << 20);
+    ui().editPASsoubor->setText("long.txt");
+    ui().editHTMLsoubor->setText("/dev/null"); // no page of 400 MiB on the disk
+    int ticks = 0, shares = 0, lastShare = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        if (!t.Main().Converting()) return;
+        ++ticks;
+        const int value = t.Prubeh().Form().progressPrubeh->value();
+        if (value != lastShare) ++shares;
+        lastShare = value;
+    });
+    tick.start(1);
+    const auto start = std::chrono::steady_clock::now();
+    Convert();
+    const auto took = std::chrono::steady_clock::now() - start;
+    tick.stop();
+    EXPECT_EQ(t.dialogs.Messages(), QStringList{Converted});
+    // At least one tick for every 20 ms the conversion took, and the bar moved more than once.
+    EXPECT_GE(
+        ticks,
+        std::max<long>(2, std::chrono::duration_cast<std::chrono::milliseconds>(took).count() / 20))
+        << "conversion took " << std::chrono::duration<double>(took).count() << " s";
+    EXPECT_GE(shares, 2);
+}
+
+// While a command runs, what would change it is disabled; About and Exit are not.
+TEST_F(Conversion, WhileAConversionRunsOnlyWhatCannotChangeItStaysEnabled) {
+    OneLineFile(Src("long.txt"), std::uintmax_t{1} << 30);
+    const std::initializer_list<QWidget*> commands{
+        ui().bottonKonvertovat,   ui().bottonNastaveni,    ui().buttonUpravStyl,
+        ui().buttonDialogOtevrit, ui().buttonDialogUlozit, ui().buttonDialogHOtevrit,
+        ui().comboStyl,           ui().comboProgJazyk};
+    for (QWidget* tab : {static_cast<QWidget*>(ui().tabJednoducha), ui().tabHromadna}) {
+        SCOPED_TRACE(tab->objectName().toStdString());
+        ui().PageControl->setCurrentWidget(tab);
+        ui().editPASsoubor->setText("long.txt");
+        ui().memoSoubory->setPlainText("long.txt");
+        const int other = 1 - ui().PageControl->currentIndex();
+        bool seen = false;
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            if (seen || !t.Main().Converting()) return;
+            seen = true;
+            for (QWidget* control : commands)
+                EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
+            EXPECT_FALSE(ui().PageControl->isTabEnabled(other));
+            EXPECT_TRUE(ui().PageControl->isTabEnabled(1 - other));
+            EXPECT_TRUE(ui().bottonInformace->isEnabled());
+            EXPECT_TRUE(ui().bottonKonec->isEnabled());
+            t.Main().SpustitKonverzi(); // a second command is not started
+            t.Prubeh().Form().buttonZrusit->click();
+        });
+        look.start(0);
+        Convert();
+        look.stop();
+        EXPECT_TRUE(seen);
+        EXPECT_EQ(t.dialogs.Messages(), QStringList{Cancelled});
+        for (QWidget* control : commands)
+            EXPECT_TRUE(control->isEnabled()) << control->objectName().toStdString();
+        EXPECT_TRUE(ui().PageControl->isTabEnabled(other));
+    }
+}
+
+// Exit while a batch runs asks whether to cancel it: Yes cancels it and closes the window after
+// the final message; No lets it go on to its end, and the window stays.
+TEST(ConversionExit, ExitDuringABatchAsksWhetherToCancel) {
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "Yes" : "No");
+        TestWindows w;
+        w.folder.Write("src/a.pas", "begin end.\r\n");
+        OneLineFile(w.folder / "src/long.txt", (yes ? std::uintmax_t{1024} : std::uintmax_t{64})
+                                                   << 20);
+        CurrentDir inSrc(w.folder / "src");
+        w.Start();
+        w.MainUi().PageControl->setCurrentWidget(w.MainUi().tabHromadna);
+        w.MainUi().memoSoubory->setPlainText("long.txt\na.pas");
+        w.dialogs.AnswerYesNo(yes);
+        bool asked = false;
+        QTimer quit;
+        QObject::connect(&quit, &QTimer::timeout, [&] {
+            if (asked || !w.Main().Converting()) return;
+            asked = true;
+            w.MainUi().bottonKonec->click();
+            EXPECT_TRUE(w.Main().isVisible()); // not before the conversion has ended
+        });
+        quit.start(0);
+        w.MainUi().bottonKonvertovat->click();
+        ASSERT_TRUE(w.WaitForConversion());
+        quit.stop();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(asked);
+        const auto questions = w.dialogs.CallsOf(DialogCall::YesNo);
+        ASSERT_EQ(questions.size(), 1U);
+        EXPECT_EQ(questions[0].Text, U("Probíhá konverze. Chcete ji přerušit a program ukončit?"));
+        EXPECT_EQ(w.dialogs.Messages(), QStringList{yes ? Cancelled : Count(2)});
+        EXPECT_EQ(fs::exists(w.folder / "src/a.html"), !yes);
+        EXPECT_EQ(w.Main().isVisible(), !yes);
+        EXPECT_EQ(w.program.Translator == nullptr, yes); // closing has run
+    }
+}
+
+// About opens during a conversion and does not hold it: the batch ends, with its final message,
+// while About is still open.
+TEST_F(Conversion, AConversionGoesOnWhileAboutIsOpen) {
+    OneLineFile(Src("long.txt"), std::uintmax_t{64} << 20);
+    t.folder.Write("src/b.pas", "begin end.\r\n");
+    Batch({"long.txt", "a.pas", "b.pas"});
+    bool aboutOpenAtTheEnd = false;
+    t.dialogs.OnCall = [&](const DialogCall&) { aboutOpenAtTheEnd = t.About().isVisible(); };
+    QTimer closeAbout; // once the conversion has ended, or after a minute at most
+    QDeadlineTimer limit(60000);
+    QObject::connect(&closeAbout, &QTimer::timeout, [&] {
+        if ((!t.Main().Converting() || limit.hasExpired()) && t.About().isVisible())
+            t.About().done(QDialog::Accepted);
+    });
+    closeAbout.start(5);
+    t.dialogs.Calls.clear();
+    ui().bottonKonvertovat->click();
+    ui().bottonInformace->click(); // modal: returns when closed
+    closeAbout.stop();
+    ASSERT_TRUE(t.WaitForConversion());
+    EXPECT_TRUE(aboutOpenAtTheEnd);
+    EXPECT_EQ(t.dialogs.Messages(), QStringList{Count(3)});
+    EXPECT_TRUE(fs::exists(Src("b.html")));
+}
+
+// A file's error box is shown by the window while the worker waits: the next job begins only once
+// it is answered, and the dialog still shows the job that failed.
+TEST_F(Conversion, TheNextJobWaitsForTheErrorBox) {
+    t.folder.Write("src/b.pas", "begin end.\r\n");
+    t.folder.Write("src/c.pas", "begin end.\r\n");
+    fs::create_directory(Src("a.html")); // a.pas cannot be written
+    Batch({"a.pas", "b.pas", "c.pas"});
+    bool checked = false;
+    t.dialogs.OnCall = [&](const DialogCall& call) {
+        if (!call.Text.endsWith(" (a.pas)")) return;
+        checked = true;
+        EXPECT_EQ(t.Prubeh().Form().labelZdrojN->text(), "a.pas");
+        EXPECT_EQ(t.Prubeh().Form().progressPrubeh->value(), 0);
+        // Some time for a worker that would not wait to begin the next page.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        EXPECT_FALSE(fs::exists(Src("b.html")));
+    };
+    Convert();
+    EXPECT_TRUE(checked);
+    const QStringList messages = t.dialogs.Messages();
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_TRUE(messages[0].startsWith("Unable to create a.html")) << messages[0].toStdString();
+    EXPECT_EQ(messages[1], Errors);
+    EXPECT_TRUE(fs::exists(Src("b.html")));
+    EXPECT_TRUE(fs::exists(Src("c.html")));
 }
 
 TEST_F(Conversion, TheFinalMessagesFollowTheInterfaceLanguage) {
@@ -257,7 +505,7 @@ TEST_F(Conversion, TheFinalMessagesFollowTheInterfaceLanguage) {
     EXPECT_EQ(t.dialogs.Calls.back().Title, "Kavro");
     Batch({"a.pas"});
     Convert();
-    EXPECT_EQ(t.dialogs.Messages(), QStringList{"Files converted: 1."});
+    EXPECT_EQ(t.dialogs.Messages(), QStringList{"1 file converted."});
 }
 
 TEST_F(Conversion, EnterPressesConvertExceptInTheBatchList) {
@@ -265,6 +513,7 @@ TEST_F(Conversion, EnterPressesConvertExceptInTheBatchList) {
     t.dialogs.Calls.clear();
     QKeyEvent enterInField(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QCoreApplication::sendEvent(ui().editHTMLsoubor, &enterInField);
+    ASSERT_TRUE(t.WaitForConversion());
     EXPECT_EQ(t.dialogs.Messages(), QStringList{Converted});
     ui().PageControl->setCurrentWidget(ui().tabHromadna);
     ui().memoSoubory->setPlainText("a.pas");

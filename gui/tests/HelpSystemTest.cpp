@@ -130,7 +130,7 @@ TEST(HelpSystem, AnEngineThatCannotBeLoadedIsReportedOnceAndF1DoesNothing) {
     EXPECT_EQ(t.dialogs.Calls[0].What, DialogCall::Message);
     EXPECT_EQ(t.dialogs.Calls[0].Title, "Warning!");
     EXPECT_EQ(t.dialogs.Calls[0].Text,
-              "Unable to view HTML help (*.chm). Update windows help system.");
+              "Unable to view HTML help (*.chm). Install the chmlib library (package libchm1).");
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -20,6 +21,9 @@
 #include <QThread>
 #include <QToolButton>
 #include <filesystem>
+#include <functional>
+#include <optional>
+#include <sys/stat.h>
 
 using namespace kavro;
 using namespace kavro::gui;
@@ -90,31 +94,189 @@ protected:
 
 } // namespace
 
-TEST_F(SettingsDialog, CancelStillSavesTheStyleAndAppliesTheLanguage) {
-    Open();
-    ASSERT_EQ(w.program.Settings.StyleName, "Normal");
-    THTMLStyles expected = Load("Normal");
-    W<QLineEdit>("editFontSize")->setText("17");
-    expected[hiNormalText].FontSize = "17";
-    expected[hiNormalText].BorderStyle = "solid"; // shown, so stored back as the editor has it
-    const std::string bytes = Expected("Normal", expected);
-    auto* languages = W<QListWidget>("listJazyky");
-    const auto english = languages->findItems("english.lng", Qt::MatchExactly);
-    ASSERT_EQ(english.size(), 1);
-    languages->setCurrentItem(english[0]);
+// Cancel, Esc and the close box put back the settings and the style as they were when the
+// dialog opened: nothing is stored, no style file is written, no language is applied.
+TEST_F(SettingsDialog, CancelEscAndTheCloseBoxDiscardEveryChange) {
+    const struct {
+        const char* way;
+        std::function<void(TNastaveniForm&)> close;
+    } ways[] = {
+        {"Zrušit", [](TNastaveniForm& f) { f.findChild<QPushButton*>("BitBtn2")->click(); }},
+        {"Esc",
+         [](TNastaveniForm& f) {
+             QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+             QApplication::sendEvent(&f, &esc);
+         }},
+        {"close box", [](TNastaveniForm& f) { f.close(); }},
+    };
+    w.Start();
+    const TSettings before = w.program.Settings;
+    const std::string styles = ListFolder(w.Dir() + "styles") + ReadFile(StyleFile("Normal"));
+    for (const auto& way : ways) {
+        form().show();
+        const THTMLStyles shown = w.program.CurrentStyle;
+        W<QRadioButton>("radioXHTML")->click();
+        W<QRadioButton>("radioSynCSS")->click();
+        W<QLineEdit>("editHTMLkoncovka")->setText("htm");
+        W<QComboBox>("comboKodovani")->setCurrentIndex(seUtf8);
+        auto* languages = W<QListWidget>("listJazyky");
+        languages->setCurrentItem(languages->findItems("english.lng", Qt::MatchExactly).value(0));
+        W<QLineEdit>("editFontSize")->setText("17");
+        ChooseCategory(hiComment);
+        W<QToolButton>("buttonStyleB")->click();
 
-    W<QPushButton>("BitBtn2")->click();
-    EXPECT_FALSE(form().isVisible());
-    EXPECT_EQ(ReadFile(StyleFile("Normal")), bytes);
+        way.close(form());
+        EXPECT_FALSE(form().isVisible()) << way.way;
+        const TSettings& after = w.program.Settings;
+        EXPECT_EQ(after.UseXhtml, before.UseXhtml) << way.way;
+        EXPECT_EQ(after.HighlightMethod, before.HighlightMethod) << way.way;
+        EXPECT_EQ(after.HtmlExtension, before.HtmlExtension) << way.way;
+        EXPECT_EQ(after.SourceEncoding, before.SourceEncoding) << way.way;
+        EXPECT_EQ(after.UiLanguageFile, before.UiLanguageFile) << way.way;
+        EXPECT_EQ(after.StyleName, before.StyleName) << way.way;
+        EXPECT_EQ(form().windowTitle(), gt::U("Nastavení")) << way.way; // not applied
+        EXPECT_EQ(ListFolder(w.Dir() + "styles") + ReadFile(StyleFile("Normal")), styles)
+            << way.way;
+        EXPECT_EQ(w.program.CurrentStyle[hiNormalText].FontSize, shown[hiNormalText].FontSize);
+
+        // Shown again, the dialog holds what is in force.
+        form().show();
+        EXPECT_FALSE(W<QRadioButton>("radioXHTML")->isChecked()) << way.way;
+        EXPECT_EQ(W<QLineEdit>("editHTMLkoncovka")->text(), "html") << way.way;
+        EXPECT_EQ(W<QLineEdit>("editFontSize")->text(), "") << way.way;
+        form().reject();
+    }
+    // OK stores them and applies the language.
+    form().show();
+    W<QLineEdit>("editHTMLkoncovka")->setText("htm");
+    auto* languages = W<QListWidget>("listJazyky");
+    languages->setCurrentItem(languages->findItems("english.lng", Qt::MatchExactly).value(0));
+    Close();
+    EXPECT_EQ(w.program.Settings.HtmlExtension, "htm");
     EXPECT_EQ(w.program.Settings.UiLanguageFile, "english.lng");
     EXPECT_EQ(form().windowTitle(), "Settings");
-    EXPECT_EQ(W<QPushButton>("BitBtn2")->text(), "Cancel");
+}
 
-    // The language is applied even when it has not changed.
-    W<QPushButton>("BitBtn2")->setText("changed");
+// What the style buttons and a change of style did at once stays done; Cancel takes back the
+// choice of style (following a rename of the style it opened on) and the edits not yet written.
+TEST_F(SettingsDialog, CancelKeepsWhatTheStyleButtonsDid) {
+    Open();
+    const std::string dark = ReadFile(StyleFile("Dark"));
+    W<QLineEdit>("editFontSize")->setText("17"); // written when the dialog leaves Normal
+    ChooseStyle("Dark");
+    const std::string normal = ReadFile(StyleFile("Normal"));
+    EXPECT_EQ(Load("Normal")[hiNormalText].FontSize, "17");
+    w.dialogs.AnswerInput(QString("Night"));
+    PressStyleButton("buttonNovyStyl");
+    const std::string night = ReadFile(StyleFile("Night"));
+    W<QLineEdit>("editFontSize")->setText("30"); // never written
+    W<QPushButton>("BitBtn2")->click();
+    EXPECT_EQ(w.program.Settings.StyleName, "Normal");
+    EXPECT_EQ(ListFolder(w.Dir() + "styles"),
+              "ClassicBlue.ini\nDark.ini\nNight.ini\nNormal.ini\nPrint.ini\n");
+    EXPECT_EQ(ReadFile(StyleFile("Normal")), normal);
+    EXPECT_EQ(ReadFile(StyleFile("Night")), night);
+    EXPECT_EQ(ReadFile(StyleFile("Dark")), dark);
+
+    // The style it opened on renamed: Cancel goes back to it under its new name.
     form().show();
-    form().reject(); // Esc
-    EXPECT_EQ(W<QPushButton>("BitBtn2")->text(), "Cancel");
+    w.dialogs.AnswerInput(QString("Day"));
+    PressStyleButton("buttonPrejmenovatStyl");
+    ChooseStyle("Dark");
+    W<QPushButton>("BitBtn2")->click();
+    EXPECT_EQ(w.program.Settings.StyleName, "Day");
+    EXPECT_FALSE(fs::exists(StyleFile("Normal")));
+
+    // Deleted: it cannot come back, and the style chosen since stays, without its edits.
+    form().show();
+    w.dialogs.AnswerYesNo(true);
+    PressStyleButton("buttonSmazatStyl");
+    ChooseStyle("Print");
+    const THTMLStyles print = Load("Print");
+    W<QLineEdit>("editFontSize")->setText("44");
+    W<QPushButton>("BitBtn2")->click();
+    EXPECT_EQ(w.program.Settings.StyleName, "Print");
+    EXPECT_EQ(w.program.CurrentStyle, print);
+    EXPECT_FALSE(fs::exists(StyleFile("Day")));
+    EXPECT_TRUE(w.dialogs.Messages().isEmpty()) << w.dialogs.Messages().join('\n').toStdString();
+}
+
+// A style file with one value that does not read: the error is shown, and the file stays as it
+// is, byte for byte, unless the user edits the style and agrees to replace it.
+TEST_F(SettingsDialog, AStyleThatFailedToLoadIsNeverWrittenUnasked) {
+    const std::string bad = "; mine\n[Klicove slovo]\nFont.Style.B=Ano\nFont.Color=tmav\xE1\n"
+                            "[Komentar]\nBackground.UseColor=Ano\n";
+    kavro::testing::WriteFile(StyleFile("Bad"), bad);
+    const std::string error = "'tmav\xC3\xA1' is not a valid integer value (" + StyleFile("Bad") +
+                              ", [Klicove slovo] Font.Color)";
+    const struct {
+        const char* what;
+        bool edit;
+        std::optional<bool> replace; ///< the answer to the question; nothing: not asked
+        std::function<void()> leave;
+    } cases[] = {
+        {"OK", false, std::nullopt, [this] { Close(); }},
+        {"Cancel", false, std::nullopt, [this] { W<QPushButton>("BitBtn2")->click(); }},
+        {"Cancel after an edit", true, std::nullopt,
+         [this] { W<QPushButton>("BitBtn2")->click(); }},
+        {"another style", false, std::nullopt, [this] { ChooseStyle("Dark"); }},
+        {"OK after an edit, No", true, false, [this] { Close(); }},
+        {"another style after an edit, No", true, false, [this] { ChooseStyle("Dark"); }},
+        {"OK after an edit, Yes", true, true, [this] { Close(); }},
+    };
+    w.Start();
+    for (const auto& c : cases) {
+        kavro::testing::WriteFile(StyleFile("Bad"), bad);
+        w.program.Settings.StyleName = "Bad";
+        w.dialogs.Calls.clear();
+        form().show();
+        EXPECT_EQ(w.dialogs.Messages(), QStringList{QString::fromStdString(error)}) << c.what;
+        EXPECT_EQ(W<QComboBox>("comboStyl")->currentText(), "Bad");
+        // Nothing the editor shows by itself counts as an edit: a category shown and put back.
+        ChooseCategory(hiComment);
+        ChooseCategory(hiNormalText);
+        if (c.edit) W<QLineEdit>("editFontName")->setText("Courier New");
+        if (c.replace) w.dialogs.AnswerYesNo(*c.replace);
+        c.leave();
+        const auto asked = w.dialogs.CallsOf(gt::DialogCall::YesNo);
+        ASSERT_EQ(asked.size(), c.replace ? 1u : 0u) << c.what;
+        if (c.replace) {
+            EXPECT_EQ(asked[0].Text, FromCp1250(FormatMessageArg(
+                                         MessageText(Msg::ReplaceUnreadStyle), 's', "Bad")));
+        }
+        if (c.replace.value_or(false)) {
+            EXPECT_EQ(Load("Bad")[hiNormalText].FontName, "Courier New") << c.what;
+            EXPECT_TRUE(ReadFile(StyleFile("Bad")).starts_with("; mine\r\n")) << c.what;
+        } else {
+            EXPECT_EQ(ReadFile(StyleFile("Bad")), bad) << c.what;
+        }
+        if (form().isVisible()) form().reject();
+    }
+    // A copy made as a new style is a new file, and is written.
+    kavro::testing::WriteFile(StyleFile("Bad"), bad);
+    w.program.Settings.StyleName = "Bad";
+    w.dialogs.Calls.clear();
+    form().show();
+    w.dialogs.AnswerInput(QString("Copy"));
+    PressStyleButton("buttonNovyStyl");
+    EXPECT_TRUE(fs::exists(StyleFile("Copy")));
+    Close();
+    EXPECT_EQ(ReadFile(StyleFile("Bad")), bad);
+    EXPECT_TRUE(w.dialogs.CallsOf(gt::DialogCall::YesNo).empty());
+}
+
+// A style file that the user made read-only is not replaced; the message says why.
+TEST_F(SettingsDialog, AReadOnlyStyleFileIsKeptAndTheMessageSaysWhy) {
+    const std::string before = ReadFile(StyleFile("Dark"));
+    ASSERT_EQ(::chmod(StyleFile("Dark").c_str(), 0444), 0);
+    Open("Dark");
+    W<QLineEdit>("editFontSize")->setText("17");
+    Close();
+    EXPECT_EQ(w.dialogs.Messages(),
+              QStringList{QString::fromStdString("Unable to write to " + StyleFile("Dark") +
+                                                 ": the file is read-only")});
+    EXPECT_EQ(ReadFile(StyleFile("Dark")), before);
+    EXPECT_EQ(ListFolder(w.Dir() + "styles"), "ClassicBlue.ini\nDark.ini\nNormal.ini\nPrint.ini\n");
 }
 
 TEST_F(SettingsDialog, XhtmlAndTheHtmlTagsMethod) {

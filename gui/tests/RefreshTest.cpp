@@ -109,8 +109,8 @@ TEST(Refresh, TranslatedListsSplitAtSemicolonsAndKeepTrailingBlanks) {
     const auto entries = t.Main().OpenDialog().Entries();
     EXPECT_EQ(entries[1].Display, "C++  (*.c;*.cpp;*.h;*.hpp)"); // two blanks
     EXPECT_EQ(entries[10].Display.left(7), "Known (");
-    // Messages the language file does not translate come back empty.
-    EXPECT_EQ(entries[8].Display, " (*.inc)");
+    // Messages the language file does not translate keep their Czech texts.
+    EXPECT_EQ(entries[8].Display, U("Include soubory (*.inc)"));
     // Eight class names: the first six are used.
     EXPECT_EQ(t.program.HighlightClassNames,
               (std::array<std::string, 6>{"One", "Two", "Three", "Four", "Five", "Six"}));

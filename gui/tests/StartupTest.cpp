@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace kavro;
 using namespace kavro::gui;
@@ -94,7 +95,7 @@ TEST(Startup, ASingleFileBeforeMoreFilesStaysButOnlyTheBatchRuns) {
     Started s({"x.pas", "-MOREFILES", "y.pas"});
     EXPECT_EQ(s.ui().editPASsoubor->text(), "x.pas");
     EXPECT_EQ(s.ui().memoSoubory->toPlainText(), "y.pas");
-    EXPECT_EQ(s.t.dialogs.Messages(), QStringList{U("Zkonvertováno 1 souborů.")});
+    EXPECT_EQ(s.t.dialogs.Messages(), QStringList{U("Zkonvertován 1 soubor.")});
     EXPECT_TRUE(s.Exists("src/y.html"));
     EXPECT_FALSE(s.Exists("src/x.html"));
 }
@@ -205,6 +206,22 @@ TEST(Closing, AFailureToSaveIsShownBeforeTheProgramEnds) {
     EXPECT_TRUE(s.t.dialogs.Messages()[0].startsWith("Unable to write to"))
         << s.t.dialogs.Messages()[0].toStdString();
     EXPECT_EQ(s.t.program.Translator, nullptr);
+}
+
+TEST(Closing, AReadOnlySettingsFileIsKeptAndTheMessageSaysWhy) {
+    const std::string ini = "[Obecne]\r\nProgramovaci jazyk=3\r\n";
+    Started s({}, ini);
+    const std::string path = s.t.Dir() + "kavro.ini";
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    s.ui().comboProgJazyk->setCurrentIndex(4);
+    s.t.Close();
+    EXPECT_EQ(s.t.dialogs.Messages(),
+              QStringList{QString::fromStdString("Unable to write to " + path +
+                                                 ": the file is read-only")});
+    EXPECT_EQ(ReadFile(path), ini);
+    EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms::owner_read |
+                                                               std::filesystem::perms::group_read |
+                                                               std::filesystem::perms::others_read);
 }
 
 TEST(Handlers, SettingsOpenOnTheirTabAndTheStyleListIsReadAgain) {

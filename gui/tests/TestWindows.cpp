@@ -2,6 +2,7 @@
 
 #include "ui_MainForm.h"
 
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QTimer>
 #include <filesystem>
@@ -57,6 +58,19 @@ Ui::TMainForm& TestWindows::MainUi() {
 void TestWindows::Start() {
     Main().show();
     QCoreApplication::processEvents();
+    // Files on the command line: their conversion, then the closing it queues.
+    if (WaitForConversion()) QCoreApplication::processEvents();
+}
+
+bool TestWindows::WaitForConversion(int milliseconds) {
+    QDeadlineTimer deadline(milliseconds);
+    QTimer wake; // the wait below ends at the latest with its next tick
+    wake.start(20);
+    while (Main().Converting()) {
+        if (deadline.hasExpired()) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+    return true;
 }
 
 void TestWindows::Close() {

@@ -54,6 +54,9 @@ public:
 
     /// Shows the main window: start-up runs, and files named on the command line are converted.
     void Start();
+    /// Runs the event loop until the conversion command in work has shown its final message and
+    /// ended; false if it has not within the time given.
+    bool WaitForConversion(int milliseconds = 60000);
     /// Closes the main window as the user would.
     void Close();
 

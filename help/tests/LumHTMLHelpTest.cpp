@@ -204,7 +204,7 @@ TEST_F(HelpViewerTest, WithoutAnEngineTheWarningComesOnceAndNothingIsRegistered)
     EXPECT_FALSE(Unit->Loaded());
     EXPECT_EQ(Warnings,
               std::vector<std::string>{
-                  "Warning!: Unable to view HTML help (*.chm). Update windows help system."});
+                  "Warning!: Unable to view HTML help (*.chm). Install the chmlib library (package libchm1)."});
     Manager.KeywordHelp("cz/hlavniokno.html");
     Unit.reset();
     EXPECT_EQ(Manager.HelpSelector, nullptr);

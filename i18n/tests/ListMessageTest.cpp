@@ -49,7 +49,7 @@ TEST(ListMessage, TheCzechListsSplitIntoTheirParts) {
 TEST(ListMessage, TranslateListMessage) {
     TQorTranslator t;
     t.SetTemplate({"1: MESSAGE \"a;b\"", "2: MESSAGE \"c;d\""});
-    // No language file: a listed list comes back as one empty part, an unlisted one in Czech.
-    EXPECT_EQ(TranslateListMessage(t, "a;b"), std::vector<std::string>{""});
+    // No language file: a listed list and an unlisted one come back in Czech.
+    EXPECT_EQ(TranslateListMessage(t, "a;b"), (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(TranslateListMessage(t, "x; y"), (std::vector<std::string>{"x", "y"}));
 }

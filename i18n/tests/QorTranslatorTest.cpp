@@ -380,13 +380,13 @@ TEST_F(TranslatorFiles, MissingFilesChangeNothing) {
 }
 
 TEST_F(TranslatorFiles, NoLanguageFileYet) {
-    // A listed message comes back empty, any other text unchanged, until a file is read; every
-    // request tries again.
+    // Every text comes back as it is, a listed message too, until a file is read; every request
+    // tries again.
     TQorTranslator t;
     t.LoadTemplate(Write("t.lnd", {"1: MESSAGE \"a\""}));
     t.SetLanguageFile(PathOf("later.lng"));
     EXPECT_FALSE(t.LanguageLoaded());
-    EXPECT_EQ(t.TranslateText("a"), "");
+    EXPECT_EQ(t.TranslateText("a"), "a");
     EXPECT_EQ(t.TranslateText("b"), "b");
     Write("later.lng", {"1=A"});
     EXPECT_EQ(t.TranslateText("a"), "A");
@@ -418,20 +418,21 @@ TEST_F(TranslatorFiles, TemplateLinesAreUsedOnlyWithoutAParsedTemplate) {
     EXPECT_EQ(t.Template(), std::vector<std::string>{"1: MESSAGE \"ignored\""});
 }
 
-TEST_F(TranslatorFiles, LanguageFileConversionError) {
+TEST_F(TranslatorFiles, LanguageFileConversionErrorCostsOnlyItsLine) {
     TQorTranslator t;
-    t.LoadTemplate(Write("t.lnd", {"1: MESSAGE \"a\"", "2: MESSAGE \"b\""}));
-    const auto bad = Write("bad.lng", {"LANGUAGE=Bad", "1=A", "12a=x", "2=B"});
+    t.LoadTemplate(Write("t.lnd", {"1: MESSAGE \"a\"", "2: MESSAGE \"b\"", "3: MESSAGE \"c\""}));
+    const auto bad = Write("bad.lng", {"LANGUAGE=Bad", "1=A", "12a=x", "3=C", "x3=y", "7b=z"});
+    // The first bad line is reported once the whole file has been read.
     EXPECT_EQ(ConvertErrorOf([&] { t.SetLanguageFile(bad); }),
               "'12A' is not a valid integer value (" + bad + ", line 3)");
-    EXPECT_FALSE(t.LanguageLoaded());
+    EXPECT_TRUE(t.LanguageLoaded());
     EXPECT_EQ(t.LanguageInfo().Language, "Bad");
-    EXPECT_EQ(t.TemplateItems()[0].Translation, "A");
-    EXPECT_EQ(t.TemplateItems()[1].Translation, "");
-    // Every later request reads the file again and fails again.
-    EXPECT_NE(ConvertErrorOf([&] { t.TranslateText("a"); }), "");
+    EXPECT_EQ(t.TranslateText("a"), "A");
+    EXPECT_EQ(t.TranslateText("b"), "b"); // no line for it: the template's text
+    EXPECT_EQ(t.TranslateText("c"), "C"); // read after the bad line
+    // Later requests do not read the file again, so they raise nothing.
     FakeApplication fake;
-    EXPECT_NE(ConvertErrorOf([&] { t.Translate(fake.app); }), "");
+    EXPECT_EQ(ConvertErrorOf([&] { t.Translate(fake.app); }), "");
 }
 
 TEST_F(TranslatorFiles, ReadErrorsRaiseInputOutputErrors) {
@@ -626,7 +627,7 @@ TEST_F(TranslatorFiles, TranslateTextLooksUpTheExactText) {
         {cancelled + " ", cancelled + " "},
         {"Nov\xFD styl", "New style"},
         {"MainForm.Caption", "Kavro"},
-        {"untranslated", ""},
+        {"untranslated", "untranslated"}, // listed, without a line: the template's text
         {" padded ", "Padded"},
         {"padded", "padded"},
         {"", ""},

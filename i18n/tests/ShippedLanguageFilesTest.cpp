@@ -146,3 +146,38 @@ TEST_F(ShippedLanguageFiles, PlaceholdersSurviveTranslation) {
         }
     }
 }
+
+TEST_F(ShippedLanguageFiles, CountsOfConvertedFilesTakeTheFormOfTheirNumber) {
+    // Czech: 1 soubor, 2 to 4 soubory, any other number souborů (21 and 22 as well); English: one
+    // file, else files.
+    const struct {
+        const char* language;
+        long long count;
+        const char* text;
+    } cases[] = {
+        {"czech.lng", 0, "Zkonvertováno 0 souborů."},
+        {"czech.lng", 1, "Zkonvertován 1 soubor."},
+        {"czech.lng", 2, "Zkonvertovány 2 soubory."},
+        {"czech.lng", 4, "Zkonvertovány 4 soubory."},
+        {"czech.lng", 5, "Zkonvertováno 5 souborů."},
+        {"czech.lng", 11, "Zkonvertováno 11 souborů."},
+        {"czech.lng", 21, "Zkonvertováno 21 souborů."},
+        {"czech.lng", 22, "Zkonvertováno 22 souborů."},
+        {"english.lng", 0, "0 files converted."},
+        {"english.lng", 1, "1 file converted."},
+        {"english.lng", 3, "3 files converted."},
+        {"english.lng", 5, "5 files converted."},
+    };
+    for (const auto& c : cases) {
+        TQorTranslator t = Load(c.language);
+        const std::string text =
+            FormatMessageArg(t.TranslateText(MessageText(FilesConvertedMessage(c.count))), 'd',
+                             std::to_string(c.count));
+        EXPECT_EQ(Cp1250ToUtf8(text), c.text) << c.language << " " << c.count;
+    }
+    // Without a language file the template's Czech forms stand.
+    TQorTranslator none;
+    none.LoadTemplate((Folder / "kavro25.lnd").string());
+    EXPECT_EQ(Cp1250ToUtf8(none.TranslateText(MessageText(FilesConvertedMessage(3)))),
+              "Zkonvertovány %d soubory.");
+}

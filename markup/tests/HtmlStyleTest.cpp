@@ -13,6 +13,7 @@
 #include <optional>
 #include <set>
 #include <sys/stat.h>
+#include <system_error>
 
 using namespace kavro;
 using kavro::testing::ListFolder;
@@ -320,15 +321,17 @@ TEST_F(StyleFiles, SaveDoesNothingReadOnlyOrWithoutAName) {
 TEST_F(StyleFiles, SaveFailuresNameTheFileAndKeepTheOld) {
     Style("Old.ini", "[Komentar]\nFont.Style.I=Ano\n");
     const std::string noStyles = dir / "elsewhere/";
+    const std::string noName = "no file can have the style's name";
     const struct {
         std::string programDir;
         std::string name;
+        std::string reason;
     } cases[] = {
-        {noStyles, "Normal"},   // no styles folder
-        {dir.Dir(), "sub/Old"}, // a folder separator cannot be part of a name
-        {dir.Dir(), "../Old"},
-        {dir.Dir(), std::string("Old\0x", 5)}, // nor can a NUL byte
-        {dir.Dir(), std::string(300, 'n')},    // longer than a file name can be
+        {noStyles, "Normal", std::system_category().message(ENOENT)}, // no styles folder
+        {dir.Dir(), "sub/Old", noName}, // a folder separator cannot be part of a name
+        {dir.Dir(), "../Old", noName},
+        {dir.Dir(), std::string("Old\0x", 5), noName}, // nor can a NUL byte
+        {dir.Dir(), std::string(300, 'n'), std::system_category().message(ENAMETOOLONG)},
     };
     for (const auto& c : cases) {
         try {
@@ -336,8 +339,9 @@ TEST_F(StyleFiles, SaveFailuresNameTheFileAndKeepTheOld) {
             ADD_FAILURE() << "saved " << c.name;
         } catch (const EInOutError& e) {
             // (a message is cut at a NUL byte)
-            EXPECT_STREQ(e.what(),
-                         ("Unable to write to " + StyleFilePath(c.programDir, c.name)).c_str());
+            EXPECT_STREQ(e.what(), ("Unable to write to " + StyleFilePath(c.programDir, c.name) +
+                                    ": " + c.reason)
+                                       .c_str());
         }
     }
     EXPECT_EQ(ListFolder(dir.Dir()), "styles\n");

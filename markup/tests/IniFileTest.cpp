@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <system_error>
 
 using namespace kavro;
 using kavro::testing::ListFolder;
@@ -179,7 +180,8 @@ TEST_F(IniWriting, LineBreaksAreRefusedAndChangeNothing) {
             ini.WriteString(section, key, value);
             ADD_FAILURE() << "accepted a line break";
         } catch (const EInOutError& e) {
-            EXPECT_EQ(e.what(), "Unable to write to " + (dir / "test.ini"));
+            EXPECT_EQ(e.what(), "Unable to write to " + (dir / "test.ini") +
+                                    ": a line break cannot be stored");
         }
     }
     EXPECT_EQ(ini.Text(), before);
@@ -224,27 +226,33 @@ TEST_F(IniUpdate, FailuresNameTheFileAndLeaveNoTrace) {
     std::filesystem::create_directory(dir / "folder.ini");
     WriteFile(dir / "folder.ini/inside", "x");
     const std::string before = ListFolder(dir.Dir());
-    const std::string cases[] = {
-        dir / "plain/kavro.ini",                // a file where a folder should be
-        dir / "missing/kavro.ini",              // a missing folder
-        dir / (std::string(300, 'n') + ".ini"), // a name longer than a file name can be
-        dir / "folder.ini",                     // a folder where the file should be
-        std::string("bad\0name.ini", 12),       // a name with a NUL byte
+    const struct {
+        std::string path;
+        int error;
+    } cases[] = {
+        {dir / "plain/kavro.ini", ENOTDIR},                     // a file where a folder should be
+        {dir / "missing/kavro.ini", ENOENT},                    // a missing folder
+        {dir / (std::string(300, 'n') + ".ini"), ENAMETOOLONG}, // longer than a file name can be
+        {dir / "folder.ini", EISDIR},                           // a folder where the file should be
+        {std::string("bad\0name.ini", 12), EINVAL},             // a name with a NUL byte
     };
-    for (const std::string& path : cases) {
+    for (const auto& [path, error] : cases) {
+        // The reason follows the name; a message is cut at a NUL byte.
+        const std::string expected =
+            "Unable to write to " + path + ": " + std::system_category().message(error);
         TIniFile ini(path);
         ini.WriteString("A", "k", "v");
         try {
             ini.UpdateFile();
             ADD_FAILURE() << "wrote " << path;
         } catch (const EInOutError& e) {
-            EXPECT_STREQ(e.what(), ("Unable to write to " + path).c_str()); // cut at a NUL byte
+            EXPECT_STREQ(e.what(), expected.c_str());
         }
         try {
             ReplaceFileAtomically(path, "[A]\r\n");
             ADD_FAILURE() << "replaced " << path;
         } catch (const EInOutError& e) {
-            EXPECT_STREQ(e.what(), ("Unable to write to " + path).c_str());
+            EXPECT_STREQ(e.what(), expected.c_str());
         }
     }
     EXPECT_EQ(ListFolder(dir.Dir()), before);
@@ -270,7 +278,8 @@ TEST_F(IniUpdate, AFailedWriteKeepsTheOldFile) {
         ini.UpdateFile();
     } catch (const EInOutError& e) {
         raised = true;
-        EXPECT_EQ(e.what(), "Unable to write to " + (dir / "test.ini"));
+        EXPECT_EQ(e.what(), "Unable to write to " + (dir / "test.ini") + ": " +
+                                std::system_category().message(EFBIG));
     }
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
@@ -278,4 +287,57 @@ TEST_F(IniUpdate, AFailedWriteKeepsTheOldFile) {
     EXPECT_TRUE(raised);
     EXPECT_EQ(ReadFile(dir / "test.ini"), old);
     EXPECT_EQ(ListFolder(dir.Dir()), "test.ini\n");
+}
+
+// A file whose mode gives its owner no write permission is the user's choice: it is never
+// replaced, not even by root, whose writes the permission bits do not stop. One whose content
+// would not change is left alone without a word.
+TEST_F(IniUpdate, AReadOnlyFileIsRefusedAndKeptAsItIs) {
+    std::filesystem::create_directory(dir / "real");
+    const struct {
+        const char* name;
+        mode_t mode;
+        const char* link; ///< a symbolic link to the file, replaced in its stead
+    } cases[] = {
+        {"readonly.ini", 0444, nullptr},
+        {"nobody.ini", 0000, nullptr},
+        {"group.ini", 0464, nullptr}, // others may write, the owner may not
+        {"real/target.ini", 0444, "link.ini"},
+    };
+    const std::string old = "[A]\nk=old\n";
+    for (const auto& c : cases) {
+        const std::string file = dir / c.name;
+        WriteFile(file, old);
+        ASSERT_EQ(::chmod(file.c_str(), c.mode), 0);
+        std::string path = file;
+        if (c.link != nullptr) {
+            path = dir / c.link;
+            std::filesystem::create_symlink(c.name, path);
+        }
+        const std::string before = ListFolder(dir.Dir()) + ListFolder(dir / "real");
+        TIniFile ini(path);
+        ini.WriteString("A", "k", "new");
+        try {
+            ini.UpdateFile();
+            ADD_FAILURE() << "replaced " << c.name;
+        } catch (const EInOutError& e) {
+            EXPECT_EQ(e.what(), "Unable to write to " + path + ": the file is read-only");
+        }
+        EXPECT_EQ(ReadFile(file), old) << c.name;
+        struct stat st {};
+        ASSERT_EQ(::stat(file.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.mode) << c.name;
+        EXPECT_EQ(ListFolder(dir.Dir()) + ListFolder(dir / "real"), before) << c.name;
+
+        // Nothing to change: no error, and the file is not touched.
+        const struct stat was = st;
+        ReplaceFileAtomically(path, old);
+        ASSERT_EQ(::stat(file.c_str(), &st), 0);
+        EXPECT_EQ(st.st_ino, was.st_ino) << c.name;
+        EXPECT_EQ(st.st_mtim.tv_nsec, was.st_mtim.tv_nsec) << c.name;
+    }
+    // A writable file beside them is replaced as ever.
+    WriteFile(dir / "writable.ini", old);
+    ReplaceFileAtomically(dir / "writable.ini", "[A]\r\nk=new\r\n");
+    EXPECT_EQ(ReadFile(dir / "writable.ini"), "[A]\r\nk=new\r\n");
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <system_error>
+
 using namespace kavro;
 using kavro::testing::ListFolder;
 using kavro::testing::ReadFile;
@@ -73,6 +75,12 @@ TEST_F(SettingsFile, ValuesAsTheyAreRead) {
         {"[Obecne]\nJazyk= \"AUTODETEKCE\" \n", "english.lng", 0, false, 2},
         {"[Obecne]\nJazyk=czech.lng\n", "czech.lng", 0, false, 2},
         {"[Obecne]\nJazyk=Autodetekce.lng\n", "Autodetekce.lng", 0, false, 2},
+        // A language file lies in jazyky/: anything else is refused, as if nothing were set.
+        {"[Obecne]\nJazyk=../../etc/passwd\n", "english.lng", 0, false, 2},
+        {"[Obecne]\nJazyk=/etc/passwd\n", "english.lng", 0, false, 2},
+        {"[Obecne]\nJazyk=..\n", "english.lng", 0, false, 2},
+        {"[Obecne]\nJazyk=sub/czech.lng\n", "english.lng", 0, false, 2},
+        {"[Obecne]\nJazyk=..czech.lng\n", "..czech.lng", 0, false, 2},
         {"[Obecne]\nProgramovaci jazyk=5\n", "english.lng", 5, false, 2},
         {"[Obecne]\nProgramovaci jazyk=$7\n", "english.lng", 7, false, 2},
         {"[Obecne]\nProgramovaci jazyk=-3\n", "english.lng", -3, false, 2},
@@ -199,12 +207,14 @@ TEST_F(SettingsFile, ReadOnlyModeWritesNothing) {
 
 TEST_F(SettingsFile, FailedSavesNameTheFileAndKeepTheOld) {
     WriteFile(dir / "plain", "a file");
-    for (const std::string& programDir : {dir / "plain/", dir / "missing/"}) {
+    for (const auto& [programDir, error] :
+         {std::pair{dir / "plain/", ENOTDIR}, std::pair{dir / "missing/", ENOENT}}) {
         try {
             SaveSettings(programDir, TSettings{}, false);
             ADD_FAILURE() << "saved into " << programDir;
         } catch (const EInOutError& e) {
-            EXPECT_EQ(e.what(), "Unable to write to " + programDir + "kavro.ini");
+            EXPECT_EQ(e.what(), "Unable to write to " + programDir +
+                                    "kavro.ini: " + std::system_category().message(error));
         }
     }
     // A value that would break the file into more lines is refused before anything is written.

@@ -125,20 +125,19 @@ void Shots(const QString& programDir, const QString& out, const char* language, 
     QDir(folder.path()).mkpath("web");
     ui.memoSoubory->setPlainText(folder.filePath("src/*.pas"));
 
-    // The progress dialog while the third file is converted, then the message that ends the batch.
-    bool shot = false;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        TFormPrubeh& prubeh = *windows->FormPrubeh;
-        if (shot || !prubeh.isVisible() || prubeh.Form().progressPrubeh->value() != 2) return;
-        shot = true;
-        prubeh.Freeze(false); // painted now, as it is a few times a second
-        Save(prubeh, out + "/progress-" + tag + ".png");
-    });
-    watch.start(0);
+    // The progress dialog as it stands while the third file is converted (set by hand: the batch
+    // runs on its worker faster than a shot is taken), then the batch and the message ending it.
+    TFormPrubeh& prubeh = *windows->FormPrubeh;
+    prubeh.show();
+    prubeh.Form().progressPrubeh->setMaximum(static_cast<int>(files.size()) - 1);
+    prubeh.ShowJob(folder.filePath("src/Tools.pas"), folder.filePath("web/Tools.html")); // by name
+    prubeh.Form().progressPrubeh->setValue(2);
+    Save(prubeh, out + "/progress-" + tag + ".png");
+    prubeh.hide();
     dialogs.next = out + "/message-" + tag + ".png";
     ui.bottonKonvertovat->click();
-    watch.stop();
+    while (main.Converting())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 
     // The About dialog on both tabs, shown without its modal loop.
     TAboutForm& about = *windows->AboutForm;

@@ -1,0 +1,111 @@
+#include "ErrorTexts.h"
+
+#include "TerminalText.h"
+
+#include <cerrno>
+#include <optional>
+#include <system_error>
+
+namespace kavro::cli {
+namespace {
+
+// An English form with one "%s" and the message that translates it.
+struct Form {
+    std::string_view English;
+    Msg Translation;
+};
+
+// The forms an error starts with; the name runs to the first ": " or to the end.
+constexpr Form ErrorForms[] = {
+    {"Unable to open %s", Msg::ErrorOpen},
+    {"Unable to read %s", Msg::ErrorRead},
+    {"Unable to write to %s", Msg::ErrorWrite},
+    {"Unable to create %s", Msg::ErrorCreate},
+};
+
+// The reasons the engine gives itself when it refuses a target.
+constexpr Form ReasonForms[] = {
+    {"it is the source file", Msg::ReasonIsSource},
+    {"it is an existing source file, which is never overwritten", Msg::ReasonExistingSource},
+    {"it leads to the source file %s, which is never overwritten", Msg::ReasonLeadsToSource},
+};
+
+// The reasons of the system, known by their error numbers.
+constexpr struct {
+    int Error;
+    Msg Translation;
+} SystemReasons[] = {
+    {ENOENT, Msg::ReasonNoEntry},
+    {EACCES, Msg::ReasonAccess},
+    {EPERM, Msg::ReasonNotPermitted},
+    {EISDIR, Msg::ReasonIsDirectory},
+    {ENOTDIR, Msg::ReasonNotDirectory},
+    {ENOSPC, Msg::ReasonNoSpace},
+    {EDQUOT, Msg::ReasonQuota},
+    {EROFS, Msg::ReasonReadOnly},
+    {ELOOP, Msg::ReasonLoop},
+    {ENAMETOOLONG, Msg::ReasonNameTooLong},
+    {EIO, Msg::ReasonIo},
+    {EFBIG, Msg::ReasonTooLarge},
+};
+
+// The argument of `text` in `form` ("%s" standing for it), if the text has that form.
+std::optional<std::string_view> Argument(std::string_view text, std::string_view form) {
+    const auto at = form.find("%s");
+    const std::string_view before = form.substr(0, at);
+    const std::string_view after = form.substr(at + 2);
+    if (text.size() < before.size() + after.size() || !text.starts_with(before) ||
+        !text.ends_with(after))
+        return std::nullopt;
+    return text.substr(before.size(), text.size() - before.size() - after.size());
+}
+
+std::string Say(const Form& form, std::string_view argument, const MessageTexts& text) {
+    return FormatMessageArg(text(form.Translation), 's', EscapeControls(argument));
+}
+
+// The translation of a known reason.
+std::optional<std::string> TranslateReason(std::string_view reason, const MessageTexts& text) {
+    for (const Form& form : ReasonForms) {
+        if (form.English.find("%s") == std::string_view::npos) {
+            if (reason == form.English) return text(form.Translation);
+        } else if (const auto argument = Argument(reason, form.English)) {
+            return Say(form, *argument, text);
+        }
+    }
+    for (const auto& known : SystemReasons)
+        if (reason == std::system_category().message(known.Error)) return text(known.Translation);
+    return std::nullopt;
+}
+
+} // namespace
+
+std::string TranslateError(std::string_view english, const MessageTexts& text) {
+    for (const Form& form : ErrorForms) {
+        const std::string_view opening = form.English.substr(0, form.English.find("%s"));
+        if (!english.starts_with(opening) || english.size() == opening.size()) continue;
+        const std::string_view rest = english.substr(opening.size());
+        // A name may hold ": " itself: the name ends where a known reason begins, else at the
+        // first ": ".
+        for (auto colon = rest.find(": "); colon != std::string_view::npos;
+             colon = rest.find(": ", colon + 1))
+            if (const auto reason = TranslateReason(rest.substr(colon + 2), text))
+                return Say(form, rest.substr(0, colon), text) + ": " + *reason;
+        const auto colon = rest.find(": ");
+        if (colon == std::string_view::npos) return Say(form, rest, text);
+        return Say(form, rest.substr(0, colon), text) + ": " +
+               EscapeControls(rest.substr(colon + 2));
+    }
+    // A number that does not convert, with the place it stands in after it.
+    constexpr Form notInteger{"'%s' is not a valid integer value", Msg::ErrorNotInteger};
+    constexpr std::string_view tail = "' is not a valid integer value";
+    if (english.starts_with('\'')) {
+        const auto end = english.find(tail);
+        if (end != std::string_view::npos)
+            return Say(notInteger, english.substr(1, end - 1), text) +
+                   EscapeControls(english.substr(end + tail.size()));
+    }
+    return EscapeControls(english);
+}
+
+} // namespace kavro::cli
