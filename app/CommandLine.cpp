@@ -5,6 +5,7 @@
 #include "markup/Text.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 
 namespace kavro {
@@ -59,7 +60,10 @@ void TakeOption(CommandLine& cmd, const std::string& argument, const ProgramFile
         else
             cmd.DroppedValues.push_back(argument);
     } else if (text.starts_with("STYLE")) {
-        if (const auto name = FindStyleName(files.DataDir, ValueAfter(argument, "STYLE")))
+        // The value is typed as file names are (UTF-8); the style name is the program's text.
+        std::optional<std::string> name = FileNameToStyleName(ValueAfter(argument, "STYLE"));
+        if (name) name = FindStyleName(files.DataDir, *name);
+        if (name)
             cmd.StyleOverride = *name;
         else
             cmd.DroppedValues.push_back(argument);

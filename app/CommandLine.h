@@ -14,7 +14,7 @@ struct CommandLine {
     bool MoreFilesMode = false;      ///< MOREFILES: later file arguments are batch lines
     bool FilesOnCommandLine = false; ///< a file argument was given: convert at once, then end
     std::string LanguageOverride;    ///< LANGUAGE: a language file that exists
-    std::string StyleOverride;       ///< STYLE: a style whose file exists, spelled as it is
+    std::string StyleOverride;       ///< STYLE: a style whose file exists, as its file spells it
     std::string DestinationDir;      ///< DIR: a directory that exists
     std::string SourceFile;          ///< the single conversion's source
     std::string TargetFile;          ///< the single conversion's target; empty: derived later

@@ -26,8 +26,10 @@ constexpr Form ErrorForms[] = {
 // The reasons the engine gives itself when it refuses a target.
 constexpr Form ReasonForms[] = {
     {"it is the source file", Msg::ReasonIsSource},
-    {"it is an existing source file, which is never overwritten", Msg::ReasonExistingSource},
-    {"it leads to the source file %s, which is never overwritten", Msg::ReasonLeadsToSource},
+    {"it is an existing file that is not a page, which is never replaced",
+     Msg::ReasonExistingNonPage},
+    {"it leads to %s, a file that is not a page, which is never replaced",
+     Msg::ReasonLeadsToNonPage},
 };
 
 // The reasons of the system, known by their error numbers.

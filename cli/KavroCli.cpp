@@ -650,6 +650,7 @@ Conversion SetUpConversion(const Interface& ui, const OwnOptions& own, const Env
     conversion.Language =
         own.Syntax.value_or(static_cast<TSourceLanguage>(ui.Settings.DefaultSourceLanguage));
     conversion.HtmlExtension = ui.Settings.HtmlExtension;
+    ctx.HtmlExtension = ui.Settings.HtmlExtension;
     return conversion;
 }
 

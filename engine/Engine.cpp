@@ -9,6 +9,7 @@
 #include "markup/Codepage.h"
 #include "markup/Errors.h"
 #include "markup/FileReplacement.h"
+#include "markup/Text.h"
 
 #include <algorithm>
 #include <array>
@@ -405,30 +406,35 @@ bool SameFile(const struct stat& a, const struct stat& b) {
     throw EInOutError("Unable to write to " + target + ": it is the source file");
 }
 
-/// A name whose extension language detection lists (".pas", ".cpp", ".txt" ...) is a source
-/// file's; a name without an extension is not.
-bool HasSourceExtension(std::string_view path) {
-    const std::string_view name = path.substr(path.rfind('/') + 1);
-    const auto dot = name.rfind('.');
-    return dot != std::string_view::npos && dot + 1 < name.size() &&
-           DetectLanguage(name) != slUnknown;
+/// Whether the end of `name` is "." + `extension`, letters in any case.
+bool EndsWithExtension(std::string_view name, std::string_view extension) {
+    return name.size() > extension.size() && name[name.size() - extension.size() - 1] == '.' &&
+           SameTextAscii(name.substr(name.size() - extension.size()), extension);
 }
 
-/// Refuses an existing target that is a source file, under its own name or as the file a link
-/// leads to: a page written there (two sources given as source and target, say) would destroy it.
-void RefuseExistingSourceFile(const std::string& target) {
-    struct stat st {};
-    if (::stat(target.c_str(), &st) != 0) return; // a new file
-    if (HasSourceExtension(target))
+/// Whether a file of this name is a page that a conversion may replace: its extension is ".html",
+/// ".htm", ".xhtml" or ".xht", letters in any case, or the batch extension in force, unless that
+/// is a source file's (one that language detection lists, ".txt" say).
+bool HasPageExtension(std::string_view path, std::string_view batchExtension) {
+    const std::string_view name = path.substr(path.rfind('/') + 1);
+    for (const std::string_view page : {"html", "htm", "xhtml", "xht"})
+        if (EndsWithExtension(name, page)) return true;
+    return EndsWithExtension(name, batchExtension) &&
+           DetectLanguage("x." + std::string(batchExtension)) == slUnknown;
+}
+
+/// Refuses an existing regular file that is not a page, under its own name or as the file a link
+/// leads to: a page written there (two sources given as source and target, say, or a target named
+/// by hand) would destroy it. Pipes, devices and the like are written as they stand.
+void RefuseExistingNonPage(const std::string& target, const LinkTarget& resolved,
+                           std::string_view batchExtension) {
+    if (!resolved.Exists || !S_ISREG(resolved.Stat.st_mode) || resolved.ProcessLink) return;
+    if (!HasPageExtension(target, batchExtension))
         throw EInOutError("Unable to write to " + target +
-                          ": it is an existing source file, which is never overwritten");
-    if (char* real = ::realpath(target.c_str(), nullptr)) {
-        const std::string resolved = real;
-        std::free(real);
-        if (HasSourceExtension(resolved))
-            throw EInOutError("Unable to write to " + target + ": it leads to the source file " +
-                              resolved + ", which is never overwritten");
-    }
+                          ": it is an existing file that is not a page, which is never replaced");
+    if (!HasPageExtension(resolved.Path, batchExtension))
+        throw EInOutError("Unable to write to " + target + ": it leads to " + resolved.Path +
+                          ", a file that is not a page, which is never replaced");
 }
 
 /// The page title: the name without its folder, "&", "<" and ">" escaped as in the page body,
@@ -555,7 +561,7 @@ void ConvertFile(ConversionContext& ctx, const std::string& SourceFile,
     const bool exists = resolved.Exists;
     if (TargetFile == SourceFile || (exists && SameFile(targetStat, sourceStat)))
         RefuseSourceAsTarget(TargetFile);
-    RefuseExistingSourceFile(TargetFile);
+    RefuseExistingNonPage(TargetFile, resolved, ctx.HtmlExtension);
 
     const TScanner scanner = ScannerFor(Language);
     if (scanner == nullptr) {

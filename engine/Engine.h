@@ -25,6 +25,7 @@ struct ConversionContext {
     std::string StyleName;                   ///< the style loaded for every file
     MarkupOptions Options;                   ///< method, format, class names, title, home page
     TSourceEncoding SourceEncoding = seAuto; ///< decides Options.Utf8Page for every file
+    std::string HtmlExtension = "html"; ///< the batch extension, without the dot: pages have it
     THTMLStyles CurrentStyle{}; ///< reloaded for every file (its file read when it has changed)
     PageMarkup Markup;          ///< rebuilt for every file whose style or options have changed
     std::atomic<bool>* ConversionCancelled = nullptr; ///< may be shared; null: never cancelled
@@ -52,10 +53,12 @@ inline constexpr std::size_t StreamDecisionBytes = 4 * 1024 * 1024;
 
 /// Converts SourceFile into the page TargetFile. Unrecognised language and cancellation are
 /// reported through the context's flags; input/output failures raise EInOutError. The target is
-/// never the source, nor an existing file with a source extension (one that DetectLanguage lists)
-/// or a link to one: those raise an error before anything is created. With seAuto the code page of
-/// a regular file's page is decided by the whole file: a file that begins with 64 KiB of ASCII is
-/// checked by the conversion's own reads (a page found to be UTF-8 after all gets its new head
+/// never the source, and an existing regular file is replaced only when it is a page: its name
+/// and, for a link, the name of the file it leads to end in ".html", ".htm", ".xhtml", ".xht" or
+/// the context's HtmlExtension (unless that is a source extension, one that DetectLanguage
+/// lists). Any other target raises an error before anything is created. With seAuto the code page
+/// of a regular file's page is decided by the whole file: a file that begins with 64 KiB of ASCII
+/// is checked by the conversion's own reads (a page found to be UTF-8 after all gets its new head
 /// in place, or is converted again); one whose first 64 KiB hold UTF-8 is read through before. The
 /// page is written beside the file the target names (symbolic links followed) and put in its place
 /// once complete, keeping an existing file's permission bits, so a cancel, an error or a killed

@@ -2,9 +2,11 @@
 
 #include "Cp1250.h"
 #include "KavroProgram.h"
+#include "QtOwnTexts.h"
 #include "kavro/BuildConfig.h"
 #include "ui_AboutForm.h"
 
+#include <QDate>
 #include <QMouseEvent>
 #include <QStyle>
 
@@ -49,7 +51,6 @@ TAboutForm::TAboutForm(KavroProgram& program, QWidget* parent)
     // The version and the maker's texts are the build's own; the link captions are the addresses
     // opened.
     ui_->labelVerze1->setText(QStringLiteral(KAVRO_VERSION));
-    ui_->labelDokoncenoPriv->setText(QStringLiteral(KAVRO_VERSION_DATE));
     ui_->labelEmailPriv->setText(QStringLiteral(KAVRO_EMAIL));
     ui_->labelWwwPriv->setText(QStringLiteral(KAVRO_HOME_PAGE));
     ui_->labelEmailPriv->installEventFilter(this);
@@ -66,7 +67,20 @@ void TAboutForm::ShowModal() {
     exec();
 }
 
+QString CompletionDateText(const QString& date, const QString& format,
+                           const std::optional<QLocale>& locale) {
+    QDate day = QDate::fromString(date, Qt::ISODate);
+    if (!day.isValid()) day = QDate::fromString(date.simplified(), QStringLiteral("d. M. yyyy"));
+    if (!day.isValid()) return date;
+    return locale.value_or(QLocale::c()).toString(day, format);
+}
+
 void TAboutForm::Zobrazit() {
+    ui_->labelDokoncenoPriv->setText(CompletionDateText(
+        QStringLiteral(KAVRO_VERSION_DATE), program_.Tr(Msg::CompletionDateFormat),
+        program_.Translator ? InterfaceLocale(program_.Translator->LanguageFile(),
+                                              program_.Translator->LanguageInfo().Language)
+                            : QLocale(QLocale::Czech)));
     if (!program_.Translator) return;
     const TLanguageInfo& info = program_.Translator->LanguageInfo();
     ui_->labelJmenoJ->setText(LabelText(info.Language));

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <QDialog>
+#include <QLocale>
 #include <memory>
+#include <optional>
 
 class QLabel;
 
@@ -15,6 +17,12 @@ namespace kavro::gui {
 
 struct KavroProgram;
 
+/// The completion date (ISO "2026-12-22", or the Czech "22. 12. 2026") in `format` (Qt's date
+/// letters), with the month names of `locale` (English ones without); a date that does not read
+/// is shown as it is.
+QString CompletionDateText(const QString& date, const QString& format,
+                           const std::optional<QLocale>& locale);
+
 class TAboutForm : public QDialog {
     Q_OBJECT
 public:
@@ -24,7 +32,8 @@ public:
     /// Shows the dialog modally, centred on the main window.
     void ShowModal();
 
-    /// OnShow: the language tab from the translator's LanguageInfo.
+    /// OnShow: the completion date in the interface's form, and the language tab from the
+    /// translator's LanguageInfo.
     void Zobrazit();
     /// OnClick of the two link labels: the web label's caption, or "mailto:" and the e-mail
     /// label's caption, opened by the desktop shell; its answer is ignored.

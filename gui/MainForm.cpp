@@ -398,6 +398,7 @@ ConversionContext TMainForm::NewContext() {
     ctx.Options.HighlightMethod = program_.Settings.HighlightMethod;
     ctx.Options.UseXhtml = program_.Settings.UseXhtml;
     ctx.SourceEncoding = program_.Settings.SourceEncoding;
+    ctx.HtmlExtension = program_.Settings.HtmlExtension;
     ctx.Options.HighlightClassNames = program_.HighlightClassNames;
     ctx.Options.ApplicationTitle = program_.ApplicationTitle;
     ctx.ConversionCancelled = &program_.ConversionCancelled;

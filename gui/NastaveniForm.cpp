@@ -67,6 +67,12 @@ private:
     QWidget* owner_;
 };
 
+/// A message in the interface language, as Windows-1250 text for FormatMessageArg.
+std::string Translated(const KavroProgram& program, Msg id) {
+    return program.Translator ? program.Translator->TranslateText(MessageText(id))
+                              : MessageText(id);
+}
+
 /// The chooser's order: without regard to ASCII case, ties by bytes, as ListStyles sorts.
 bool StyleNameBefore(const std::string& a, const std::string& b) {
     const std::string ua = UpperAscii(a), ub = UpperAscii(b);
@@ -337,11 +343,8 @@ void TNastaveniForm::SaveEditedStyle() {
     if (program_.Options.ReadOnlyMode || settings.StyleName.empty()) return;
     if (styleUnread_) {
         if (!StyleEdited()) return;
-        const std::string question = FormatMessageArg(
-            program_.Translator
-                ? program_.Translator->TranslateText(MessageText(Msg::ReplaceUnreadStyle))
-                : MessageText(Msg::ReplaceUnreadStyle),
-            's', settings.StyleName);
+        const std::string question = FormatMessageArg(Translated(program_, Msg::ReplaceUnreadStyle),
+                                                      's', settings.StyleName);
         if (!program_.UserDialogs.YesNo(this, FromCp1250(program_.ApplicationTitle),
                                         FromCp1250(question)))
             return;
@@ -441,18 +444,34 @@ int TNastaveniForm::FindStyle(const std::string& name) const {
     return -1;
 }
 
-bool TNastaveniForm::CheckStyleName(const std::string& name) {
-    if (IsStyleName(name)) return true;
-    program_.ShowMessage(this, program_.Tr(Msg::StyleNameInvalid));
-    return false;
+std::optional<std::string> TNastaveniForm::NewStyleName(const QString& answer) {
+    std::string name = ToCp1250(answer);
+    const auto refuse = [&](const QString& reason) {
+        program_.ShowMessage(this, reason);
+        return std::nullopt;
+    };
+    if (FromCp1250(name) != answer) return refuse(program_.Tr(Msg::StyleNameUnmappable));
+    switch (CheckStyleName(program_.Files.DataDir, name)) {
+    case StyleNameFault::None: return name;
+    case StyleNameFault::NoFileName: return refuse(program_.Tr(Msg::StyleNameInvalid));
+    case StyleNameFault::Dot: return refuse(program_.Tr(Msg::StyleNameDot));
+    case StyleNameFault::TooLong: {
+        const std::string text =
+            FormatMessageArg(Translated(program_, Msg::StyleNameTooLong), 'd',
+                             std::to_string(MaxStyleFileNameBytes(program_.Files.DataDir)));
+        return refuse(FromCp1250(text));
+    }
+    }
+    return std::nullopt;
 }
 
 void TNastaveniForm::NewStyle() {
     const std::optional<QString> answer = program_.UserDialogs.Input(
         this, program_.Tr(Msg::NewStyleTitle), program_.Tr(Msg::NewStylePrompt), QString());
     if (!answer) return;
-    const std::string name = ToCp1250(*answer);
-    if (!CheckStyleName(name)) return;
+    const std::optional<std::string> newName = NewStyleName(*answer);
+    if (!newName) return;
+    const std::string& name = *newName;
     if (FindStyle(name) >= 0) {
         program_.ShowMessage(this, program_.Tr(Msg::StyleExists));
         return;
@@ -485,8 +504,9 @@ void TNastaveniForm::RenameStyle() {
     const std::optional<QString> answer = program_.UserDialogs.Input(
         this, program_.Tr(Msg::RenameStyleTitle), program_.Tr(Msg::RenameStylePrompt), selected);
     if (!answer || *answer == selected) return;
-    const std::string name = ToCp1250(*answer);
-    if (!CheckStyleName(name)) return;
+    const std::optional<std::string> newName = NewStyleName(*answer);
+    if (!newName) return;
+    const std::string& name = *newName;
     if (FindStyle(name) >= 0) {
         program_.ShowMessage(this, program_.Tr(Msg::StyleExists));
         return;
@@ -525,10 +545,7 @@ void TNastaveniForm::NovyNeboUpravitJazyk(QObject* sender) {
         request.ApplicationTitle = program_.ApplicationTitle;
         request.FileToOpen = edit ? program_.Files.LanguageFile(PathBytes(language->text()))
                                   : program_.Files.TemplateFile;
-        request.EditorMissingMessage =
-            program_.Translator
-                ? program_.Translator->TranslateText(MessageText(Msg::EditorMissing))
-                : MessageText(Msg::EditorMissing);
+        request.EditorMissingMessage = Translated(program_, Msg::EditorMissing);
         SystemEditorRegistration registration;
         DialogEditorHost host(program_, this);
         OpenLanguageEditor(registration, host, request);

@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <exception>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace Ui {
 class TNastaveniForm;
@@ -84,8 +86,9 @@ private:
     void FitCategoryList();
     void RenameStyle();
     void DeleteStyle();
-    /// True when the name can be a style's; otherwise says so.
-    bool CheckStyleName(const std::string& name);
+    /// The style name (Windows-1250) that the user's answer gives, when it can name a new style;
+    /// otherwise says why not and gives nothing.
+    std::optional<std::string> NewStyleName(const QString& answer);
     /// The entry of comboStyl equal to `name` without regard to ASCII case, or -1.
     int FindStyle(const std::string& name) const;
     /// Runs a handler as the application's default error handling would: an error of the core

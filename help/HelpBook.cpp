@@ -370,4 +370,25 @@ std::optional<std::size_t> THelpBook::ContentsEntryOf(std::string_view topic) co
     return std::nullopt;
 }
 
+std::vector<bool> BookEntries(const std::vector<TSitemapEntry>& entries, std::string_view folder) {
+    std::vector<bool> kept(entries.size(), false);
+    for (std::size_t top = 0; top < entries.size();) {
+        std::size_t end = top + 1;
+        while (end < entries.size() && entries[end].Depth > entries[top].Depth)
+            ++end;
+        bool ours = false;
+        for (std::size_t i = top; i < end; ++i) {
+            const std::optional<std::string> topic = ResolveLink("", entries[i].Local);
+            if (topic && !topic->empty()) {
+                ours = topic->starts_with(folder);
+                break;
+            }
+        }
+        for (std::size_t i = top; i < end; ++i)
+            kept[i] = ours;
+        top = end;
+    }
+    return kept;
+}
+
 } // namespace kavro

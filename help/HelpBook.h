@@ -52,6 +52,16 @@ std::optional<std::string> ResolveLink(std::string_view fromTopic, std::string_v
 /// compare without regard to ASCII case; `languageName` is Windows-1250 text.
 bool IsCzechInterface(std::string_view languageFile, std::string_view languageName);
 
+/// Which entries of a contents or index file belong to the book of one language, the one whose
+/// topics lie in `folder` ("cz/" or "en/"): each top-level entry goes with its own topic, or, when
+/// it has none, with the first topic below it, and every entry below it goes with it.
+std::vector<bool> BookEntries(const std::vector<TSitemapEntry>& entries, std::string_view folder);
+
+/// The folder of the book in the interface's language: "cz/" for a Czech interface, else "en/".
+inline std::string_view BookFolder(bool czechInterface) {
+    return czechInterface ? "cz/" : "en/";
+}
+
 class THelpBook {
 public:
     /// Reads the file's system record (title, default topic, contents and index file names),

@@ -41,6 +41,7 @@ constexpr std::array<std::string_view, static_cast<int>(Msg::Count)> Utf8Texts{
     "modř;Fialová;Modrozelená;Šedá;Stříbrná;Červená;Limetková;Žlutá;Modrá;Purpurová;Azurová;Bílá;"
     "Mentolová;Nebeská modř;Krémová;Středně šedá",
     "&Jiná...",
+    "d. M. yyyy",
     "Použití:",
     "kavro-cli [volby] zdroj [cíl]",
     "kavro-cli [volby] -MOREFILES soubor nebo vzor ...",
@@ -90,8 +91,8 @@ constexpr std::array<std::string_view, static_cast<int>(Msg::Count)> Utf8Texts{
     "Nelze vytvořit %s",
     "„%s“ není platné celé číslo",
     "je to zdrojový soubor",
-    "je to existující zdrojový soubor, který se nikdy nepřepisuje",
-    "vede ke zdrojovému souboru %s, který se nikdy nepřepisuje",
+    "je to existující soubor, který není stránkou, a ten se nikdy nepřepisuje",
+    "vede k souboru %s, který není stránkou, a ten se nikdy nepřepisuje",
     "soubor nebo adresář neexistuje",
     "přístup odepřen",
     "operace není povolena",

@@ -40,6 +40,8 @@ enum class Msg : int {
     // The colour selectors' palette.
     PaletteColorList, ///< 20 parts: the names of the plain colours
     PaletteOther,     ///< the choice that opens the colour dialog
+    // The About dialog.
+    CompletionDateFormat, ///< the completion date's form: "d", "M" or "MMMM", "yyyy" (Qt's letters)
 
     // kavro-cli.
     CliUsage,       ///< "Použití:" heading
@@ -90,8 +92,8 @@ enum class Msg : int {
     ErrorNotInteger, ///< one %s: the text
     // The reasons after an error form's ": ".
     ReasonIsSource,
-    ReasonExistingSource,
-    ReasonLeadsToSource, ///< one %s: the source file
+    ReasonExistingNonPage,
+    ReasonLeadsToNonPage, ///< one %s: the file it leads to
     ReasonNoEntry,
     ReasonAccess,
     ReasonNotPermitted,

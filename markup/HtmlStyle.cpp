@@ -1,11 +1,13 @@
 #include "HtmlStyle.h"
 
+#include "Codepage.h"
 #include "Errors.h"
 #include "IniFile.h"
 #include "Text.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -243,40 +245,90 @@ std::string StyleFolder(const std::string& programDir) {
 
 } // namespace
 
-std::optional<std::string> FindStyleName(const std::string& programDir, std::string_view name) {
+std::string StyleNameToFileName(std::string_view name) {
+    return Cp1250ToUtf8(name);
+}
+
+std::optional<std::string> FileNameToStyleName(std::string_view fileName) {
+    if (!IsValidUtf8(fileName)) return std::string(fileName);
+    std::string name = Utf8ToCp1250(fileName, Unmappable::QuestionMark);
+    // A character the code page lacks has become "?": the name would stand for another file.
+    if (Cp1250ToUtf8(name) != fileName) return std::nullopt;
+    return name;
+}
+
+namespace {
+
+struct FoundStyle {
+    std::string Name;     ///< the style name, as its file spells it
+    std::string FileName; ///< the file's name before ".ini"
+};
+
+std::optional<FoundStyle> FindStyleFile(const std::string& programDir, std::string_view name) {
     namespace fs = std::filesystem;
     if (name.empty() || !IsFileNamePart(name)) return std::nullopt;
     const std::string folder = StyleFolder(programDir);
-    const std::string file = std::string(name) + ".ini";
+    const std::string own = StyleNameToFileName(name);
     std::error_code ec;
-    if (fs::is_regular_file(folder + file, ec)) return std::string(name);
-    std::optional<std::string> found;
+    if (fs::is_regular_file(folder + own + ".ini", ec)) return FoundStyle{std::string(name), own};
+    std::optional<FoundStyle> found;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string entry = it->path().filename().string();
-        if (!SameTextAscii(entry, file)) continue;
+        if (entry.size() <= 4 ||
+            !SameTextAscii(std::string_view(entry).substr(entry.size() - 4), ".ini"))
+            continue;
+        const std::string stem = entry.substr(0, entry.size() - 4);
+        const std::optional<std::string> styleName = FileNameToStyleName(stem);
+        if (!styleName || !SameTextAscii(*styleName, name)) continue;
         std::error_code typeError;
         if (!it->is_regular_file(typeError)) continue; // follows symbolic links
         // Of several spellings, the first in byte order, whatever order the folder lists.
-        if (!found || entry < *found + ".ini") found = entry.substr(0, entry.size() - 4);
+        if (!found || stem < found->FileName) found = FoundStyle{*styleName, stem};
     }
     return found;
 }
 
+} // namespace
+
+std::optional<std::string> FindStyleName(const std::string& programDir, std::string_view name) {
+    std::optional<FoundStyle> found = FindStyleFile(programDir, name);
+    if (!found) return std::nullopt;
+    return std::move(found->Name);
+}
+
 std::string StyleFilePath(const std::string& programDir, std::string_view name) {
     // A name matches its file without regard to case: "dark" is Dark.ini.
-    const std::optional<std::string> found = FindStyleName(programDir, name);
-    return StyleFolder(programDir) + (found ? *found : std::string(name)) + ".ini";
+    const std::optional<FoundStyle> found = FindStyleFile(programDir, name);
+    return StyleFolder(programDir) + (found ? found->FileName : StyleNameToFileName(name)) + ".ini";
+}
+
+std::size_t MaxStyleFileNameBytes(const std::string& programDir) {
+    const long max = ::pathconf(StyleFolder(programDir).c_str(), _PC_NAME_MAX);
+    const std::size_t bytes = max > 0 ? static_cast<std::size_t>(max) : NAME_MAX;
+    return bytes - 4; // ".ini"
+}
+
+StyleNameFault CheckStyleName(const std::string& programDir, std::string_view name) {
+    if (!IsStyleName(name)) return StyleNameFault::NoFileName;
+    if (name.find('.') != std::string_view::npos) return StyleNameFault::Dot;
+    if (StyleNameToFileName(name).size() > MaxStyleFileNameBytes(programDir))
+        return StyleNameFault::TooLong;
+    return StyleNameFault::None;
 }
 
 void LoadStyle(const std::string& programDir, std::string_view name, THTMLStyles& style) {
     // A name that no file can have reads as a missing file.
     const TIniFile ini(IsFileNamePart(name) ? StyleFilePath(programDir, name) : std::string());
-    // A value that does not convert names the style file, its section and its key.
-    const auto convert = [&](const char* section, const char* key, auto read) {
+    // A value that does not convert names the style file, its section and its key. The message
+    // is UTF-8 as a whole: the value is the file's Windows-1250, the path the file system's.
+    const auto color = [&](const char* section, const char* key) {
+        const std::string text = ini.ReadString(section, key, "clBlack");
         try {
-            return read();
-        } catch (const EConvertError& e) {
-            throw EConvertError(std::string(e.what()) + " (" + ini.FileName() + ", [" + section +
+            return TextToColor(text);
+        } catch (const EConvertError&) {
+            const std::string& path = ini.FileName();
+            throw EConvertError(NotAnIntegerMessage(Cp1250ToUtf8(text)) + " (" +
+                                (IsValidUtf8(path) ? path : Cp1250ToUtf8(path)) + ", [" + section +
                                 "] " + key + ")");
         }
     };
@@ -285,10 +337,6 @@ void LoadStyle(const std::string& programDir, std::string_view name, THTMLStyles
         const auto flag = [&](const char* key, const char* def) {
             return TextToBool(ini.ReadString(section, key, def));
         };
-        const auto color = [&](const char* key) {
-            return convert(section, key,
-                           [&] { return TextToColor(ini.ReadString(section, key, "clBlack")); });
-        };
         // Read into a copy: a colour that does not convert leaves this category as it was.
         THTMLStyle s;
         s.FontStyleB = flag("Font.Style.B", "Ne");
@@ -296,14 +344,14 @@ void LoadStyle(const std::string& programDir, std::string_view name, THTMLStyles
         s.FontStyleU = flag("Font.Style.U", "Ne");
         s.FontStyleS = flag("Font.Style.S", "Ne");
         s.FontSize = ini.ReadString(section, "Font.Size", "");
-        s.FontColor = color("Font.Color");
+        s.FontColor = color(section, "Font.Color");
         s.FontUseColor = flag("Font.UseColor", "Ano");
         s.FontName = ini.ReadString(section, "Font.Name", "");
-        s.BackgroundColor = color("Background.Color");
+        s.BackgroundColor = color(section, "Background.Color");
         s.BackgroundUseColor = flag("Background.UseColor", "Ne");
         s.BackgroundBlock = flag("Background.Block", "Ne");
         s.BorderSize = ini.ReadString(section, "Border.Size", "");
-        s.BorderColor = color("Border.Color");
+        s.BorderColor = color(section, "Border.Color");
         s.BorderUseColor = flag("Border.UseColor", "Ne");
         s.BorderStyle = ini.ReadString(section, "Border.Style", "");
         style[item] = std::move(s);
@@ -411,8 +459,9 @@ StyleList ListStyles(const std::string& programDir, std::string_view current) {
         if (!file.ends_with(".ini") || SameTextAscii(file, ".ini")) continue;
         std::error_code typeError;
         if (!it->is_regular_file(typeError)) continue; // follows symbolic links
-        std::string name = file.substr(0, file.find('.'));
-        found.emplace_back(UpperAscii(name), std::move(name));
+        std::optional<std::string> name = FileNameToStyleName(file.substr(0, file.find('.')));
+        if (!name) continue; // a name the program's texts cannot hold
+        found.emplace_back(UpperAscii(*name), std::move(*name));
     }
     std::sort(found.begin(), found.end());
 

@@ -39,14 +39,40 @@ using THTMLStyles = std::array<THTMLStyle, HighlightItemCount>;
 /// Section of each category in a style file.
 extern const std::array<const char*, HighlightItemCount> StyleSectionNames;
 
-/// The name of the style file that `name` stands for: the file "styles/" + name + ".ini" below
-/// programDir, else the one whose name equals it without regard to ASCII case (the first in byte
-/// order); nullopt when there is none, or the name holds "/" or a NUL byte.
+/// The name of the file that holds the style `name`, before its ".ini": the style name, which is
+/// Windows-1250 as every text of the program, in UTF-8, as the file system names files.
+std::string StyleNameToFileName(std::string_view name);
+
+/// The style name that a name from the file system or the command line stands for (a style
+/// file's name before its ".ini", a -STYLE value): UTF-8 in Windows-1250. Bytes that are not UTF-8
+/// (a file that an older program named in Windows-1250) stand for themselves; nothing when
+/// Windows-1250 lacks one of the characters.
+std::optional<std::string> FileNameToStyleName(std::string_view fileName);
+
+/// The name of the style file that `name` stands for: the style whose file is
+/// "styles/" + StyleNameToFileName(name) + ".ini" below programDir, else the first (in byte
+/// order of the file names) whose name equals it without regard to ASCII case; nullopt when
+/// there is none, or the name holds "/" or a NUL byte.
 std::optional<std::string> FindStyleName(const std::string& programDir, std::string_view name);
 
-/// ProgramDir + "styles/" + name + ".ini", with the name spelled as its file is (FindStyleName),
-/// or as given when there is no such file.
+/// ProgramDir + "styles/" + the file name of the style + ".ini": the file FindStyleName finds,
+/// else StyleNameToFileName(name).
 std::string StyleFilePath(const std::string& programDir, std::string_view name);
+
+/// What keeps a name from being given to a new style.
+enum class StyleNameFault {
+    None,
+    NoFileName, ///< empty, or holds "/" or a NUL byte
+    Dot,        ///< holds a dot: a leading one makes a hidden file, and a listed name ends at one
+    TooLong,    ///< its file name would be longer than the file system allows
+};
+
+/// Whether `name` can be the name of a new style in the styles folder of programDir.
+StyleNameFault CheckStyleName(const std::string& programDir, std::string_view name);
+
+/// The most bytes StyleNameToFileName may give in the styles folder of programDir, room for
+/// ".ini" left.
+std::size_t MaxStyleFileNameBytes(const std::string& programDir);
 
 /// Reads the style file of `name` into all six entries of `style`; a missing file gives defaults,
 /// and so does a name that no file in the styles folder can have (one holding "/" or a NUL byte).
@@ -100,9 +126,10 @@ struct StyleList {
 };
 
 /// The names of all style files in ProgramDir/styles: regular files (symbolic links followed) named
-/// "*.ini" but not ".ini", each name up to its first ".", sorted without regard to ASCII case (ties
-/// by bytes). `current` is selected: the entry spelled exactly so, else the first equal to it
-/// without regard to case, else the first entry.
+/// "*.ini" but not ".ini", each name up to its first "." (FileNameToStyleName; a file whose name
+/// has no style name is passed over), sorted without regard to ASCII case (ties by bytes).
+/// `current` is selected: the entry spelled exactly so, else the first equal to it without regard
+/// to case, else the first entry.
 StyleList ListStyles(const std::string& programDir, std::string_view current);
 
 std::string BoolToText(bool value);

@@ -43,10 +43,14 @@ TEST(TranslateError, TheFormsAndReasonsInCzech) {
         {"Unable to write to kavro.ini", "Nelze zapisovat do kavro.ini"},
         {"Unable to write to a.pas: it is the source file",
          "Nelze zapisovat do a.pas: je to zdrojový soubor"},
-        {"Unable to write to l.html: it leads to the source file /w/a.pas, which is never "
-         "overwritten",
-         "Nelze zapisovat do l.html: vede ke zdrojovému souboru /w/a.pas, který se nikdy "
+        {"Unable to write to b.cc: it is an existing file that is not a page, which is never "
+         "replaced",
+         "Nelze zapisovat do b.cc: je to existující soubor, který není stránkou, a ten se nikdy "
          "nepřepisuje"},
+        {"Unable to write to l.html: it leads to /w/a.pas, a file that is not a page, which is "
+         "never replaced",
+         "Nelze zapisovat do l.html: vede k souboru /w/a.pas, který není stránkou, a ten se "
+         "nikdy nepřepisuje"},
         // A name with ": " in it ends where a known reason begins.
         {"Unable to open a: b.pas: " + Reason(ENOENT),
          "Nelze otevřít a: b.pas: soubor nebo adresář neexistuje"},
@@ -80,9 +84,10 @@ TEST(TranslateError, EnglishIsTheCoresOwnText) {
         }
     for (const std::string text :
          {"Unable to write to a.pas: it is the source file",
-          "Unable to write to b.cc: it is an existing source file, which is never overwritten",
-          "Unable to write to l.html: it leads to the source file a.pas, which is never "
-          "overwritten",
+          "Unable to write to b.cc: it is an existing file that is not a page, which is never "
+          "replaced",
+          "Unable to write to l.html: it leads to a.pas, a file that is not a page, which is never "
+          "replaced",
           "'x' is not a valid integer value (Bad.ini, [Klicove slovo] Font.Color)"})
         EXPECT_EQ(TranslateError(text, english), text);
 }

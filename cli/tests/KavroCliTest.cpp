@@ -586,6 +586,42 @@ TEST_F(KavroCliTest, FaultyLanguageFiles) {
 
 // A value in a style file that does not convert names the style file and the key, not the
 // source; nothing is written.
+// Style files are named in UTF-8; a style name is the program's Windows-1250 text (kavro.ini
+// keeps it so), and a file an older program named in Windows-1250 is found too.
+TEST_F(KavroCliTest, StyleNamesAreUtf8FileNames) {
+    const std::string dark = PageOf({"-STYLE:Dark"}, "prog.pas", Pascal);
+    const std::string darkFile = ReadFile(program + "/styles/Dark.ini");
+    dir.Write("prog/styles/M\xC5\xAFj styl.ini", darkFile); // "Můj styl" in UTF-8
+    dir.Write("prog/styles/Star\xFD.ini", darkFile);        // "Starý" in Windows-1250
+    dir.Write("prog/styles/\xCE\x9B.ini", darkFile);        // Greek lambda: no such style
+    dir.Write("prog/styles/Tmav\xC3\xBD.ini", "[Komentar]\r\nFont.Color=tmav\xE1\r\n");
+    before = Take(program);
+    for (const std::string option :
+         {"-STYLE:M\xC5\xAFj styl", "--style=m\xC5\xAFj STYL", "-STYLE:Star\xC3\xBD"})
+        EXPECT_EQ(PageOf({option}, "prog.pas", Pascal), dark) << option;
+    WriteSettings("[Obecne]\r\nStyl zvyrazneni=M\xF9j styl\r\n");
+    EXPECT_EQ(PageOf({}, "prog.pas", Pascal), dark);
+
+    // Listed in the terminal's encoding; a name the code page cannot hold is no style.
+    const std::string styles =
+        Say(Msg::CliStylesPresent, 's',
+            "ClassicBlue, Dark, M\xC5\xAFj styl, Normal, Print, Star\xC3\xBD, Tmav\xC3\xBD");
+    const ChildResult help = Run({"-HELP"});
+    EXPECT_NE(help.Out.find(styles + "\n"), std::string::npos) << help.Out;
+    const ChildResult lambda = Run({"-STYLE:\xCE\x9B", "a.pas"});
+    EXPECT_EQ(lambda.Status, 2);
+    EXPECT_EQ(lambda.Err, Line(Say(Msg::CliNoSuchStyle, 's', "\xCE\x9B")) + Line(styles) +
+                              Line(Say(Msg::CliSeeHelp, 's', "-HELP")));
+
+    // An error names the file in UTF-8, the value from the file too.
+    Source("a.pas", Pascal);
+    const ChildResult bad = Run({"-STYLE:Tmav\xC3\xBD", "a.pas"});
+    EXPECT_EQ(bad.Status, 1);
+    EXPECT_EQ(bad.Err, Line("'tmav\xC3\xA1' is not a valid integer value (" + program +
+                            "/styles/Tmav\xC3\xBD.ini, [Komentar] Font.Color)") +
+                           Line(Say(Msg::ConversionErrors)));
+}
+
 TEST_F(KavroCliTest, BrokenStyleFileIsNamed) {
     Source("a.pas", Pascal);
     dir.Write("prog/styles/Bad.ini", "[Klicove slovo]\r\nFont.Color=nonsense\r\n");
@@ -1052,17 +1088,35 @@ TEST_F(KavroCliTest, KilledBatchLeavesNoPartialPage) {
     EXPECT_EQ(std::distance(fs::directory_iterator(Work("out")), fs::directory_iterator()), 40);
 }
 
-// An existing source file is never replaced by a page: two sources given as source and target,
-// or a page extension that is a source extension, stop at that file alone.
-TEST_F(KavroCliTest, ExistingSourceFilesAreNeverTargets) {
-    Source("a.cpp", "int a;\r\n");
-    Source("b.cpp", "int b;\r\n");
-    const ChildResult single = Run({"a.cpp", "b.cpp"});
-    EXPECT_EQ(single.Status, 1);
-    EXPECT_NE(single.Err.find("b.cpp"), std::string::npos) << single.Err;
-    EXPECT_TRUE(single.Err.ends_with(" (a.cpp)\n" + Line(Say(Msg::ConversionErrors))))
-        << single.Err;
-    EXPECT_EQ(ReadFile(Work("b.cpp")), "int b;\r\n");
+// Only a page is replaced by a page: an existing target of any other extension (two sources given
+// as source and target, say) is refused with a message that names it, in the interface language,
+// and a batch goes on with the next file.
+TEST_F(KavroCliTest, OnlyExistingPagesAreReplaced) {
+    Source("a.cc", "int a;\r\n");
+    const std::string mine = "int b;\r\n";
+    const std::string refusal = " is an existing file that is not a page, which is never replaced";
+    for (const std::string name : {"b.cc", "b.cxx", "b.hh", "b.inc", "b.vb", "b.py", "b.cpp",
+                                   "b.pas", "b.txt", "b.php", "b.html~", "b"}) {
+        SCOPED_TRACE(name);
+        Source(name, mine);
+        const ChildResult r = Run({"-SYNTAX:cpp", "a.cc", name});
+        EXPECT_EQ(r.Status, 1);
+        EXPECT_EQ(r.Err, Line("Unable to write to " + name + ": it" + refusal + " (a.cc)") +
+                             Line(Say(Msg::ConversionErrors)));
+        EXPECT_EQ(ReadFile(Work(name)), mine);
+    }
+    const ChildResult czech = Run({"-SYNTAX:cpp", "a.cc", "b.cc"}, "", {"LC_ALL=cs_CZ.UTF-8"});
+    EXPECT_EQ(czech.Status, 1);
+    EXPECT_NE(czech.Err.find("b.cc: je to existující soubor, který není stránkou"),
+              std::string::npos)
+        << czech.Err;
+    for (const std::string name : {"p.html", "p.htm", "p.xhtml", "p.xht", "p.HTML"}) {
+        SCOPED_TRACE(name);
+        Source(name, "an old page");
+        const ChildResult r = Run({"-SYNTAX:cpp", "a.cc", name});
+        EXPECT_EQ(r.Status, 0) << r.Err;
+        EXPECT_NE(ReadFile(Work(name)).find("<html>"), std::string::npos);
+    }
 
     WriteSettings("[Obecne]\r\nHTML koncovka=txt\r\n");
     Source("notes.txt", "mine\r\n");

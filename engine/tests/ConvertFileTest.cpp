@@ -307,48 +307,94 @@ TEST_F(ConvertFileTest, FlagAlreadySetDiscardsEvenAFinishedPage) {
     EXPECT_FALSE(fs::exists(dir / "a.html"));
 }
 
-// A page never replaces a source file: an existing target whose extension language detection
-// lists, or that leads to such a file, is refused and left as it was.
-TEST_F(ConvertFileTest, ExistingSourceFileIsNeverATarget) {
+// A page replaces only a page: an existing file whose name does not end in a page's extension
+// (or the batch extension in force, unless that is a source's), or a link that leads to one, is
+// refused and left as it was. New files of any name, pipes and devices are written.
+TEST_F(ConvertFileTest, OnlyAnExistingPageIsReplaced) {
     const fs::path source = Source("in.pas", "begin end");
     const std::string before = "the user's own text\n";
     Source("real.cpp", before);
     Source("old.html", before);
     fs::create_symlink("real.cpp", dir / "page.html");
     fs::create_symlink("old.html", dir / "link.htm");
+    fs::create_symlink("old.html", dir / "link.cc");
     const struct {
         std::string Target;
+        std::string Extension; ///< the batch extension in force
         bool Exists;
         bool Refused;
     } cases[] = {
-        {"new.html", false, false}, {"new.cpp", false, false},   {"old.html", true, false},
-        {"README", true, false},    {"notes.", true, false},     {"a.asm", true, true},
-        {"a.bas", true, true},      {"a.vbs", true, true},       {"a.c", true, true},
-        {"a.cpp", true, true},      {"a.h", true, true},         {"a.hpp", true, true},
-        {"a.js", true, true},       {"a.java", true, true},      {"a.pas", true, true},
-        {"a.dpr", true, true},      {"a.dpk", true, true},       {"a.txt", true, true},
-        {"B.PAS", true, true},      {"c.Txt", true, true},       {"page.html", true, true},
-        {"link.htm", true, false},  {"a.cpp.html", true, false},
+        // New files: nothing is replaced.
+        {"new.html", "html", false, false},
+        {"new.cc", "html", false, false},
+        {"new", "html", false, false},
+        // Pages, letters in any case, and the batch extension.
+        {"a.html", "html", true, false},
+        {"a.htm", "html", true, false},
+        {"a.XHTML", "html", true, false},
+        {"a.xht", "html", true, false},
+        {"a.Html", "html", true, false},
+        {"a.cpp.html", "html", true, false},
+        {"a.page", "page", true, false},
+        {"a.PHP", "php", true, false},
+        {"a.", "", true, false},
+        {"link.htm", "html", true, false},
+        // Anything else.
+        {"b.cc", "html", true, true},
+        {"b.cxx", "html", true, true},
+        {"b.hh", "html", true, true},
+        {"b.inc", "html", true, true},
+        {"b.vb", "html", true, true},
+        {"b.py", "html", true, true},
+        {"b.cpp", "html", true, true},
+        {"B.PAS", "html", true, true},
+        {"b.php", "html", true, true},
+        {"b.html.bak", "html", true, true},
+        {"README", "html", true, true},
+        {"notes.", "html", true, true},
+        {"b.page", "html", true, true},
+        // A batch extension that is a source's protects sources still.
+        {"c.txt", "txt", true, true},
+        {"c.pas", "pas", true, true},
+        // Links: the name and the file it leads to are both a page's.
+        {"page.html", "html", true, true},
+        {"link.cc", "html", true, true},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.Target + " with ." + c.Extension);
+        ctx.HtmlExtension = c.Extension;
         const fs::path target = dir / c.Target;
         if (c.Exists && !fs::exists(target)) WriteAll(target, before);
+        const std::string listing = Listing();
         if (c.Refused) {
             try {
                 ConvertFile(ctx, source, target, slAutodetect);
-                ADD_FAILURE() << c.Target << ": no error";
+                ADD_FAILURE() << "no error";
             } catch (const EInOutError& e) {
-                EXPECT_NE(std::string(e.what()).find(target.string()), std::string::npos)
-                    << e.what();
+                const std::string message = e.what();
+                EXPECT_TRUE(message.starts_with("Unable to write to " + target.string() + ": "))
+                    << message;
+                EXPECT_TRUE(message.ends_with(", which is never replaced")) << message;
             }
-            EXPECT_EQ(ReadAll(target), before) << c.Target;
+            EXPECT_EQ(Listing(), listing);
         } else {
             ConvertFile(ctx, source, target, slAutodetect);
-            EXPECT_NE(ReadAll(target).find("<html>"), std::string::npos) << c.Target;
+            EXPECT_NE(ReadAll(target).find("<html>"), std::string::npos);
         }
     }
     EXPECT_EQ(ReadAll(dir / "real.cpp"), before);
     EXPECT_TRUE(fs::is_symlink(dir / "page.html"));
+    // The link's message names the file it leads to.
+    ctx.HtmlExtension = "html";
+    try {
+        ConvertFile(ctx, source, dir / "page.html", slAutodetect);
+        ADD_FAILURE() << "no error";
+    } catch (const EInOutError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Unable to write to " + (dir / "page.html").string() + ": it leads to " +
+                      (dir / "real.cpp").string() +
+                      ", a file that is not a page, which is never replaced");
+    }
 }
 
 TEST_F(ConvertFileTest, TargetThatIsTheSourceIsRefused) {

@@ -29,12 +29,14 @@ void Click(QWidget* widget) {
 /// tab held while it was up.
 struct LanguageTab {
     QString Name, Version, Author;
+    QString Maker{}, Date{}; ///< of the program tab
 };
 LanguageTab ShowAbout(TestWindows& t) {
     LanguageTab seen;
     CloseNextModal([&seen, &t](QDialog&) {
         Ui::TAboutForm& ui = t.About().Form();
-        seen = {ui.labelJmenoJ->text(), ui.labelVerzeJ->text(), ui.labelAutorJ->text()};
+        seen = {ui.labelJmenoJ->text(), ui.labelVerzeJ->text(), ui.labelAutorJ->text(),
+                ui.labelVyrobcePriv->text(), ui.labelDokoncenoPriv->text()};
     });
     t.About().ShowModal();
     return seen;
@@ -74,7 +76,6 @@ TEST(AboutForm, TheDesignedControls) {
         {ui.labelVerze1, KAVRO_VERSION, 13, true, true, navy},
         {ui.labelVyrobcePriv, U("Tým programu Kavro"), 16, false, false, purple},
         {ui.labelDokonceno, U("Dokončeno :"), 0, false, false, {}},
-        {ui.labelDokoncenoPriv, KAVRO_VERSION_DATE, 0, false, false, {}},
         {ui.labelMadeInCzechRepPriv, "Made in Czech Republic", 0, false, false, {}},
         {ui.labelEmail, "E-mail", 0, false, false, {}},
         {ui.labelEmailPriv, KAVRO_EMAIL, 0, false, false, blue},
@@ -156,6 +157,40 @@ TEST(AboutForm, TheLanguageTabFollowsTheLanguageInForceOnEveryShowing) {
     QLabel* author = t.About().Form().labelAutorJ;
     EXPECT_EQ(author->text().count('\n'), 1) << "one '|' is one line break";
     EXPECT_GE(author->height(), 2 * author->fontMetrics().lineSpacing());
+}
+
+// The program tab speaks the interface's language: the maker's line and the completion date in
+// the form its readers write dates.
+TEST(AboutForm, TheMakerAndTheDateFollowTheInterfaceLanguage) {
+    TestWindows t;
+    t.Start();
+    for (const auto& [file, maker, date] :
+         {std::tuple{"czech.lng", U("Tým programu Kavro"), QString("22. 12. 2026")},
+          std::tuple{"english.lng", QString("The Kavro team"), QString("22 December 2026")},
+          std::tuple{"czech.lng", U("Tým programu Kavro"), QString("22. 12. 2026")}}) {
+        UseLanguage(t, file);
+        const LanguageTab seen = ShowAbout(t);
+        EXPECT_EQ(seen.Maker, maker) << file;
+        EXPECT_EQ(seen.Date, date) << file;
+    }
+}
+
+TEST(AboutForm, TheCompletionDateReadsEitherFormAndShowsTheAskedOne) {
+    const struct {
+        const char* date;
+        const char* format;
+        QLocale::Language language;
+        QString shown;
+    } cases[] = {
+        {"2026-12-22", "d. M. yyyy", QLocale::Czech, "22. 12. 2026"},
+        {"2026-12-22", "d MMMM yyyy", QLocale::English, "22 December 2026"},
+        {"22. 12. 2026", "d MMMM yyyy", QLocale::English, "22 December 2026"},
+        {"2026-03-05", "d. MMMM yyyy", QLocale::Czech, U("5. března 2026")},
+        {"Christmas 2026", "d. M. yyyy", QLocale::Czech, "Christmas 2026"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CompletionDateText(c.date, c.format, QLocale(c.language)), c.shown) << c.date;
+    EXPECT_EQ(CompletionDateText("2026-12-22", "d MMMM yyyy", std::nullopt), "22 December 2026");
 }
 
 TEST(AboutForm, TheLinksOpenTheirCaptionsThroughTheShell) {

@@ -248,6 +248,41 @@ TEST_F(Conversion, BatchErrorsAreShownPerFileAndReplaceTheCount) {
     EXPECT_EQ(messages[2], Errors);
 }
 
+// A page replaces only a page: any other existing target is refused with an error box that names
+// it, and a batch goes on; the batch extension in force counts as a page's.
+TEST_F(Conversion, OnlyAnExistingPageIsReplaced) {
+    const std::string mine = "the user's own text\r\n";
+    for (const std::string name : {"b.cc", "b.cxx", "b.hh", "b.inc", "b.vb", "b.py", "b.cpp",
+                                   "b.pas", "b.txt", "b.php", "b.html~", "b"}) {
+        SCOPED_TRACE(name);
+        t.folder.Write("src/" + name, mine);
+        ui().PageControl->setCurrentWidget(ui().tabJednoducha);
+        ui().editPASsoubor->setText("a.pas");
+        ui().editHTMLsoubor->setText(QString::fromStdString(name));
+        Convert();
+        EXPECT_EQ(t.dialogs.Messages(),
+                  (QStringList{QString::fromStdString(
+                                   "Unable to write to " + name +
+                                   ": it is an existing file that is not a page, which is never "
+                                   "replaced (a.pas)"),
+                               Errors}));
+        EXPECT_EQ(ReadFile(Src(name)), mine);
+    }
+    t.program.Settings.HtmlExtension = "page";
+    t.folder.Write("src/b.pas", "x\r\n");
+    t.folder.Write("src/a.page", "an old page");
+    fs::create_symlink("a.pas", Src("b.page"));
+    Batch({"a.pas", "b.pas"});
+    Convert();
+    const QStringList messages = t.dialogs.Messages();
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_TRUE(messages[0].startsWith("Unable to write to b.page: it leads to "))
+        << messages[0].toStdString();
+    EXPECT_EQ(messages[1], Errors);
+    EXPECT_NE(ReadFile(Src("a.page")).find("<html>"), std::string::npos);
+    EXPECT_EQ(ReadFile(Src("a.pas")), "begin end.\r\n");
+}
+
 TEST_F(Conversion, ABatchWithoutJobsShowsACountOfNothing) {
     for (const QStringList& lines : {QStringList{}, QStringList{"", "missing.pas", "*.none"}}) {
         Batch(lines);

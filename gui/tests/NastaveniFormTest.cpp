@@ -5,6 +5,7 @@
 #include "gui/Cp1250.h"
 #include "i18n/Messages.h"
 #include "markup/HtmlStyle.h"
+#include "ui_MainForm.h"
 
 #include <gtest/gtest.h>
 
@@ -417,35 +418,124 @@ TEST_F(SettingsDialog, NewStyleCopiesTheUnsavedEditsAndLeavesTheOldFileAlone) {
 }
 
 TEST_F(SettingsDialog, NamesThatExistOrCannotNameAFileAreRefused) {
+    const QString exists = FromCp1250(MessageText(Msg::StyleExists));
+    const QString invalid = FromCp1250(MessageText(Msg::StyleNameInvalid));
+    const QString dot = FromCp1250(MessageText(Msg::StyleNameDot));
+    const QString unmappable = FromCp1250(MessageText(Msg::StyleNameUnmappable));
+    const QString tooLong = FromCp1250(FormatMessageArg(
+        MessageText(Msg::StyleNameTooLong), 'd', std::to_string(MaxStyleFileNameBytes(w.Dir()))));
+    // Fewer characters than the limit, more bytes in UTF-8.
+    const std::string longName(MaxStyleFileNameBytes(w.Dir()) - 20, 'n');
     const struct {
         const char* button;
         const char* selected;
-        const char* answer;
-        Msg message;
+        QString answer;
+        QString message;
     } cases[] = {
-        {"buttonNovyStyl", "Normal", "dark", Msg::StyleExists},
-        {"buttonNovyStyl", "Normal", "", Msg::StyleNameInvalid},
-        {"buttonNovyStyl", "Normal", "a/b", Msg::StyleNameInvalid},
-        {"buttonPrejmenovatStyl", "Dark", "NORMAL", Msg::StyleExists},
-        {"buttonPrejmenovatStyl", "Normal", "NORMAL", Msg::StyleExists}, // case alone
-        {"buttonPrejmenovatStyl", "Normal", "", Msg::StyleNameInvalid},
-        {"buttonPrejmenovatStyl", "Normal", "../Normal", Msg::StyleNameInvalid},
+        {"buttonNovyStyl", "Normal", "dark", exists},
+        {"buttonNovyStyl", "Normal", "", invalid},
+        {"buttonNovyStyl", "Normal", "a/b", invalid},
+        {"buttonNovyStyl", "Normal", ".", dot},
+        {"buttonNovyStyl", "Normal", "..", dot},
+        {"buttonNovyStyl", "Normal", ".hidden", dot},
+        {"buttonNovyStyl", "Normal", "v1.2", dot},
+        {"buttonNovyStyl", "Normal", QString::fromStdString(longName) + gt::U("ůůůůůůůůůůůůůů"),
+         tooLong},
+        {"buttonNovyStyl", "Normal", gt::U("λ"), unmappable},
+        {"buttonPrejmenovatStyl", "Dark", "NORMAL", exists},
+        {"buttonPrejmenovatStyl", "Normal", "NORMAL", exists}, // case alone
+        {"buttonPrejmenovatStyl", "Normal", "", invalid},
+        {"buttonPrejmenovatStyl", "Normal", "../Normal", invalid},
+        {"buttonPrejmenovatStyl", "Normal", "..", dot},
+        {"buttonPrejmenovatStyl", "Normal", ".Normal", dot},
+        {"buttonPrejmenovatStyl", "Dark", QString(300, u'x'), tooLong},
+        {"buttonPrejmenovatStyl", "Dark", gt::U("Tmavý λ"), unmappable},
     };
     Open();
     const std::string before = ListFolder(w.Dir() + "styles");
+    auto* combo = W<QComboBox>("comboStyl");
+    const int count = combo->count();
     for (const auto& c : cases) {
         ChooseStyle(c.selected);
         const std::string selectedBytes = ReadFile(StyleFile(c.selected));
         w.dialogs.Calls.clear();
-        w.dialogs.AnswerInput(QString::fromUtf8(c.answer));
+        w.dialogs.AnswerInput(c.answer);
         PressStyleButton(c.button);
-        EXPECT_EQ(w.dialogs.Messages(), QStringList{FromCp1250(MessageText(c.message))})
-            << c.button << " " << c.answer;
-        EXPECT_EQ(ListFolder(w.Dir() + "styles"), before) << c.answer;
-        EXPECT_EQ(ReadFile(StyleFile(c.selected)), selectedBytes) << c.answer;
+        const std::string answer = c.answer.toStdString();
+        EXPECT_EQ(w.dialogs.Messages(), QStringList{c.message}) << c.button << " " << answer;
+        EXPECT_EQ(ListFolder(w.Dir() + "styles"), before) << answer;
+        EXPECT_EQ(ReadFile(StyleFile(c.selected)), selectedBytes) << answer;
         EXPECT_EQ(w.program.Settings.StyleName, c.selected);
-        EXPECT_EQ(W<QComboBox>("comboStyl")->currentText(), c.selected);
+        // The chooser keeps no refused name.
+        EXPECT_EQ(combo->currentText(), c.selected);
+        EXPECT_EQ(combo->count(), count) << answer;
     }
+}
+
+// A style name with letters beyond ASCII names its file in UTF-8, which both programs find.
+TEST_F(SettingsDialog, StyleNamesAreUtf8FileNamesForBothPrograms) {
+    const QString mine = gt::U("Můj styl");
+    const std::string file = w.Dir() + "styles/M\xC5\xAFj styl.ini";
+    w.Start();
+    gt::CloseNextModal([&](QDialog&) {
+        w.dialogs.AnswerInput(mine);
+        PressStyleButton("buttonNovyStyl");
+        W<QLineEdit>("editFontName")->setText("Courier New");
+    });
+    w.MainUi().buttonUpravStyl->click();
+    EXPECT_TRUE(w.dialogs.Messages().isEmpty()) << w.dialogs.Messages().join('\n').toStdString();
+    EXPECT_TRUE(fs::exists(file));
+    EXPECT_EQ(w.program.Settings.StyleName, "M\xF9j styl");
+    EXPECT_EQ(w.MainUi().comboStyl->currentText(), mine);
+    EXPECT_EQ(Load("M\xF9j styl")[hiNormalText].FontName, "Courier New");
+
+    // Renamed and deleted by its name.
+    form().show();
+    w.dialogs.AnswerInput(gt::U("Tmavý"));
+    PressStyleButton("buttonPrejmenovatStyl");
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_TRUE(fs::exists(w.Dir() + "styles/Tmav\xC3\xBD.ini"));
+    Close();
+    EXPECT_EQ(w.program.Settings.StyleName, "Tmav\xFD");
+
+    // kavro -STYLE: and kavro-cli -STYLE: take the name as typed in a UTF-8 terminal.
+    gt::TestWindows other({"-STYLE:Tmav\xC3\xBD"});
+    fs::copy_file(w.Dir() + "styles/Tmav\xC3\xBD.ini", other.Dir() + "styles/Tmav\xC3\xBD.ini");
+    other.Start();
+    EXPECT_EQ(other.MainUi().comboStyl->currentText(), gt::U("Tmavý"));
+    EXPECT_EQ(other.program.Settings.StyleName, "Tmav\xFD");
+    EXPECT_EQ(Load("Tmav\xFD")[hiNormalText].FontName, "Courier New");
+
+    form().show();
+    w.dialogs.AnswerYesNo(true);
+    PressStyleButton("buttonSmazatStyl");
+    Close();
+    EXPECT_FALSE(fs::exists(w.Dir() + "styles/Tmav\xC3\xBD.ini"));
+}
+
+// An error that names a style file reads alike in the main window and in the settings dialog.
+TEST_F(SettingsDialog, AnErrorNamingAStyleFileReadsAlikeInBothWindows) {
+    kavro::testing::WriteFile(w.Dir() + "styles/Tmav\xC3\xBD.ini",
+                              "[Komentar]\r\nFont.Color=\x9A"
+                              "ed\xE1\r\n"); // šedá
+    const QString error = gt::U("'šedá' is not a valid integer value (") +
+                          QString::fromStdString(w.Dir()) +
+                          gt::U("styles/Tmavý.ini, [Komentar] Font.Color)");
+    w.folder.Write("src/a.pas", "begin end.\r\n");
+    Open("Tmav\xFD");
+    EXPECT_EQ(w.dialogs.Messages(), QStringList{error});
+    Close();
+    w.dialogs.Calls.clear();
+    w.MainUi().editPASsoubor->setText(QString::fromStdString(w.Dir() + "src/a.pas"));
+    w.MainUi().bottonKonvertovat->click();
+    // The final message comes last, whichever thread the conversion runs on.
+    for (int i = 0; i < 500 && w.dialogs.Messages().size() < 2; ++i) {
+        QCoreApplication::processEvents();
+        QThread::msleep(10);
+    }
+    ASSERT_EQ(w.dialogs.Messages().size(), 2) << w.dialogs.Messages().join('\n').toStdString();
+    EXPECT_EQ(w.dialogs.Messages()[0],
+              error + " (" + QString::fromStdString(w.Dir() + "src/a.pas") + ")");
 }
 
 TEST_F(SettingsDialog, RenameMovesTheFileAndTheNextSaveGoesThere) {

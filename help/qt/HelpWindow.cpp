@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QStringDecoder>
 #include <QTabWidget>
@@ -129,8 +130,6 @@ THelpWindow::THelpWindow(std::unique_ptr<TChmFile> file, bool czech, OpenExterna
     resize(800, 540);
 
     SetCzech(czech);
-    FillContents();
-    FillIndex();
 
     connect(back, &QToolButton::clicked, Browser_, &QTextBrowser::backward);
     connect(forward, &QToolButton::clicked, Browser_, &QTextBrowser::forward);
@@ -182,11 +181,26 @@ void THelpWindow::SetCzech(bool czech) {
     Forward_->setToolTip(czech ? QString::fromUtf8("Vp\xC5\x99"
                                                    "ed")
                                : QStringLiteral("Forward"));
+    if (Czech_ != czech) {
+        Czech_ = czech;
+        FillContents();
+        FillIndex();
+    }
 }
 
 void THelpWindow::FillContents() {
+    const QSignalBlocker quiet(Contents_);
+    Contents_->clear();
+    ContentsItems_.clear();
+    const std::vector<bool> ours =
+        BookEntries(Book_->Contents(), BookFolder(Czech_.value_or(true)));
     std::vector<QTreeWidgetItem*> parents;
-    for (const TSitemapEntry& entry : Book_->Contents()) {
+    for (std::size_t i = 0; i < Book_->Contents().size(); ++i) {
+        const TSitemapEntry& entry = Book_->Contents()[i];
+        if (!ours[i]) {
+            ContentsItems_.push_back(nullptr);
+            continue;
+        }
         auto depth = static_cast<std::size_t>(entry.Depth);
         if (depth > parents.size()) depth = parents.size();
         parents.resize(depth);
@@ -201,10 +215,17 @@ void THelpWindow::FillContents() {
         parents.push_back(item);
     }
     Contents_->expandAll();
+    if (std::optional<std::size_t> shown = Book_->ContentsEntryOf(Current_);
+        shown && *shown < ContentsItems_.size() && ContentsItems_[*shown] != nullptr)
+        Contents_->setCurrentItem(ContentsItems_[*shown]);
 }
 
 void THelpWindow::FillIndex() {
-    for (const TSitemapEntry& entry : Book_->Index()) {
+    IndexList_->clear();
+    const std::vector<bool> ours = BookEntries(Book_->Index(), BookFolder(Czech_.value_or(true)));
+    for (std::size_t i = 0; i < Book_->Index().size(); ++i) {
+        if (!ours[i]) continue;
+        const TSitemapEntry& entry = Book_->Index()[i];
         auto* item = new QListWidgetItem(FromBytes(entry.Name), IndexList_);
         std::optional<std::string> topic = ResolveLink("", entry.Local);
         item->setData(TopicRole, topic ? FromBytes(*topic) : QString());
@@ -239,7 +260,7 @@ void THelpWindow::Show() {
 }
 
 void THelpWindow::ShowTopic(const std::string& topic) {
-    std::string target = Book_->HasTopic(WithoutFragment(topic)) ? topic : Book_->DefaultTopic();
+    std::string target = Book_->HasTopic(WithoutFragment(topic)) ? topic : DefaultTopic();
     Tabs_->setCurrentIndex(0);
     if (!target.empty()) {
         if (WithoutFragment(target) == Current_ && target.find('#') != std::string::npos) {
@@ -251,9 +272,14 @@ void THelpWindow::ShowTopic(const std::string& topic) {
     Show();
 }
 
+std::string THelpWindow::DefaultTopic() const {
+    return Book_->TopicForKeyword(Book_->DefaultTopic(), Czech_.value_or(true))
+        .value_or(Book_->DefaultTopic());
+}
+
 void THelpWindow::ShowContents() {
     if (Current_.empty()) {
-        ShowTopic(Book_->DefaultTopic());
+        ShowTopic(DefaultTopic());
     } else {
         Tabs_->setCurrentIndex(0);
         Show();
@@ -261,8 +287,7 @@ void THelpWindow::ShowContents() {
 }
 
 void THelpWindow::ShowIndex(const std::string& keyword) {
-    if (Current_.empty() && !Book_->DefaultTopic().empty())
-        Browser_->setSource(TopicUrl(Book_->DefaultTopic()));
+    if (Current_.empty() && !DefaultTopic().empty()) Browser_->setSource(TopicUrl(DefaultTopic()));
     Tabs_->setCurrentIndex(1);
     IndexEdit_->setText(FromBytes(keyword));
     SelectIndexEntry(IndexEdit_->text());

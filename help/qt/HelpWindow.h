@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "help/ChmLib.h"
 #include "help/LumHTMLHelp.h"
@@ -40,7 +41,8 @@ public:
     ~THelpWindow() override;
 
     const THelpBook& Book() const { return *Book_; }
-    /// The window's own captions in Czech or in English.
+    /// The window's own captions in Czech or in English, and the contents and the index of the
+    /// book in that language.
     void SetCzech(bool czech);
     /// Shows a topic ("cz/uvod.html", a "#fragment" allowed) and selects it in the contents;
     /// a topic the file lacks shows the default topic.
@@ -63,6 +65,8 @@ public:
 
 private:
     void FillContents();
+    /// The file's default topic in the book of the interface's language.
+    std::string DefaultTopic() const;
     void FillIndex();
     void SelectIndexEntry(const QString& text);
     void Show();
@@ -71,7 +75,8 @@ private:
     std::unique_ptr<THelpBook> Book_;
     OpenExternal OpenExternal_;
     std::string Current_;
-    std::vector<QTreeWidgetItem*> ContentsItems_;
+    std::vector<QTreeWidgetItem*> ContentsItems_; ///< one per contents entry; null when not shown
+    std::optional<bool> Czech_;                   ///< the language the panes are filled in
     QTabWidget* Tabs_ = nullptr;
     QWidget* Back_ = nullptr;
     QWidget* Forward_ = nullptr;

@@ -74,6 +74,29 @@ TEST(Sitemap, PageLinksAreHrefAndSrcValues) {
         (std::vector<std::string>{"a.html#b", "../i.png", "s.css", "x.html?a=1&b=2"}));
 }
 
+TEST(Sitemap, TheEntriesOfOneLanguagesBook) {
+    // A heading without a topic goes by the first topic below it; an index is flat.
+    const std::vector<TSitemapEntry> contents = {
+        {"Nápověda", "cz/uvod.html", 0},
+        {"Úvod", "cz/uvod.html", 1},
+        {"Okno", "cz/okno.html", 1},
+        {"Help", "", 0},
+        {"Basics", "", 1},
+        {"Intro", "en/uvod.html", 2},
+        {"Window", "en/okno.html", 1},
+        {"Picture", "obrazky/a.png", 0},
+    };
+    EXPECT_EQ(BookEntries(contents, "cz/"),
+              (std::vector<bool>{true, true, true, false, false, false, false, false}));
+    EXPECT_EQ(BookEntries(contents, "en/"),
+              (std::vector<bool>{false, false, false, true, true, true, true, false}));
+    const std::vector<TSitemapEntry> index = {
+        {"a", "en/a.html", 0}, {"b", "cz/b.html#x", 0}, {"c", "", 0}, {"d", "/en/d.html", 0}};
+    EXPECT_EQ(BookEntries(index, "en/"), (std::vector<bool>{true, false, false, true}));
+    EXPECT_EQ(BookFolder(true), "cz/");
+    EXPECT_EQ(BookFolder(false), "en/");
+}
+
 TEST(Links, ResolvedFromTheTopicTheyStandIn) {
     struct Case {
         const char* From;

@@ -567,3 +567,75 @@ TEST(StyleNames, EmptyOrSlashOrNulIsNoStyleName) {
                                        std::string_view("/"), std::string_view("a\0b", 3)})
         EXPECT_FALSE(IsStyleName(bad)) << bad;
 }
+
+// A style name is Windows-1250 text; its file is named in UTF-8. A name that is not UTF-8 (a
+// file an older program named) stands for itself; one with a character Windows-1250 lacks has
+// no style name.
+TEST(StyleNames, FileNamesAreTheNamesInUtf8) {
+    const struct {
+        std::string style, file;
+    } pairs[] = {
+        {"Normal", "Normal"},
+        {"M\xF9j styl", "M\xC5\xAFj styl"},                                       // Můj styl
+        {"\x8Alehta \x8E\x9Alu\x9D", "\xC5\xA0lehta \xC5\xBD\xC5\xA1lu\xC5\xA5"}, // Šlehta Žšluť
+        {"a?b", "a?b"},
+    };
+    for (const auto& p : pairs) {
+        EXPECT_EQ(StyleNameToFileName(p.style), p.file) << p.file;
+        EXPECT_EQ(FileNameToStyleName(p.file), p.style) << p.file;
+    }
+    EXPECT_EQ(FileNameToStyleName("Star\xFD"), "Star\xFD");     // not UTF-8: as it is
+    EXPECT_EQ(FileNameToStyleName("\xCE\x9B"), std::nullopt);   // Greek lambda
+    EXPECT_EQ(FileNameToStyleName("a\xE2\x82\xACz"), "a\x80z"); // the euro sign is in the page
+}
+
+TEST_F(StyleFiles, Utf8NamedFilesAreListedLoadedAndSaved) {
+    Style("M\xC5\xAFj styl.ini", "[Komentar]\nFont.Style.I=Ano\n");
+    Style("Star\xFD.ini", "[Komentar]\nFont.Style.U=Ano\n"); // an older program's name
+    Style("\xCE\x9B.ini", "[Komentar]\nFont.Style.B=Ano\n");
+    const StyleList list = ListStyles(dir.Dir(), "m\xF9j STYL");
+    EXPECT_EQ(list.Names, (std::vector<std::string>{"M\xF9j styl", "Star\xFD"}));
+    EXPECT_EQ(list.Selected, 0);
+
+    THTMLStyles style{};
+    LoadStyle(dir.Dir(), "M\xF9j styl", style);
+    EXPECT_TRUE(style[hiComment].FontStyleI);
+    LoadStyle(dir.Dir(), "Star\xFD", style);
+    EXPECT_TRUE(style[hiComment].FontStyleU);
+    EXPECT_EQ(FindStyleName(dir.Dir(), "m\xF9J styl"), "M\xF9j styl");
+
+    // Saving goes to the file that holds the style, and a new style gets its UTF-8 name.
+    SaveStyle(dir.Dir(), "Star\xFD", style, false);
+    SaveStyle(dir.Dir(), "Tmav\xFD", style, false);
+    RenameStyle(dir.Dir(), "M\xF9j styl", "N\xE1\x9A");
+    EXPECT_EQ(ListFolder(dir / "styles"),
+              "N\xC3\xA1\xC5\xA1.ini\nStar\xFD.ini\nTmav\xC3\xBD.ini\n\xCE\x9B.ini\n");
+    DeleteStyle(dir.Dir(), "tmav\xFD");
+    EXPECT_EQ(ListFolder(dir / "styles"), "N\xC3\xA1\xC5\xA1.ini\nStar\xFD.ini\n\xCE\x9B.ini\n");
+}
+
+TEST(StyleNames, ANewNameThatWouldHideItsFileOrBeTooLongIsRefused) {
+    TempDir dir;
+    std::filesystem::create_directory(dir / "styles");
+    const std::size_t most = MaxStyleFileNameBytes(dir.Dir());
+    EXPECT_EQ(most, 251u); // 255 less ".ini"
+    const struct {
+        std::string name;
+        StyleNameFault fault;
+    } cases[] = {
+        {"Normal", StyleNameFault::None},
+        {"M\xF9j styl", StyleNameFault::None},
+        {"", StyleNameFault::NoFileName},
+        {"a/b", StyleNameFault::NoFileName},
+        {".", StyleNameFault::Dot},
+        {"..", StyleNameFault::Dot},
+        {".hidden", StyleNameFault::Dot},
+        {"v1.2", StyleNameFault::Dot},
+        {std::string(most, 'n'), StyleNameFault::None},
+        {std::string(most + 1, 'n'), StyleNameFault::TooLong},
+        {std::string(most / 2, '\xF9'), StyleNameFault::None}, // two bytes each in UTF-8
+        {std::string(most / 2 + 1, '\xF9'), StyleNameFault::TooLong},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CheckStyleName(dir.Dir(), c.name), c.fault) << c.name;
+}

@@ -14,6 +14,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 namespace kavro {
 namespace {
@@ -179,6 +180,33 @@ TEST_F(HelpWindowTest, TheWindowsCaptionsFollowTheInterfaceOnEveryRequest) {
     EXPECT_EQ(window->Tabs()->tabText(0), "Contents");
     EXPECT_EQ(window->Tabs()->tabText(1), "Index");
     EXPECT_TRUE(window->windowTitle().endsWith("Help"));
+}
+
+// The contents and the index hold the book of the interface's language only, and follow a
+// change of it; the contents open on that book's first page.
+TEST_F(HelpWindowTest, ContentsAndIndexHoldTheBookOfTheInterfacesLanguage) {
+    for (const bool czech : {false, true, false}) {
+        Czech = czech;
+        THelpWindow* window = Send(HelpFile, HH_DISPLAY_TOC, std::uint32_t{0});
+        ASSERT_NE(window, nullptr);
+        const QString folder = czech ? "cz/" : "en/";
+        QTreeWidget* tree = window->ContentsTree();
+        ASSERT_EQ(tree->topLevelItemCount(), 1) << czech;
+        EXPECT_EQ(tree->topLevelItem(0)->text(0),
+                  czech ? QString::fromUtf8("Nápověda programu Kavro") : "Kavro help (English)");
+        int pages = 0;
+        for (QTreeWidgetItemIterator it(tree); *it; ++it, ++pages)
+            EXPECT_TRUE((*it)->data(0, Qt::UserRole + 1).toString().startsWith(folder))
+                << (*it)->text(0).toStdString();
+        EXPECT_GT(pages, 5);
+        QListWidget* index = window->IndexList();
+        ASSERT_GT(index->count(), 5);
+        for (int i = 0; i < index->count(); ++i)
+            EXPECT_TRUE(index->item(i)->data(Qt::UserRole + 1).toString().startsWith(folder))
+                << index->item(i)->text().toStdString();
+        if (window->CurrentTopic().empty() || czech) continue;
+        EXPECT_TRUE(window->CurrentTopic().starts_with("en/")) << window->CurrentTopic();
+    }
 }
 
 TEST_F(HelpWindowTest, AnOpenHelpWindowDoesNotKeepTheProgramRunning) {
