@@ -82,6 +82,21 @@ std::optional<std::string> TranslateReason(std::string_view reason, const Messag
     return std::nullopt;
 }
 
+// The place after an error: " (FILE, line N)" of a language file says its line in the interface
+// language; any other place (a style file's " (FILE, [Section] Key)") stays as it is.
+std::string TranslatePlace(std::string_view place, const MessageTexts& text) {
+    constexpr std::string_view line = ", line ";
+    const auto at = place.rfind(line);
+    if (at == std::string_view::npos || !place.starts_with(" (") || !place.ends_with(')'))
+        return EscapeControls(place);
+    const std::string_view number =
+        place.substr(at + line.size(), place.size() - at - line.size() - 1);
+    if (number.empty() || number.find_first_not_of("0123456789") != std::string_view::npos)
+        return EscapeControls(place);
+    return EscapeControls(place.substr(0, at)) + ", " +
+           FormatMessageArg(text(Msg::ErrorLine), 's', number) + ")";
+}
+
 } // namespace
 
 std::string TranslateError(std::string_view english, const MessageTexts& text) {
@@ -107,7 +122,7 @@ std::string TranslateError(std::string_view english, const MessageTexts& text) {
         const auto end = english.find(tail);
         if (end != std::string_view::npos)
             return Say(notInteger, english.substr(1, end - 1), text) +
-                   EscapeControls(english.substr(end + tail.size()));
+                   TranslatePlace(english.substr(end + tail.size()), text);
     }
     return EscapeControls(english);
 }

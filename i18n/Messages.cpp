@@ -92,6 +92,7 @@ constexpr std::array<std::string_view, static_cast<int>(Msg::Count)> Utf8Texts{
     "Nelze zapisovat do %s",
     "Nelze vytvořit %s",
     "„%s“ není platné celé číslo",
+    "řádek %s",
     "je to zdrojový soubor",
     "je to existující soubor, který není stránkou, a ten se nikdy nepřepisuje",
     "vede k souboru %s, který není stránkou, a ten se nikdy nepřepisuje",
