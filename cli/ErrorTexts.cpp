@@ -34,6 +34,13 @@ constexpr Form ReasonForms[] = {
     {IniTooLargeReason, Msg::ReasonIniTooLarge},
 };
 
+// The values of a language or style file that do not convert; the place follows.
+constexpr Form ValueForms[] = {
+    {"'%s' is not a valid integer value", Msg::ErrorNotInteger},
+    {"'%s' is not a valid number", Msg::ErrorNotNumber},
+    {"'%s' is not a valid border style", Msg::ErrorNotBorderStyle},
+};
+
 // The reasons of the system, known by their error numbers.
 constexpr struct {
     int Error;
@@ -115,15 +122,15 @@ std::string TranslateError(std::string_view english, const MessageTexts& text) {
         return Say(form, rest.substr(0, colon), text) + ": " +
                EscapeControls(rest.substr(colon + 2));
     }
-    // A number that does not convert, with the place it stands in after it.
-    constexpr Form notInteger{"'%s' is not a valid integer value", Msg::ErrorNotInteger};
-    constexpr std::string_view tail = "' is not a valid integer value";
-    if (english.starts_with('\'')) {
-        const auto end = english.find(tail);
-        if (end != std::string_view::npos)
-            return Say(notInteger, english.substr(1, end - 1), text) +
-                   TranslatePlace(english.substr(end + tail.size()), text);
-    }
+    // A value that does not convert, with the place it stands in after it.
+    if (english.starts_with('\''))
+        for (const Form& form : ValueForms) {
+            const std::string_view tail = form.English.substr(form.English.find("%s") + 2);
+            const auto end = english.find(tail);
+            if (end != std::string_view::npos)
+                return Say(form, english.substr(1, end - 1), text) +
+                       TranslatePlace(english.substr(end + tail.size()), text);
+        }
     return EscapeControls(english);
 }
 

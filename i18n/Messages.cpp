@@ -93,6 +93,8 @@ constexpr std::array<std::string_view, static_cast<int>(Msg::Count)> Utf8Texts{
     "Nelze vytvořit %s",
     "„%s“ není platné celé číslo",
     "řádek %s",
+    "„%s“ není platné číslo",
+    "„%s“ není platný styl okraje",
     "je to zdrojový soubor",
     "je to existující soubor, který není stránkou, a ten se nikdy nepřepisuje",
     "vede k souboru %s, který není stránkou, a ten se nikdy nepřepisuje",

@@ -92,8 +92,10 @@ enum class Msg : int {
     ErrorRead,
     ErrorWrite,
     ErrorCreate,
-    ErrorNotInteger, ///< one %s: the text
-    ErrorLine,       ///< one %s: the line number of a language file
+    ErrorNotInteger,     ///< one %s: the text
+    ErrorLine,           ///< one %s: the line number of a language file
+    ErrorNotNumber,      ///< one %s: the text
+    ErrorNotBorderStyle, ///< one %s: the text
     // The reasons after an error form's ": ".
     ReasonIsSource,
     ReasonExistingNonPage,
