@@ -1,6 +1,7 @@
 #include "ErrorTexts.h"
 
 #include "TerminalText.h"
+#include "markup/IniFile.h"
 
 #include <cerrno>
 #include <optional>
@@ -30,6 +31,7 @@ constexpr Form ReasonForms[] = {
      Msg::ReasonExistingNonPage},
     {"it leads to %s, a file that is not a page, which is never replaced",
      Msg::ReasonLeadsToNonPage},
+    {IniTooLargeReason, Msg::ReasonIniTooLarge},
 };
 
 // The reasons of the system, known by their error numbers.
@@ -108,6 +110,18 @@ std::string TranslateError(std::string_view english, const MessageTexts& text) {
                    EscapeControls(english.substr(end + tail.size()));
     }
     return EscapeControls(english);
+}
+
+bool ErrorNamesFile(std::string_view english, std::string_view file) {
+    for (const Form& form : ErrorForms) {
+        const std::string_view opening = form.English.substr(0, form.English.find("%s"));
+        if (!english.starts_with(opening)) continue;
+        const std::string_view rest = english.substr(opening.size());
+        if (rest.starts_with(file) &&
+            (rest.size() == file.size() || rest.substr(file.size()).starts_with(": ")))
+            return true;
+    }
+    return false;
 }
 
 } // namespace kavro::cli

@@ -22,4 +22,8 @@ using MessageTexts = std::function<std::string(Msg)>;
 /// name (and every untranslated part) is escaped with EscapeControls.
 std::string TranslateError(std::string_view english, const MessageTexts& text);
 
+/// Whether the error is of a known form whose name is `file` ("Unable to open a.pas: ..." names
+/// a.pas; "Unable to create a.html: ..." does not).
+bool ErrorNamesFile(std::string_view english, std::string_view file);
+
 } // namespace kavro::cli

@@ -21,6 +21,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <iomanip>
@@ -348,8 +349,8 @@ std::optional<UsageError> ReadOwnOptions(const CommandLine& cmd, const ProgramFi
         // Pages would land beside their sources instead, over files of the same names there.
         if (text.starts_with("DIR")) {
             const std::string folder = arg.substr(std::min<std::size_t>(arg.size(), 5));
-            struct stat st {};
             if (folder.empty()) return UsageError{Msg::CliMissingValue, arg};
+            struct stat st {};
             const bool present = ::stat(folder.c_str(), &st) == 0;
             return UsageError{present ? Msg::CliNotAFolder : Msg::CliNoSuchFolder, folder};
         }
@@ -427,7 +428,7 @@ struct Conversion {
 void ReportError(std::ostream& err, Messages& messages, std::string_view error, bool convertError,
                  const std::string& source) {
     std::string line = messages.Error(error);
-    if (!convertError && error.find(source) == std::string_view::npos)
+    if (!convertError && !ErrorNamesFile(error, source))
         line.append(" (").append(EscapeControls(source)).append(1, ')');
     Say(err, line);
 }
@@ -543,6 +544,17 @@ bool ReportJobsOfTheSamePage(std::vector<TConversionJob>& jobs, Messages& messag
     return reported;
 }
 
+// Why a batch line that names a file (no wildcard, not empty) gave no job: the file does not
+// exist, is no regular file, or cannot be examined. Nothing for a pattern or an empty line.
+std::optional<std::string> MissedFile(const std::string& line, Messages& messages) {
+    if (line.empty() || line.find_first_of("*?") != std::string::npos) return std::nullopt;
+    struct stat st {};
+    const std::string name = EscapeControls(line);
+    if (::stat(line.c_str(), &st) == 0) return messages.Text(Msg::CliNotAFile, 's', name);
+    if (errno == ENOENT || errno == ENOTDIR) return messages.Text(Msg::CliNoSuchFile, 's', name);
+    return messages.Error("Unable to open " + line + ": " + std::system_category().message(errno));
+}
+
 int ConvertBatch(const CommandLine& cmd, const Conversion& conversion, unsigned workers, bool quiet,
                  const Environment& env, Messages& messages, std::ostream& err) {
     std::vector<TConversionJob> jobs;
@@ -555,7 +567,11 @@ int ConvertBatch(const CommandLine& cmd, const Conversion& conversion, unsigned 
             Say(err, messages.Error(error)); // it names the folder
             unreadable = true;
         } else if (jobs.size() == before) {
-            Say(err, messages.Text(Msg::CliNothingMatches, 's', EscapeControls(line)));
+            // A pattern that matches nothing is said; a file the user named is missed.
+            const std::optional<std::string> missed = MissedFile(line, messages);
+            Say(err, missed ? *missed
+                            : messages.Text(Msg::CliNothingMatches, 's', EscapeControls(line)));
+            unreadable = unreadable || missed.has_value();
         }
     }
     bool failed = ReportJobsOfTheSamePage(jobs, messages, err) || unreadable;
@@ -589,7 +605,11 @@ int ConvertBatch(const CommandLine& cmd, const Conversion& conversion, unsigned 
                     ReportError(err, messages, outcome.ErrorMessage, outcome.ConvertError,
                                 jobs[i].SourceFile);
                     failed = true;
-                } else if (!outcome.LanguageNotDetected) {
+                } else if (outcome.LanguageNotDetected) {
+                    progress.Clear();
+                    Say(err, messages.Text(Msg::CliNotRecognised, 's',
+                                           EscapeControls(jobs[i].SourceFile)));
+                } else {
                     ++count;
                 }
             });
@@ -601,6 +621,11 @@ int ConvertBatch(const CommandLine& cmd, const Conversion& conversion, unsigned 
     if (conversion.Context.Cancelled()) {
         Say(err, messages.Text(Msg::ConversionCancelled));
         return ExitCancelled;
+    }
+    // A batch that writes no page has failed, though each file said why it gave none.
+    if (count == 0) {
+        Say(err, messages.Text(FilesConvertedMessage(0), 'd', "0"));
+        return ExitError;
     }
     if (!quiet) Say(err, messages.Text(FilesConvertedMessage(count), 'd', std::to_string(count)));
     return ExitConverted;
@@ -620,6 +645,7 @@ std::optional<std::string> Variable(const char* name) {
 // What start-up settles before any option of kavro-cli's own is read.
 struct Interface {
     TSettings Settings;
+    std::string SettingsError; ///< why kavro.ini, which is there, was not read; else empty
     std::vector<std::string> TranslatorErrors; ///< a bad number in the template or language file
     std::string ApplicationTitle;
     std::array<std::string, HighlightItemCount> ClassNames;
@@ -642,7 +668,8 @@ Interface LoadInterface(const CommandLine& cmd, const Environment& env, const Pr
     TSettings& settings = ui.Settings;
     settings =
         LoadSettings(files.SettingsDir,
-                     LocaleIsCzechOrSlovak(Get(env.LcAll), Get(env.LcMessages), Get(env.Lang)));
+                     LocaleIsCzechOrSlovak(Get(env.LcAll), Get(env.LcMessages), Get(env.Lang)),
+                     &ui.SettingsError);
     if (settings.DefaultSourceLanguage < slAutodetect || settings.DefaultSourceLanguage > slText)
         settings.DefaultSourceLanguage = slAutodetect;
     if (!cmd.LanguageOverride.empty()) settings.UiLanguageFile = cmd.LanguageOverride;
@@ -729,6 +756,10 @@ int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
         for (const std::string& error : ui.TranslatorErrors)
             Say(err, messages->Error(error));
         RefreshTexts(ui, translator, *messages);
+        // An unreadable settings file is no error: the defaults apply, and the user is told.
+        if (!ui.SettingsError.empty())
+            Say(err,
+                messages->Text(Msg::CliSettingsUnreadable, 's', messages->Error(ui.SettingsError)));
 
         OwnOptions own;
         std::optional<UsageError> error;

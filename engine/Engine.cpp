@@ -540,7 +540,7 @@ SourceReader::ReadFunction Counted(const ConversionContext& ctx, SourceReader::R
 /// first steps of both entry points.
 TSourceLanguage Prepare(ConversionContext& ctx, std::string_view name, TSourceLanguage Language) {
     if (Language == slAutodetect) Language = DetectLanguage(name);
-    ctx.StyleFiles.Load(ctx.ProgramDir, ctx.StyleName, ctx.CurrentStyle);
+    ctx.StyleFiles->Load(ctx.ProgramDir, ctx.StyleName, ctx.CurrentStyle);
     return Language;
 }
 

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,7 +20,7 @@
 namespace kavro {
 
 /// The state of one conversion. A batch running on several threads gives every worker its own
-/// context; only the cancel flag is shared.
+/// copy of one context; the copies share the cancel flag and the loaded style.
 struct ConversionContext {
     std::string ProgramDir;                  ///< ends in "/"; styles/ is found below it
     std::string StyleName;                   ///< the style loaded for every file
@@ -36,7 +37,8 @@ struct ConversionContext {
     /// Sources that are no regular file (a pipe, a device) are refused before anything is read.
     bool RegularSourcesOnly = false;
     ScratchBuffer ReadBuffer, WriteBuffer; ///< scratch, reused from one file to the next
-    StyleFileCache StyleFiles;             ///< the style file last read
+    /// The style file last read; the copies of a context (the workers of a batch) share it.
+    std::shared_ptr<StyleFileCache> StyleFiles = std::make_shared<StyleFileCache>();
     /// The style and options that Markup was built from, once it has been built.
     std::optional<std::pair<THTMLStyles, MarkupOptions>> MarkupSource;
 

@@ -113,6 +113,10 @@ constexpr std::array<std::string_view, static_cast<int>(Msg::Count)> Utf8Texts{
     "jméno stylu končí před první tečkou jména jeho souboru.",
     "Chyba: Jméno stylu je příliš dlouhé! Jméno jeho souboru smí mít nejvýše %d bajtů.",
     "Chyba: Jméno stylu obsahuje znak, který kódování Windows-1250 nezná!",
+    "Nastavení nebylo načteno, platí výchozí hodnoty: %s",
+    "Soubor %s neexistuje.",
+    "%s není obyčejný soubor.",
+    "soubor je větší než 1 MiB",
 };
 
 } // namespace

@@ -115,6 +115,10 @@ enum class Msg : int {
     StyleNameDot,
     StyleNameTooLong, ///< one %d: the most bytes a style's file name may have before ".ini"
     StyleNameUnmappable,
+    CliSettingsUnreadable, ///< one %s: the error, naming the settings file
+    CliNoSuchFile,         ///< one %s: the batch line
+    CliNotAFile,           ///< one %s: the batch line
+    ReasonIniTooLarge,     ///< the reason of a settings or style file over the size limit
     Count
 };
 

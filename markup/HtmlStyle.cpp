@@ -319,6 +319,8 @@ StyleNameFault CheckStyleName(const std::string& programDir, std::string_view na
 void LoadStyle(const std::string& programDir, std::string_view name, THTMLStyles& style) {
     // A name that no file can have reads as a missing file.
     const TIniFile ini(IsFileNamePart(name) ? StyleFilePath(programDir, name) : std::string());
+    // A file that is there but cannot be read would give pages without their highlighting.
+    if (!ini.ReadError().empty()) throw EInOutError(ini.ReadError());
     // A value that does not convert names the style file, its section and its key. The message
     // is UTF-8 as a whole: the value is the file's Windows-1250, the path the file system's.
     const auto color = [&](const char* section, const char* key) {
@@ -360,6 +362,7 @@ void LoadStyle(const std::string& programDir, std::string_view name, THTMLStyles
 
 void StyleFileCache::Load(const std::string& programDir, std::string_view name,
                           THTMLStyles& style) {
+    const std::lock_guard lock(mutex_);
     FileState now;
     struct stat st {};
     bool known = false;

@@ -4,6 +4,7 @@
 #include "Types.h"
 
 #include <array>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -76,15 +77,18 @@ std::size_t MaxStyleFileNameBytes(const std::string& programDir);
 
 /// Reads the style file of `name` into all six entries of `style`; a missing file gives defaults,
 /// and so does a name that no file in the styles folder can have (one holding "/" or a NUL byte).
-/// Throws EConvertError for a colour text that is neither a name nor a number (the categories read
-/// before it keep their new values, that category and the rest their old ones).
+/// Throws EInOutError "Unable to read %s: <reason>" for a file that is there but cannot be read or
+/// is larger than IniMaxFileSize (`style` stays as it was), and EConvertError for a colour text
+/// that is neither a name nor a number (the categories read before it keep their new values, that
+/// category and the rest their old ones).
 void LoadStyle(const std::string& programDir, std::string_view name, THTMLStyles& style);
 
 /// LoadStyle for a run of conversions: the last style read is kept with the identity (device and
 /// inode), size and modification time of its file, and the file is read again only when its path
 /// or one of these has changed, so that a batch does not parse the same file for every page and
 /// still picks up a style saved in the meantime. A file that cannot be examined (a missing one) is
-/// loaded every time, and a load that fails keeps nothing.
+/// loaded every time, and a load that fails keeps nothing. One cache serves several threads (the
+/// workers of a batch): a load runs on one of them at a time, so they share one loaded style.
 class StyleFileCache {
 public:
     /// Leaves `style` as LoadStyle(programDir, name, style) would, and throws what it throws.
@@ -97,6 +101,7 @@ private:
         long long Size = 0, Seconds = 0, Nanoseconds = 0;
         bool operator==(const FileState&) const = default;
     };
+    std::mutex mutex_;
     bool valid_ = false;
     FileState state_;
     THTMLStyles style_{};

@@ -5,13 +5,16 @@
 #include "Text.h"
 #include "WholeFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
 #include <system_error>
+#include <tuple>
 #include <unistd.h>
 
 namespace kavro {
@@ -32,58 +35,83 @@ bool HasLineBreak(std::string_view text) {
     return text.find_first_of("\r\n") != std::string_view::npos;
 }
 
-/// Reads the whole file; a missing file reads as empty, and so does anything that is no regular
-/// file (a fifo would block, a device need not end). The error when it exists but cannot be read,
-/// else 0.
-int ReadWholeFile(const std::string& fileName, std::string& contents) {
-    const int error = ReadFileContents(fileName, contents);
-    return error == ENOENT || error == ENOTDIR ? 0 : error;
-}
-
 } // namespace
 
-TIniFile::Line TIniFile::ParseLine(std::string text, bool inSection) {
-    Line line;
+TIniFile::Entry TIniFile::ParseLine(std::size_t start, std::size_t length, bool inSection) const {
+    const std::string_view text(text_.data() + start, length);
+    const auto nameOf = [&](std::string_view name) {
+        const std::string_view trimmed = TrimBlanks(name);
+        return std::pair{static_cast<std::uint32_t>(trimmed.data() - text_.data()),
+                         static_cast<std::uint32_t>(trimmed.size())};
+    };
+    Entry entry;
+    entry.Start = static_cast<std::uint32_t>(start);
+    entry.Length = static_cast<std::uint32_t>(length);
     const std::string_view body = TrimLeftBlanks(text);
     if (body.starts_with('[')) {
         std::string_view name = body.substr(1);
         name = name.substr(0, name.find(']'));
-        line.Kind = LineKind::Section;
-        line.Name = TrimBlanks(name);
-    } else if (const auto eq = text.find('='); inSection && eq != std::string::npos) {
-        line.Kind = LineKind::Key;
-        line.Name = TrimBlanks(std::string_view(text).substr(0, eq));
+        entry.Kind = LineKind::Section;
+        std::tie(entry.NameStart, entry.NameLength) = nameOf(name);
+    } else if (const auto eq = text.find('='); inSection && eq != std::string_view::npos) {
+        entry.Kind = LineKind::Key;
+        std::tie(entry.NameStart, entry.NameLength) = nameOf(text.substr(0, eq));
     }
-    line.Text = std::move(text);
-    return line;
+    return entry;
+}
+
+std::string_view TIniFile::LineText(const Entry& entry) const {
+    return {text_.data() + entry.Start, entry.Length};
+}
+
+std::string_view TIniFile::Name(const Entry& entry) const {
+    return {text_.data() + entry.NameStart, entry.NameLength};
 }
 
 TIniFile::TIniFile(std::string fileName) : fileName_(std::move(fileName)) {
-    std::string contents;
-    readError_ = ReadWholeFile(fileName_, contents);
-    if (readError_ != 0) return;
+    // A missing file reads as empty, and so does anything that is no regular file (a fifo would
+    // block, a device need not end).
+    readError_ = ReadFileContents(fileName_, text_, IniMaxFileSize);
+    if (readError_ == ENOENT || readError_ == ENOTDIR) readError_ = 0;
+    if (readError_ != 0) {
+        text_.clear();
+        return;
+    }
+    // CR LF line ends become LF, and the last line gets one.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < text_.size(); ++i)
+        if (text_[i] != '\r' || i + 1 == text_.size() || text_[i + 1] != '\n')
+            text_[kept++] = text_[i];
+    text_.resize(kept);
+    if (!text_.empty() && text_.back() != '\n') text_.push_back('\n');
+    text_.shrink_to_fit();
+
     bool inSection = false;
-    std::size_t start = 0;
-    while (start < contents.size()) {
-        std::size_t end = contents.find('\n', start);
-        if (end == std::string::npos) end = contents.size();
-        std::size_t stop = end;
-        if (stop > start && contents[stop - 1] == '\r') --stop;
-        lines_.push_back(ParseLine(contents.substr(start, stop - start), inSection));
-        if (lines_.back().Kind == LineKind::Section) inSection = true;
+    for (std::size_t start = 0; start < text_.size();) {
+        const std::size_t end = text_.find('\n', start);
+        const Entry entry = ParseLine(start, end - start, inSection);
+        if (entry.Kind != LineKind::Other) entries_.push_back(entry);
+        if (entry.Kind == LineKind::Section) inSection = true;
         start = end + 1;
     }
+    entries_.shrink_to_fit();
+}
+
+std::string TIniFile::ReadError() const {
+    if (readError_ == 0) return {};
+    return "Unable to read " + fileName_ + ": " +
+           (readError_ == EFBIG ? std::string(IniTooLargeReason) : std::strerror(readError_));
 }
 
 std::size_t TIniFile::FindKey(std::string_view section, std::string_view key) const {
     section = TrimBlanks(section);
     key = TrimBlanks(key);
     bool inSection = false;
-    for (std::size_t i = 0; i < lines_.size(); ++i) {
-        const Line& line = lines_[i];
-        if (line.Kind == LineKind::Section) {
-            inSection = SameTextAscii(line.Name, section);
-        } else if (inSection && line.Kind == LineKind::Key && SameTextAscii(line.Name, key)) {
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        const Entry& entry = entries_[i];
+        if (entry.Kind == LineKind::Section) {
+            inSection = SameTextAscii(Name(entry), section);
+        } else if (inSection && SameTextAscii(Name(entry), key)) {
             return i;
         }
     }
@@ -93,8 +121,8 @@ std::size_t TIniFile::FindKey(std::string_view section, std::string_view key) co
 std::optional<std::string> TIniFile::Value(std::string_view section, std::string_view key) const {
     const std::size_t i = FindKey(section, key);
     if (i == std::string::npos) return std::nullopt;
-    const std::string& text = lines_[i].Text;
-    std::string_view value = TrimBlanks(std::string_view(text).substr(text.find('=') + 1));
+    const std::string_view text = LineText(entries_[i]);
+    std::string_view value = TrimBlanks(text.substr(text.find('=') + 1));
     if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
         value = value.substr(1, value.size() - 2);
     return std::string(value.substr(0, IniMaxValueLength));
@@ -113,14 +141,36 @@ std::int32_t TIniFile::ReadInteger(std::string_view section, std::string_view ke
     return ParseInteger(*value).value_or(def);
 }
 
+void TIniFile::Splice(std::size_t at, std::size_t count, std::string_view text, std::size_t from) {
+    if (text_.size() - count + text.size() > UINT32_MAX)
+        throw EInOutError(UnableToWriteMessage(fileName_, EFBIG));
+    text_.replace(at, count, text);
+    const auto shift = static_cast<std::uint32_t>(text.size() - count); // wraps for a shrink
+    for (std::size_t i = from; i < entries_.size(); ++i) {
+        entries_[i].Start += shift;
+        entries_[i].NameStart += shift;
+    }
+}
+
+void TIniFile::InsertLine(std::size_t at, std::string_view text, std::size_t index) {
+    std::string line(text);
+    line.append(1, '\n');
+    Splice(at, 0, line, index);
+    const Entry entry = ParseLine(at, text.size(), true);
+    if (entry.Kind != LineKind::Other)
+        entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(index), entry);
+}
+
 void TIniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
     if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value))
         throw EInOutError(UnableToWriteMessage(fileName_, "a line break cannot be stored"));
 
     if (const std::size_t i = FindKey(section, key); i != std::string::npos) {
-        std::string& text = lines_[i].Text;
-        text.resize(text.find('=') + 1);
-        text.append(value);
+        Entry& entry = entries_[i];
+        const std::size_t valueStart = LineText(entry).find('=') + 1;
+        const std::size_t oldLength = entry.Length - valueStart;
+        Splice(entry.Start + valueStart, oldLength, value, i + 1);
+        entry.Length = static_cast<std::uint32_t>(valueStart + value.size());
         return;
     }
 
@@ -129,22 +179,29 @@ void TIniFile::WriteString(std::string_view section, std::string_view key, std::
 
     // Into the first section of that name, after its last key (or right after its header).
     const std::string_view wanted = TrimBlanks(section);
-    for (std::size_t i = 0; i < lines_.size(); ++i) {
-        if (lines_[i].Kind != LineKind::Section || !SameTextAscii(lines_[i].Name, wanted)) continue;
-        std::size_t insertAt = i + 1;
-        for (std::size_t j = i + 1; j < lines_.size() && lines_[j].Kind != LineKind::Section; ++j)
-            if (lines_[j].Kind == LineKind::Key) insertAt = j + 1;
-        lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(insertAt),
-                      ParseLine(std::move(keyLine), true));
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        if (entries_[i].Kind != LineKind::Section || !SameTextAscii(Name(entries_[i]), wanted))
+            continue;
+        std::size_t last = i;
+        for (std::size_t j = i + 1; j < entries_.size() && entries_[j].Kind != LineKind::Section;
+             ++j)
+            last = j;
+        InsertLine(entries_[last].Start + entries_[last].Length + 1, keyLine, last + 1);
         return;
     }
 
     // A new section at the end, parted from what stands before it by one empty line.
-    if (!lines_.empty() && !TrimBlanks(lines_.back().Text).empty()) lines_.push_back(Line{});
+    if (!text_.empty()) {
+        const std::size_t end = text_.size() - 1; // the last line's "\n"
+        const std::size_t before = end == 0 ? std::string::npos : text_.rfind('\n', end - 1);
+        const std::size_t start = before == std::string::npos ? 0 : before + 1;
+        if (!TrimBlanks(std::string_view(text_).substr(start, end - start)).empty())
+            Splice(text_.size(), 0, "\n", entries_.size());
+    }
     std::string header = "[";
     header.append(section).append(1, ']');
-    lines_.push_back(ParseLine(std::move(header), true));
-    lines_.push_back(ParseLine(std::move(keyLine), true));
+    InsertLine(text_.size(), header, entries_.size());
+    InsertLine(text_.size(), keyLine, entries_.size());
 }
 
 void TIniFile::WriteInteger(std::string_view section, std::string_view key, std::int32_t value) {
@@ -152,13 +209,14 @@ void TIniFile::WriteInteger(std::string_view section, std::string_view key, std:
 }
 
 std::string TIniFile::Text() const {
-    std::size_t size = 0;
-    for (const Line& line : lines_)
-        size += line.Text.size() + 2;
     std::string text;
-    text.reserve(size);
-    for (const Line& line : lines_)
-        text.append(line.Text).append("\r\n");
+    text.reserve(text_.size() +
+                 static_cast<std::size_t>(std::count(text_.begin(), text_.end(), '\n')));
+    for (std::size_t start = 0; start < text_.size();) {
+        const std::size_t end = text_.find('\n', start);
+        text.append(text_, start, end - start).append("\r\n");
+        start = end + 1;
+    }
     return text;
 }
 

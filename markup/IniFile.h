@@ -1,6 +1,8 @@
 // INI files: the settings file and the style files. Windows-1250 bytes; read with LF or CR LF line
 // ends, written with CR LF. A file is read once, changed key by key in memory, and written back in
-// one atomic replacement.
+// one atomic replacement. Memory stays small: a file is held as its bytes plus a small record for
+// each section and key line (blank lines, comments and other lines cost only their bytes), and a
+// file larger than IniMaxFileSize is not read at all.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +15,12 @@ namespace kavro {
 
 /// Values are cut to this many characters when read.
 inline constexpr std::size_t IniMaxValueLength = 2047;
+
+/// The largest settings or style file that is read: 1 MiB, a thousand times what the program
+/// writes. A larger file is refused (ReadError) and never replaced.
+inline constexpr std::size_t IniMaxFileSize = 1024 * 1024;
+/// The reason of ReadError for such a file.
+inline constexpr const char* IniTooLargeReason = "the file is larger than 1 MiB";
 
 /// The message of a failed write: "Unable to write to %s: <reason>".
 std::string UnableToWriteMessage(std::string_view fileName, std::string_view reason);
@@ -37,6 +45,11 @@ public:
     explicit TIniFile(std::string fileName);
 
     const std::string& FileName() const { return fileName_; }
+
+    /// Why a file that exists could not be read: "Unable to read %s: <reason>", naming the file,
+    /// the reason IniTooLargeReason beyond IniMaxFileSize. Empty when it was read
+    /// or does not exist. Such a file reads as empty and UpdateFile never replaces it.
+    std::string ReadError() const;
 
     /// The value of the key, or `def` when the section or the key is missing.
     std::string ReadString(std::string_view section, std::string_view key,
@@ -63,21 +76,33 @@ public:
 
 private:
     enum class LineKind : std::uint8_t { Other, Section, Key };
-    struct Line {
-        std::string Text;
+    /// A section or key line of text_. Offsets fit in 32 bits: the file read is small, and a
+    /// write that would make it larger than 4 GiB is refused.
+    struct Entry {
+        std::uint32_t Start = 0;      ///< the line's first byte in text_
+        std::uint32_t Length = 0;     ///< without its "\n"
+        std::uint32_t NameStart = 0;  ///< the section or key name, blanks trimmed
+        std::uint32_t NameLength = 0; ///< its length
         LineKind Kind = LineKind::Other;
-        std::string Name; ///< the section or key name, blanks trimmed
     };
 
-    static Line ParseLine(std::string text, bool inSection);
-    /// Index of the line holding the key (its first occurrence), or npos.
+    /// What the line at `start` of `length` bytes of text_ is.
+    Entry ParseLine(std::size_t start, std::size_t length, bool inSection) const;
+    std::string_view LineText(const Entry& entry) const;
+    std::string_view Name(const Entry& entry) const;
+    /// Index in entries_ of the key's entry (its first occurrence), or npos.
     std::size_t FindKey(std::string_view section, std::string_view key) const;
     /// The value of the key as read, or nothing when the key is missing.
     std::optional<std::string> Value(std::string_view section, std::string_view key) const;
+    /// Replaces `count` bytes of text_ at `at` with `text`, moving the entries from `from` on.
+    void Splice(std::size_t at, std::size_t count, std::string_view text, std::size_t from);
+    /// Inserts the line `text` (without its "\n") at byte `at`, as entry number `index`.
+    void InsertLine(std::size_t at, std::string_view text, std::size_t index);
 
     std::string fileName_;
-    std::vector<Line> lines_;
-    int readError_ = 0; ///< the file exists but could not be read: it is never replaced
+    std::string text_;           ///< the lines, each ended by "\n" (a CR before it dropped)
+    std::vector<Entry> entries_; ///< the section and key lines, in file order
+    int readError_ = 0;          ///< the file exists but could not be read: it is never replaced
 };
 
 /// Writes `contents` to a temporary file in the folder of `fileName`, flushes it to the disk and

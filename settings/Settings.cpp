@@ -34,8 +34,10 @@ std::string SettingsFilePath(const std::string& programDir) {
     return path + "kavro.ini";
 }
 
-TSettings LoadSettings(const std::string& programDir, bool localeIsCzechOrSlovak) {
+TSettings LoadSettings(const std::string& programDir, bool localeIsCzechOrSlovak,
+                       std::string* readError) {
     const TIniFile ini(SettingsFilePath(programDir));
+    if (readError != nullptr) *readError = ini.ReadError();
     TSettings s;
     s.UiLanguageFile = ini.ReadString(General, "Jazyk", "Autodetekce");
     s.DefaultSourceLanguage = ini.ReadInteger(General, "Programovaci jazyk", 0);

@@ -30,8 +30,11 @@ std::string SettingsFilePath(const std::string& programDir);
 
 /// Reads kavro.ini (missing: defaults) and settles "Autodetekce", and a language that names no
 /// file of its own inside jazyky/: czech.lng when the locale's language is Czech or Slovak,
-/// english.lng otherwise.
-TSettings LoadSettings(const std::string& programDir, bool localeIsCzechOrSlovak);
+/// english.lng otherwise. A file that is there but cannot be read, or is larger than
+/// IniMaxFileSize, gives the defaults too; `readError`, when given, then receives
+/// "Unable to read %s: <reason>" naming it (otherwise it is cleared).
+TSettings LoadSettings(const std::string& programDir, bool localeIsCzechOrSlovak,
+                       std::string* readError = nullptr);
 
 /// Writes the settings, leaving every other line of the file alone; nothing in read-only mode.
 /// Throws EInOutError "Unable to write to %s"; the old file stays whole.

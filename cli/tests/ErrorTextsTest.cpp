@@ -8,6 +8,7 @@
 #include <system_error>
 
 using namespace kavro;
+using kavro::cli::ErrorNamesFile;
 using kavro::cli::TranslateError;
 
 namespace {
@@ -90,4 +91,22 @@ TEST(TranslateError, EnglishIsTheCoresOwnText) {
           "replaced",
           "'x' is not a valid integer value (Bad.ini, [Klicove slovo] Font.Color)"})
         EXPECT_EQ(TranslateError(text, english), text);
+}
+
+// The source is said once: in brackets only when the error names another file.
+TEST(ErrorNamesFile, TheNameOfTheForm) {
+    const struct {
+        std::string error, file;
+        bool names;
+    } cases[] = {
+        {"Unable to open a.pas: " + Reason(ENOENT), "a.pas", true},
+        {"Unable to write to a.pas", "a.pas", true},
+        {"Unable to read a.pas: x", "a.pas", true},
+        {"Unable to create a.html: " + Reason(ENOENT), "a", false}, // a part of another name
+        {"Unable to create out/a.html: " + Reason(ENOENT), "a.pas", false},
+        {"Unable to open a.pas.bak: x", "a.pas", false},
+        {"'x' is not a valid integer value (a.pas, line 1)", "a.pas", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ErrorNamesFile(c.error, c.file), c.names) << c.error << " / " << c.file;
 }

@@ -6,6 +6,7 @@
 #include "i18n/Messages.h"
 #include "i18n/QorTranslator.h"
 #include "markup/Codepage.h"
+#include "markup/IniFile.h"
 #include "tests/support/TestFiles.h"
 
 #include <algorithm>
@@ -15,11 +16,13 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace kavro;
 using kavro::testing::ChildProcess;
@@ -766,12 +769,14 @@ TEST_F(KavroCliTest, BatchExpandsPatternsIntoTheTargetFolder) {
     fs::create_directories(Work("src/sub.pas"));
     fs::create_directories(Work("out"));
 
-    const ChildResult r = Run({"-MOREFILES", "src/*.pas", "src/missing.pas", "rel.txt", "src/*.htm",
+    const ChildResult r = Run({"-MOREFILES", "src/*.pas", "src/*.cpp", "rel.txt", "src/*.htm",
                                "-DIR:out", Work("src") + "/?.js"});
     EXPECT_EQ(r.Status, 0) << r.Err;
     EXPECT_EQ(r.Out, "");
-    // A line that names nothing is said; the batch goes on.
-    EXPECT_EQ(r.Err, Line(Say(Msg::CliNothingMatches, 's', "src/missing.pas")) +
+    // A pattern that matches nothing and a file not recognised are said; the batch goes on.
+    EXPECT_EQ(r.Err, Line(Say(Msg::CliNothingMatches, 's', "src/*.cpp")) +
+                         Line(Say(Msg::CliNotRecognised, 's',
+                                  fs::canonical(work).string() + "/src/page.htm")) +
                          Line(Say(FilesConvertedMessage(5), 'd', "5")));
     std::vector<std::string> made;
     for (const auto& [name, page] : Pages(Work("out")))
@@ -785,20 +790,224 @@ TEST_F(KavroCliTest, BatchExpandsPatternsIntoTheTargetFolder) {
     WriteSettings("[Obecne]\r\nJazyk=czech.lng\r\n");
     const ChildResult beside = Run({"/MOREFILES", "src/*", "rel.txt"});
     EXPECT_EQ(beside.Status, 0) << beside.Err;
-    EXPECT_EQ(beside.Err, "kavro-cli: Zkonvertováno 6 souborů.\n");
+    EXPECT_EQ(beside.Err, Line(Say(Msg::CliNotRecognised, 's',
+                                   fs::canonical(work).string() + "/src/page.htm", "czech.lng")) +
+                              "kavro-cli: Zkonvertováno 6 souborů.\n");
     for (const char* name :
          {"src/a.html", "src/.hidden.html", "src/c.html", "src/notes.html", "rel.html"})
         EXPECT_TRUE(Exists(name)) << name;
     EXPECT_FALSE(Exists("src/page.html")); // not recognised: not kept, not counted
+}
 
-    // A batch that names nothing converts nothing, and says so for each line.
-    const ChildResult none = Run({"-MOREFILES", "nothing/*.pas", "missing.pas", "src/sub.pas"});
-    EXPECT_EQ(none.Status, 0);
-    EXPECT_EQ(none.Out, "");
-    EXPECT_EQ(none.Err, "kavro-cli: Žádný soubor neodpovídá: nothing/*.pas\n"
-                        "kavro-cli: Žádný soubor neodpovídá: missing.pas\n"
-                        "kavro-cli: Žádný soubor neodpovídá: src/sub.pas\n"
-                        "kavro-cli: Zkonvertováno 0 souborů.\n");
+// Each failure of a batch is said with the file it concerns and makes the exit status 1; the
+// batch still converts the other files. A pattern that matches nothing is only said.
+TEST_F(KavroCliTest, BatchFailuresAreReportedWithTheirFile) {
+    Source("a.pas");
+    Source("page.htm");
+    Source("notes.xyz");
+    fs::create_directories(Work("folder.pas"));
+    fs::create_symlink("gone.pas", Work("dangling.pas"));
+    fs::create_directories(Work("closed"));
+    Source("closed/x.pas");
+    const struct {
+        std::vector<std::string> lines;
+        int status;
+        std::vector<std::string> said;
+        bool pageOfA;
+    } cases[] = {
+        {{"a.pas", "missing.pas"}, 1, {Say(Msg::CliNoSuchFile, 's', "missing.pas")}, true},
+        {{"a.pas", "dangling.pas"}, 1, {Say(Msg::CliNoSuchFile, 's', "dangling.pas")}, true},
+        {{"a.pas", "a.pas/x.pas"}, 1, {Say(Msg::CliNoSuchFile, 's', "a.pas/x.pas")}, true},
+        {{"folder.pas", "a.pas"}, 1, {Say(Msg::CliNotAFile, 's', "folder.pas")}, true},
+        {{"a.pas", "/dev/null"}, 1, {Say(Msg::CliNotAFile, 's', "/dev/null")}, true},
+        {{"a.pas", "*.cpp"}, 0, {Say(Msg::CliNothingMatches, 's', "*.cpp")}, true},
+        {{"a.pas", "page.htm"}, 0, {Say(Msg::CliNotRecognised, 's', "page.htm")}, true},
+        // No page at all: the count is said, and the batch has failed.
+        {{"*.cpp"}, 1, {Say(Msg::CliNothingMatches, 's', "*.cpp")}, false},
+        {{"page.htm", "notes.xyz"},
+         1,
+         {Say(Msg::CliNotRecognised, 's', "page.htm"),
+          Say(Msg::CliNotRecognised, 's', "notes.xyz")},
+         false},
+    };
+    for (const auto& c : cases) {
+        for (const std::string jobs : {"-JOBS:1", "-JOBS:4"}) {
+            fs::remove(Work("a.html"));
+            std::vector<std::string> args{jobs, "-MOREFILES"};
+            args.insert(args.end(), c.lines.begin(), c.lines.end());
+            for (const bool quiet : {false, true}) {
+                if (quiet) args.push_back("-q");
+                const ChildResult r = Run(args);
+                const std::string what = c.lines.back() + " " + jobs + (quiet ? " -q" : "");
+                EXPECT_EQ(r.Status, c.status) << what;
+                std::string said;
+                for (const std::string& text : c.said)
+                    said += Line(text);
+                // A failure is said under -q too; only the count of a success is not.
+                said += c.status == 1 && c.pageOfA ? Line(Say(Msg::ConversionErrors))
+                        : !c.pageOfA               ? Line(Say(FilesConvertedMessage(0), 'd', "0"))
+                        : quiet                    ? ""
+                                                   : Line(Say(FilesConvertedMessage(1), 'd', "1"));
+                EXPECT_EQ(r.Err, said) << what;
+                EXPECT_EQ(r.Out, "") << what;
+                EXPECT_EQ(Exists("a.html"), c.pageOfA) << what;
+                EXPECT_FALSE(Exists("page.html") || Exists("notes.html")) << what;
+            }
+        }
+    }
+    // A file that cannot be examined says why; Czech says it in Czech.
+    if (geteuid() != 0) {
+        fs::permissions(Work("closed"), fs::perms::none);
+        const ChildResult r = Run({"-MOREFILES", "closed/x.pas"}, "", {"LC_ALL=cs_CZ.UTF-8"});
+        fs::permissions(Work("closed"), fs::perms::owner_all);
+        EXPECT_EQ(r.Status, 1);
+        EXPECT_TRUE(r.Err.starts_with(Line(Say(Msg::ErrorOpen, 's', "closed/x.pas", "czech.lng") +
+                                           ": " + Say(Msg::ReasonAccess, "czech.lng"))))
+            << r.Err;
+    }
+}
+
+// A style file that is there but cannot be read (too large, a folder, no permission) fails every
+// conversion with an error that names it, and no page is written without its highlighting.
+TEST_F(KavroCliTest, AnUnreadableStyleIsAnErrorNamingIt) {
+    Source("a.pas");
+    Source("b.pas");
+    const std::string style = program + "/styles/Big.ini";
+    const std::string normal = ReadFile(program + "/styles/Normal.ini");
+    const struct {
+        std::string what;
+        std::function<void()> make;
+        std::string reason;
+    } cases[] = {
+        {"too large", [&] { WriteFile(style, normal + std::string(IniMaxFileSize, '\n')); },
+         IniTooLargeReason},
+        {"a folder",
+         [&] {
+             fs::create_directories(style);
+             WriteFile(style + "/x", "");
+         },
+         "Is a directory"},
+        {"not readable",
+         [&] {
+             WriteFile(style, normal);
+             fs::permissions(style, fs::perms::none);
+         },
+         "Permission denied"},
+    };
+    for (const auto& c : cases) {
+        if (c.what == "not readable" && geteuid() == 0) continue; // root reads it all the same
+        c.make();
+        WriteSettings("[Obecne]\r\nStyl zvyrazneni=Big\r\n");
+        const std::string error = "Unable to read " + style + ": " + c.reason;
+        const ChildResult single = Run({"a.pas"});
+        EXPECT_EQ(single.Status, 1) << c.what;
+        EXPECT_EQ(single.Err, Line(error + " (a.pas)") + Line(Say(Msg::ConversionErrors)))
+            << c.what;
+        const ChildResult batch = Run({"-JOBS:2", "-MOREFILES", "a.pas", "b.pas"});
+        EXPECT_EQ(batch.Status, 1) << c.what;
+        EXPECT_EQ(batch.Err, Line(error + " (a.pas)") + Line(error + " (b.pas)") +
+                                 Line(Say(Msg::ConversionErrors)))
+            << c.what;
+        EXPECT_FALSE(Exists("a.html") || Exists("b.html")) << c.what;
+        fs::permissions(style, fs::perms::owner_all);
+        fs::remove_all(style);
+        WriteSettings("");
+    }
+    // The same style within the limit highlights as before.
+    WriteFile(style, std::string(1000, '\n') + normal);
+    WriteSettings("[Obecne]\r\nStyl zvyrazneni=Big\r\n");
+    EXPECT_EQ(Run({"a.pas"}).Status, 0);
+    EXPECT_EQ(ReadFile(Work("a.html")), PageOf({"-STYLE:Normal"}, "a.pas", "begin end.\r\n"));
+    fs::remove(style);
+    WriteSettings("");
+}
+
+// A settings file that is there but cannot be read is a warning naming it: the defaults apply,
+// and the file is left as it is.
+TEST_F(KavroCliTest, AnUnreadableSettingsFileIsAWarning) {
+    Source("a.pas", Pascal);
+    const std::string page = PageOf({}, "a.pas", Pascal);
+    const std::string ini = program + "/kavro.ini";
+    const struct {
+        std::string what;
+        std::function<void()> make;
+        std::string reason;
+    } cases[] = {
+        {"too large",
+         [&] {
+             WriteSettings("[Obecne]\r\nJazyk=czech.lng\r\n" + std::string(IniMaxFileSize, ' '));
+         },
+         IniTooLargeReason},
+        {"a folder", [&] { fs::create_directories(ini); }, "Is a directory"},
+        {"not readable",
+         [&] {
+             WriteSettings("[Obecne]\r\nJazyk=czech.lng\r\n");
+             fs::permissions(ini, fs::perms::none);
+         },
+         "Permission denied"},
+    };
+    for (const auto& c : cases) {
+        if (c.what == "not readable" && geteuid() == 0) continue;
+        c.make();
+        const ChildResult r = Run({"a.pas", "a.html"});
+        EXPECT_EQ(r.Status, 0) << c.what;
+        // In English, the default; Czech would have been the file's.
+        EXPECT_EQ(r.Err, Line(Say(Msg::CliSettingsUnreadable, 's',
+                                  "Unable to read " + ini + ": " + c.reason)) +
+                             Line(Say(Msg::FileConverted)))
+            << c.what;
+        EXPECT_EQ(ReadFile(Work("a.html")), page) << c.what;
+        fs::permissions(ini, fs::perms::owner_all);
+        fs::remove_all(ini);
+        before = Take(program);
+    }
+}
+
+// Settings files of any size leave kavro-cli small: under an address-space limit of 256 MiB (a
+// line record for every blank line took 9.5 GiB for the 100 MB settings file, and every job read
+// the style again), a 100 MB kavro.ini of blank lines is refused with a warning, a style file of
+// nearly 1 MiB serves 15 jobs at once, and one of 5 MB is refused with an error naming it.
+TEST_F(KavroCliTest, LargeSettingsFilesRunInLittleMemory) {
+    if (!fs::exists("/usr/bin/prlimit")) GTEST_SKIP() << "no prlimit";
+    for (int i = 0; i < 15; ++i)
+        Source(std::string("f").append(std::to_string(i)).append(".pas"), Pascal);
+    const std::string ini = program + "/kavro.ini";
+    {
+        std::ofstream out(ini, std::ios::binary);
+        const std::string block(1000000, '\n');
+        for (int i = 0; i < 100; ++i)
+            out << block;
+    }
+    const std::string normal = ReadFile(program + "/styles/Normal.ini");
+    WriteFile(program + "/styles/Big.ini",
+              std::string(IniMaxFileSize - normal.size(), '\n') + normal);
+    WriteFile(program + "/styles/Huge.ini", normal + std::string(5000000, '\n'));
+    const auto run = [&](const std::string& style) {
+        return ChildProcess("/usr/bin/prlimit",
+                            {"--as=268435456", program + "/kavro-cli", "-STYLE:" + style,
+                             "-JOBS:15", "-MOREFILES", "*.pas"},
+                            work, Environment({"LC_ALL=C.UTF-8", "MALLOC_ARENA_MAX=1"}))
+            .Finish(60000);
+    };
+    const std::string warning = Line(
+        Say(Msg::CliSettingsUnreadable, 's', "Unable to read " + ini + ": " + IniTooLargeReason));
+    const ChildResult big = run("Big");
+    EXPECT_EQ(big.Status, 0) << big.Err;
+    EXPECT_EQ(big.Err, warning + Line(Say(FilesConvertedMessage(15), 'd', "15")));
+    const std::string page = ReadFile(Work("f7.html"));
+    EXPECT_NE(page.find("class=\"Keyword\""), std::string::npos);
+    EXPECT_EQ(page, PageOf({"-STYLE:Normal"}, "f7.pas", Pascal));
+
+    for (int i = 0; i < 15; ++i)
+        fs::remove(Work(std::string("f").append(std::to_string(i)).append(".html")));
+    const ChildResult huge = run("Huge");
+    EXPECT_EQ(huge.Status, 1);
+    EXPECT_TRUE(huge.Err.starts_with(warning + "kavro-cli: Unable to read " + program +
+                                     "/styles/Huge.ini: " + IniTooLargeReason + " ("))
+        << huge.Err;
+    EXPECT_FALSE(Exists("f0.html"));
+    for (const char* name : {"/kavro.ini", "/styles/Big.ini", "/styles/Huge.ini"})
+        fs::remove(program + name);
 }
 
 // A wildcard batch in a folder whose path is longer than PATH_MAX: the sources are named from the
@@ -818,7 +1027,7 @@ TEST_F(KavroCliTest, BatchInAFolderDeeperThanPathMax) {
         ChildProcess("/bin/sh", {"-c", script, program + "/kavro-cli", work}, work, Environment())
             .Finish(20000);
     EXPECT_EQ(r.Status, 0) << r.Err;
-    EXPECT_EQ(r.Err, Line(Say(Msg::FilesConverted, 'd', "2")));
+    EXPECT_EQ(r.Err, Line(Say(FilesConvertedMessage(2), 'd', "2")));
 }
 
 // Two sources whose pages would have one name keep the first page; the second is reported and
@@ -943,8 +1152,9 @@ TEST_F(KavroCliTest, ParallelBatchGivesTheMessagesAndPagesOfOneJob) {
     };
     const auto [one, onePages] = batch("1");
     EXPECT_EQ(one.Status, 1);
-    // 61 pages of a later folder, one page that cannot be written, the summary.
-    EXPECT_EQ(std::count(one.Err.begin(), one.Err.end(), '\n'), 63) << one.Err;
+    // 61 pages of a later folder, one page that cannot be written, one file not recognised, the
+    // summary.
+    EXPECT_EQ(std::count(one.Err.begin(), one.Err.end(), '\n'), 64) << one.Err;
     EXPECT_EQ(onePages.size(), 18u); // 20 names; f3 failed, page.htm is not recognised
     EXPECT_NE(onePages.at("unit.html").find("x0 := "), std::string::npos);
     for (const std::string jobs : {"3", "8", "64"}) {

@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <system_error>
+#include <unistd.h>
 
 using namespace kavro;
 using kavro::testing::ListFolder;
@@ -122,6 +125,87 @@ TEST_F(IniReading, MissingFileReadsAsEmpty) {
     EXPECT_EQ(ini.Text(), "");
     const TIniFile underAFile(dir / "none.ini/sub.ini");
     EXPECT_EQ(underAFile.ReadString("A", "b", "x"), "x");
+}
+
+// A file that is there but cannot be read, or is larger than the limit, reads as empty, says why
+// with its name, and is never replaced: a write would lose what it holds.
+TEST_F(IniReading, AFileThatCannotBeReadSaysWhyAndIsKept) {
+    const std::string atLimit = "[A]\nk=v\n" + std::string(IniMaxFileSize - 8, '\n');
+    std::filesystem::create_directories(dir / "folder.ini");
+    const struct {
+        std::string name;
+        std::string content; ///< written unless empty
+        std::string error;
+    } cases[] = {
+        {"at-limit.ini", atLimit, ""},
+        {"missing.ini", "", ""},
+        {"big.ini", atLimit + "\n", IniTooLargeReason},
+        {"folder.ini", "", "Is a directory"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = dir / c.name;
+        if (!c.content.empty()) WriteFile(path, c.content);
+        TIniFile ini(path);
+        EXPECT_EQ(ini.ReadError(), c.error.empty() ? "" : "Unable to read " + path + ": " + c.error)
+            << c.name;
+        EXPECT_EQ(ini.ReadString("A", "k", "none"),
+                  c.content.empty() || !c.error.empty() ? "none" : "v")
+            << c.name;
+        if (c.error.empty()) continue;
+        EXPECT_EQ(ini.Text(), "") << c.name;
+        ini.WriteString("A", "k", "new");
+        EXPECT_THROW(ini.UpdateFile(), EInOutError) << c.name;
+        if (!c.content.empty()) {
+            EXPECT_EQ(ReadFile(path), c.content) << c.name;
+        }
+    }
+}
+
+// Blank and comment lines cost only their bytes, and a file is never held twice: in a child whose
+// address space may grow by 24 MiB, files of a million blank or comment lines read (a record per
+// line would take over 100 MiB), and so does one of a quarter million keys.
+TEST_F(IniReading, ReadsInBoundedMemory) {
+    std::string blank(IniMaxFileSize - 16, '\n');
+    blank += "[A]\nk=blank\n";
+    std::string comments;
+    while (comments.size() < IniMaxFileSize - 32)
+        comments += comments.size() % 4 == 0 ? ";\n" : "#\n";
+    comments += "[A]\r\nk=comments\r\n";
+    std::string keys = "[A]\nk=keys\n";
+    while (keys.size() < IniMaxFileSize - 4)
+        keys += "x=1\n";
+    const struct {
+        std::string name, content, value;
+    } cases[] = {{"blank.ini", blank, "blank"},
+                 {"comments.ini", comments, "comments"},
+                 {"keys.ini", keys, "keys"}};
+    for (const auto& c : cases) {
+        WriteFile(dir / c.name, c.content);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            long pages = 0;
+            if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+                if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
+                std::fclose(statm);
+            }
+            if (pages == 0) _exit(2);
+            const rlimit limit{static_cast<rlim_t>(pages) * static_cast<rlim_t>(getpagesize()) +
+                                   (24 << 20),
+                               RLIM_INFINITY};
+            if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(2);
+            try {
+                const TIniFile ini(dir / c.name);
+                _exit(ini.ReadError().empty() && ini.ReadString("A", "k", "") == c.value ? 0 : 1);
+            } catch (...) {
+                _exit(3); // out of memory
+            }
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status)) << c.name;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << c.name << " (3: out of memory)";
+    }
 }
 
 TEST_F(IniWriting, KeepsEveryOtherLine) {

@@ -53,3 +53,29 @@ TEST(WholeFile, AFifoReadsAsEmptyAtOnce) {
         EXPECT_EQ(contents, "kept") << path;
     }
 }
+
+// A file larger than the caller's limit is refused, by its size before a byte is read or, when its
+// size says nothing (a file of /proc), by the read that passes the limit.
+TEST(WholeFile, AFileBeyondTheLimitIsRefused) {
+    TempDir dir;
+    const std::string path = dir.Write("ten.txt", "0123456789");
+    const struct {
+        std::string path;
+        std::size_t limit;
+        int error;
+    } cases[] = {
+        {path, 10, 0},
+        {path, 9, EFBIG},
+        {path, 0, EFBIG},
+        {"/proc/self/maps", 10, EFBIG}, // its size is 0, its content is not
+        {"/proc/self/maps", 1 << 20, 0},
+    };
+    for (const auto& c : cases) {
+        std::string contents = "kept";
+        EXPECT_EQ(ReadFileContents(c.path, contents, c.limit), c.error) << c.path << c.limit;
+        if (c.error != 0)
+            EXPECT_EQ(contents, "kept") << c.path << c.limit;
+        else
+            EXPECT_GT(contents.size(), 4u) << c.path << c.limit;
+    }
+}
