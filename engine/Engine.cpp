@@ -622,9 +622,18 @@ void ConvertOneFile(ConversionContext& ctx, const std::string& SourceFile,
     FileDescriptor directTarget(-1);
     int out = -1;
     if (direct) {
-        directTarget = FileDescriptor(OpenFile(ctx, target, O_WRONLY | O_CLOEXEC));
+        // Opened without waiting where asked: a pipe without a reader fails at once (ENXIO).
+        const int noWait = ctx.PipeTargetNeedsReader ? O_NONBLOCK : 0;
+        directTarget = FileDescriptor(OpenFile(ctx, target, O_WRONLY | O_CLOEXEC | noWait));
+        if (directTarget.Get() < 0 && errno == ENXIO && noWait != 0 && S_ISFIFO(targetStat.st_mode))
+            throw EInOutError("Unable to create " + TargetFile + ": no process reads the pipe");
         if (directTarget.Get() < 0 || ::fstat(directTarget.Get(), &targetStat) != 0)
             cannotCreate(errno);
+        if (noWait != 0) { // the page's writes wait for the reader as usual
+            const int flags = ::fcntl(directTarget.Get(), F_GETFL);
+            if (flags < 0 || ::fcntl(directTarget.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+                cannotCreate(errno);
+        }
         if (SameFile(targetStat, sourceStat)) RefuseSourceAsTarget(TargetFile);
         if (S_ISREG(targetStat.st_mode) && targetStat.st_size != 0 &&
             ::ftruncate(directTarget.Get(), 0) != 0)

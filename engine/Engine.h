@@ -36,6 +36,8 @@ struct ConversionContext {
     std::function<void(std::uint64_t)> ReadProgress;
     /// Sources that are no regular file (a pipe, a device) are refused before anything is read.
     bool RegularSourcesOnly = false;
+    /// A pipe as the target is refused at once when no process reads it, rather than waited for.
+    bool PipeTargetNeedsReader = false;
     ScratchBuffer ReadBuffer, WriteBuffer; ///< scratch, reused from one file to the next
     /// The style file last read; the copies of a context (the workers of a batch) share it.
     std::shared_ptr<StyleFileCache> StyleFiles = std::make_shared<StyleFileCache>();

@@ -402,8 +402,10 @@ ConversionContext TMainForm::NewContext() {
     ctx.Options.HighlightClassNames = program_.HighlightClassNames;
     ctx.Options.ApplicationTitle = program_.ApplicationTitle;
     ctx.ConversionCancelled = &program_.ConversionCancelled;
-    // A pipe or a device would hold the worker until it ended, deaf to Cancel.
+    // A pipe or a device as the source, or a pipe nobody reads as the target, would hold the
+    // worker for as long as it lasts, deaf to Cancel.
     ctx.RegularSourcesOnly = true;
+    ctx.PipeTargetNeedsReader = true;
     return ctx;
 }
 

@@ -574,6 +574,33 @@ TEST_F(ConvertFileTest, SpecialTargetIsWrittenDirectly) {
     EXPECT_TRUE(fs::is_character_file("/dev/null"));
 }
 
+// Where a target pipe needs a reader, one that nobody reads is refused at once instead of waited
+// for; one with a reader gets the page, written with the usual waits.
+TEST_F(ConvertFileTest, PipeTargetNeedsReaderRefusesAPipeNobodyReads) {
+    ctx.PipeTargetNeedsReader = true;
+    const fs::path source = Source("a.txt", "x");
+    ConvertFile(ctx, source, dir / "file.html", slAutodetect);
+    const fs::path fifo = dir / "fifo.html";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    try {
+        ConvertFile(ctx, source, fifo, slAutodetect);
+        ADD_FAILURE() << "not refused";
+    } catch (const EInOutError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Unable to create " + fifo.string() + ": no process reads the pipe");
+    }
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    ConvertFile(ctx, source, fifo, slAutodetect); // the page fits the pipe's buffer
+    std::string received;
+    char block[4096];
+    for (ssize_t n; (n = ::read(reader, block, sizeof block)) > 0;)
+        received.append(block, static_cast<std::size_t>(n));
+    ::close(reader);
+    EXPECT_EQ(received, ReadAll(dir / "file.html"));
+    EXPECT_TRUE(fs::is_fifo(fifo));
+}
+
 // A cancel takes effect within one read block, not at the end of a line: a single line fed
 // through a fifo is given up after the first block, with the old target as it was.
 TEST_F(ConvertFileTest, CancelStopsWithinOneLine) {

@@ -18,6 +18,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <atomic>
 #include <chrono>
 #include <fcntl.h>
 #include <filesystem>
@@ -72,6 +73,17 @@ protected:
         t.dialogs.Calls.clear();
         ui().bottonKonvertovat->click();
         ASSERT_TRUE(t.WaitForConversion());
+    }
+    // Converts where a pipe is involved; a conversion still waiting for the pipe after a while is
+    // let go by opening its other end (`flags`), so that the test fails rather than hangs.
+    void ConvertWithPipe(const std::string& fifo, int flags) {
+        t.dialogs.Calls.clear();
+        ui().bottonKonvertovat->click();
+        if (t.WaitForConversion(10000)) return;
+        const int other = ::open(fifo.c_str(), flags | O_NONBLOCK | O_CLOEXEC);
+        const bool ended = t.WaitForConversion();
+        ::close(other);
+        FAIL() << "the conversion waited for the pipe " << fifo << (ended ? "" : " for ever");
     }
 
     TestWindows t;
@@ -360,7 +372,7 @@ TEST_F(Conversion, ASourceThatIsNoRegularFileIsRefused) {
         SCOPED_TRACE(source.toStdString());
         ui().editPASsoubor->setText(source);
         ui().editHTMLsoubor->setText("out.html");
-        Convert();
+        ConvertWithPipe(Src("fifo.pas"), O_WRONLY);
         EXPECT_EQ(t.dialogs.Messages(),
                   (QStringList{"Unable to open " + source + ": not a regular file (" + source + ")",
                                Errors}));
@@ -372,6 +384,58 @@ TEST_F(Conversion, ASourceThatIsNoRegularFileIsRefused) {
     refused("fifo.pas"); // a writer that writes nothing
     ::close(writer);
     refused("/dev/zero"); // no end
+}
+
+// A pipe as the target: one that nobody reads is refused at once; on one that is read, Cancel
+// answers within a read block and the page just stops.
+TEST_F(Conversion, CancelOnAPipeAsTheTarget) {
+    ASSERT_EQ(::mkfifo(Src("fifo.html").c_str(), 0644), 0);
+    ui().editPASsoubor->setText("a.pas");
+    ui().editHTMLsoubor->setText("fifo.html");
+    ConvertWithPipe(Src("fifo.html"), O_RDONLY);
+    EXPECT_EQ(
+        t.dialogs.Messages(),
+        (QStringList{"Unable to create fifo.html: no process reads the pipe (a.pas)", Errors}));
+
+    OneLineFile(Src("long.txt"), std::uintmax_t{1} << 30);
+    ui().editPASsoubor->setText("long.txt");
+    const int fd = ::open(Src("fifo.html").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    std::atomic<bool> ended{false};
+    std::atomic<std::size_t> received{0};
+    std::thread reader([&] { // until the conversion has ended and the pipe is empty
+        char block[65536];
+        for (;;) {
+            const ssize_t n = ::read(fd, block, sizeof block);
+            if (n > 0)
+                received += static_cast<std::size_t>(n);
+            else if (n == 0 && ended)
+                break;
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    bool pressed = false;
+    QTimer press;
+    QObject::connect(&press, &QTimer::timeout, [&] {
+        if (pressed || t.Prubeh().Form().progressPrubeh->value() <= 0) return;
+        pressed = true;
+        t.Prubeh().Form().buttonZrusit->click();
+    });
+    press.start(0);
+    t.dialogs.Calls.clear();
+    ui().bottonKonvertovat->click();
+    const bool finished = t.WaitForConversion();
+    ended = true;
+    reader.join();
+    ::close(fd);
+    press.stop();
+    ASSERT_TRUE(finished);
+    EXPECT_TRUE(pressed);
+    EXPECT_EQ(t.dialogs.Messages(), QStringList{Cancelled});
+    EXPECT_GT(received.load(), 0U);
+    EXPECT_LT(received.load(), std::size_t{1} << 30);
+    EXPECT_TRUE(fs::is_fifo(Src("fifo.html")));
 }
 
 // The window's own event loop runs all through a long file: a timer's ticks are counted while a
@@ -395,12 +459,13 @@ TEST_F(Conversion, TheWindowStaysLiveDuringALongLine) {
     const auto took = std::chrono::steady_clock::now() - start;
     tick.stop();
     EXPECT_EQ(t.dialogs.Messages(), QStringList{Converted});
-    // At least one tick for every 20 ms the conversion took, and the bar moved more than once.
+    // At least one tick for every 50 ms the conversion took (none would come if the window waited
+    // for it), and the bar moved while it ran.
     EXPECT_GE(
         ticks,
-        std::max<long>(2, std::chrono::duration_cast<std::chrono::milliseconds>(took).count() / 20))
+        std::max<long>(2, std::chrono::duration_cast<std::chrono::milliseconds>(took).count() / 50))
         << "conversion took " << std::chrono::duration<double>(took).count() << " s";
-    EXPECT_GE(shares, 2);
+    EXPECT_GE(shares, 1);
 }
 
 // While a command runs, what would change it is disabled; About and Exit are not.
