@@ -366,13 +366,17 @@ void TMainForm::PoPrekladu() {
 
 // ---- Conversions --------------------------------------------------------------------------------
 
-// While a command runs, what would change it is disabled: the commands, the file buttons, the
-// choosers and the other tab. About and help stay usable.
+// While a command runs, what would change it is disabled: the commands, the buttons and choosers
+// of both tabs, and the other tab. About and help stay usable.
 void TMainForm::SetCommandsEnabled(bool enabled) {
-    for (QWidget* control : std::initializer_list<QWidget*>{
-             ui_->bottonKonvertovat, ui_->bottonNastaveni, ui_->buttonUpravStyl,
-             ui_->buttonDialogOtevrit, ui_->buttonDialogUlozit, ui_->buttonDialogHOtevrit,
-             ui_->comboStyl, ui_->comboProgJazyk})
+    QList<QWidget*> controls{ui_->bottonKonvertovat, ui_->bottonNastaveni};
+    for (QWidget* tab : {ui_->tabJednoducha, ui_->tabHromadna}) {
+        for (QToolButton* button : tab->findChildren<QToolButton*>())
+            controls.append(button);
+        for (QComboBox* chooser : tab->findChildren<QComboBox*>())
+            controls.append(chooser);
+    }
+    for (QWidget* control : controls)
         control->setEnabled(enabled);
     for (int i = 0; i < ui_->PageControl->count(); ++i)
         if (i != ui_->PageControl->currentIndex()) ui_->PageControl->setTabEnabled(i, enabled);

@@ -4,6 +4,7 @@
 #include "engine/SourceReader.h"
 
 #include "markup/Errors.h"
+#include "markup/IniFile.h"
 #include "markup/tests/XhtmlCheck.h"
 #include "tests/support/TestFiles.h"
 
@@ -162,6 +163,90 @@ TEST_F(ConvertFileTest, MarkupFollowsEveryChangeOfStyleFileOrOptions) {
         EXPECT_EQ(page, Page("a.c", c.Line));
         EXPECT_NE(page.substr(0, page.find("<pre>")).find(c.InHead), std::string::npos);
     }
+}
+
+// A style file that is there but cannot be read fails the conversion with an error naming it:
+// a page without its highlighting would pass for a good one. Nothing is created or replaced.
+TEST_F(ConvertFileTest, AStyleFileThatCannotBeReadFailsTheConversion) {
+    const fs::path source = Source("a.c", "int");
+    const std::string styleFile = ctx.ProgramDir + "styles/Test.ini";
+    const std::string styleText = ReadAll(styleFile);
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        std::string reason;
+    } cases[] = {
+        {"larger than the limit",
+         [&] { WriteAll(styleFile, styleText + std::string(IniMaxFileSize, '\n')); },
+         IniTooLargeReason},
+        {"a folder",
+         [&] {
+             fs::remove(styleFile);
+             fs::create_directory(styleFile);
+         },
+         "Is a directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteAll(dir / "old.html", "old page");
+        ConvertFile(ctx, source, dir / "old.html", slAutodetect); // the style loaded once
+        c.make();
+        for (const char* target : {"new.html", "old.html"}) {
+            WriteAll(dir / "old.html", "old page");
+            try {
+                ConvertFile(ctx, source, dir / target, slAutodetect);
+                ADD_FAILURE() << target << " written";
+            } catch (const EInOutError& e) {
+                EXPECT_EQ(e.what(), "Unable to read " + styleFile + ": " + c.reason);
+            }
+            EXPECT_FALSE(fs::exists(dir / "new.html"));
+            EXPECT_EQ(ReadAll(dir / "old.html"), "old page");
+        }
+        fs::remove_all(styleFile);
+        WriteAll(styleFile, styleText);
+    }
+}
+
+// The copies of one context (the workers of a batch) share the style they load: it is read once
+// for all of them, and a change that the cache does not see (the same file, size and time) is not
+// seen by any copy, while a context of its own reads the file.
+TEST_F(ConvertFileTest, CopiesOfAContextShareTheLoadedStyle) {
+    const fs::path source = Source("a.c", "int");
+    const std::string styleFile = ctx.ProgramDir + "styles/Test.ini";
+    std::vector<ConversionContext> workers(8, ctx);
+    {
+        std::vector<std::jthread> threads;
+        for (std::size_t i = 0; i < workers.size(); ++i)
+            threads.emplace_back([&, i] {
+                ConvertFile(workers[i], source, dir / ("w" + std::to_string(i) + ".html"),
+                            slAutodetect);
+            });
+    }
+    const std::string bold = ReadAll(dir / "w0.html");
+    EXPECT_NE(bold.find("<span class=\"KlicoveSlovo\">int</span>"), std::string::npos);
+    for (std::size_t i = 1; i < workers.size(); ++i)
+        EXPECT_EQ(ReadAll(dir / ("w" + std::to_string(i) + ".html")), bold) << i;
+
+    // The same size and time, other bytes: underlined keywords instead of bold ones.
+    struct stat before {};
+    ASSERT_EQ(::stat(styleFile.c_str(), &before), 0);
+    std::string text = ReadAll(styleFile);
+    const auto at = text.find("Font.Style.B=Ano");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 16, "Font.Style.U=Ano");
+    std::fstream(styleFile, std::ios::binary | std::ios::in | std::ios::out) << text;
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, styleFile.c_str(), times, 0), 0);
+
+    // The context the workers were copied from has loaded nothing itself.
+    ConvertFile(ctx, source, dir / "copy.html", slAutodetect);
+    EXPECT_EQ(ReadAll(dir / "copy.html"), bold);
+    ConversionContext own;
+    own.ProgramDir = ctx.ProgramDir;
+    own.StyleName = ctx.StyleName;
+    own.Options = ctx.Options;
+    ConvertFile(own, source, dir / "own.html", slAutodetect);
+    EXPECT_NE(ReadAll(dir / "own.html").find("underline"), std::string::npos);
 }
 
 TEST_F(ConvertFileTest, TitleIsTheEscapedNameInThePagesCodePage) {

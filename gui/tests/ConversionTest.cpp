@@ -3,6 +3,7 @@
 #include "TestWindows.h"
 #include "cli/KavroCli.h"
 #include "gui/FileDialogSetup.h"
+#include "markup/IniFile.h"
 #include "ui_FormPrubeh.h"
 #include "ui_MainForm.h"
 
@@ -22,6 +23,7 @@
 #include <chrono>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <sys/stat.h>
@@ -258,6 +260,46 @@ TEST_F(Conversion, BatchErrorsAreShownPerFileAndReplaceTheCount) {
     EXPECT_TRUE(messages[0].endsWith(" (a.pas)")) << messages[0].toStdString();
     EXPECT_TRUE(messages[1].endsWith(" (b.pas)")) << messages[1].toStdString();
     EXPECT_EQ(messages[2], Errors);
+}
+
+// A style file that is there but cannot be read (here: over the size limit, or a folder) is an
+// error box naming it for each file, and no page is written without its highlighting.
+TEST_F(Conversion, AnUnreadableStyleIsAnErrorNamingIt) {
+    t.folder.Write("src/b.pas", "x\r\n");
+    const std::string style = t.folder / "styles/Normal.ini";
+    const std::string normal = ReadFile(style);
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        std::string reason;
+    } cases[] = {
+        {"too large",
+         [&] { t.folder.Write("styles/Normal.ini", normal + std::string(IniMaxFileSize, '\n')); },
+         IniTooLargeReason},
+        {"a folder",
+         [&] {
+             fs::remove(style);
+             fs::create_directories(style);
+         },
+         "Is a directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.make();
+        const QString error = QString::fromStdString("Unable to read " + style + ": " + c.reason);
+        ui().PageControl->setCurrentWidget(ui().tabJednoducha);
+        ui().editPASsoubor->setText("a.pas");
+        ui().editHTMLsoubor->setText("a.html");
+        Convert();
+        EXPECT_EQ(t.dialogs.Messages(), (QStringList{error + " (a.pas)", Errors}));
+        Batch({"a.pas", "b.pas"});
+        Convert();
+        EXPECT_EQ(t.dialogs.Messages(),
+                  (QStringList{error + " (a.pas)", error + " (b.pas)", Errors}));
+        EXPECT_FALSE(fs::exists(Src("a.html")) || fs::exists(Src("b.html")));
+        fs::remove_all(style);
+        t.folder.Write("styles/Normal.ini", normal);
+    }
 }
 
 // A page replaces only a page: any other existing target is refused with an error box that names
