@@ -3,9 +3,12 @@
 #include <QColorDialog>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QProcess>
+#include <QScreen>
+#include <algorithm>
 
 namespace kavro::gui {
 namespace {
@@ -55,11 +58,29 @@ int ChosenNameFilter(const QFileDialog& dialog, const FileDialogOptions& options
     return -1;
 }
 
+QString ShortenLongWords(const QString& text, const QFontMetrics& metrics, int width) {
+    QStringList lines = text.split(u'\n');
+    for (QString& line : lines) {
+        QStringList words = line.split(u' ');
+        for (QString& word : words)
+            if (metrics.horizontalAdvance(word) > width)
+                word = metrics.elidedText(word, Qt::ElideMiddle, width);
+        line = words.join(u' ');
+    }
+    return lines.join(u'\n');
+}
+
 std::unique_ptr<QMessageBox> CreateMessageBox(QWidget* parent, const QString& title,
                                               const QString& text) {
     auto box =
         std::make_unique<QMessageBox>(QMessageBox::NoIcon, title, text, QMessageBox::Ok, parent);
     box->setTextFormat(Qt::PlainText);
+    // The text wraps between words; a word too long for the screen (a long path) is shortened
+    // in the middle, so that the box never grows wider than the screen.
+    const QScreen* screen = parent != nullptr ? parent->screen() : QGuiApplication::primaryScreen();
+    const int width =
+        std::max(300, (screen != nullptr ? screen->availableGeometry().width() : 1024) / 2);
+    box->setText(ShortenLongWords(text, box->fontMetrics(), width));
     return box;
 }
 
@@ -68,8 +89,9 @@ void QtDialogs::Message(QWidget* parent, const QString& title, const QString& te
 }
 
 void QtDialogs::Warning(QWidget* parent, const QString& title, const QString& text) {
-    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, parent);
-    box.exec();
+    const auto box = CreateMessageBox(parent, title, text);
+    box->setIcon(QMessageBox::Warning);
+    box->exec();
 }
 
 bool QtDialogs::YesNo(QWidget* parent, const QString& title, const QString& text) {
@@ -89,6 +111,13 @@ FileDialogResult QtDialogs::OpenFiles(QWidget* parent, const FileDialogOptions& 
     return RunFileDialog(parent, options, QFileDialog::AcceptOpen,
                          options.MultipleFiles ? QFileDialog::ExistingFiles
                                                : QFileDialog::ExistingFile);
+}
+
+std::optional<QString> QtDialogs::Directory(QWidget* parent, const QString& title,
+                                            const QString& initial) {
+    const QString folder = QFileDialog::getExistingDirectory(parent, title, initial);
+    if (folder.isEmpty()) return std::nullopt;
+    return folder;
 }
 
 FileDialogResult QtDialogs::SaveFile(QWidget* parent, const FileDialogOptions& options) {

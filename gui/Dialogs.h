@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+class QFontMetrics;
 class QMessageBox;
 class QWidget;
 
@@ -52,6 +53,10 @@ public:
                                          const QString& prompt, const QString& initial) = 0;
     /// An open dialog for existing files.
     virtual FileDialogResult OpenFiles(QWidget* parent, const FileDialogOptions& options) = 0;
+    /// A folder picker starting at `initial` (the current folder when empty); nothing when
+    /// cancelled.
+    virtual std::optional<QString> Directory(QWidget* parent, const QString& title,
+                                             const QString& initial) = 0;
     /// A save dialog for one file.
     virtual FileDialogResult SaveFile(QWidget* parent, const FileDialogOptions& options) = 0;
     /// The desktop's colour dialog; nothing when cancelled.
@@ -71,7 +76,11 @@ std::unique_ptr<QFileDialog> CreateFileDialog(QWidget* parent, const FileDialogO
 /// The index in `options.NameFilters` of the filter chosen in `dialog`, or -1.
 int ChosenNameFilter(const QFileDialog& dialog, const FileDialogOptions& options);
 
-/// The message box QtDialogs shows: one OK button.
+/// The text with every word (between blanks) wider than `width` shortened in the middle.
+QString ShortenLongWords(const QString& text, const QFontMetrics& metrics, int width);
+
+/// The message box QtDialogs shows: one OK button; a word too long for the screen is shortened
+/// in the middle.
 std::unique_ptr<QMessageBox> CreateMessageBox(QWidget* parent, const QString& title,
                                               const QString& text);
 
@@ -84,6 +93,8 @@ public:
     std::optional<QString> Input(QWidget* parent, const QString& title, const QString& prompt,
                                  const QString& initial) override;
     FileDialogResult OpenFiles(QWidget* parent, const FileDialogOptions& options) override;
+    std::optional<QString> Directory(QWidget* parent, const QString& title,
+                                     const QString& initial) override;
     FileDialogResult SaveFile(QWidget* parent, const FileDialogOptions& options) override;
     std::optional<QColor> Color(QWidget* parent, const QColor& initial) override;
     bool OpenUrl(const QUrl& url) override;

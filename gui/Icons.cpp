@@ -21,6 +21,8 @@ constexpr IconName Names[] = {
     {"text-x-generic", ":/icons/single.png"},    {"folder", ":/icons/batch.png"},
     {"document-open", ":/icons/open.png"},       {"document-save-as", ":/icons/save.png"},
     {"document-properties", ":/icons/edit.png"}, {"process-stop", ":/icons/abort.png"},
+    {"document-new", ":/icons/new.png"},         {"edit-rename", ":/icons/rename.png"},
+    {"edit-delete", ":/icons/delete.png"},
 };
 
 } // namespace

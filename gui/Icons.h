@@ -16,6 +16,9 @@ enum IconId {
     IconSave,
     IconEditStyle,
     IconAbort,
+    IconNew,
+    IconRename,
+    IconDelete,
 };
 
 /// The theme's icon of that purpose, or the program's own when the theme has none.

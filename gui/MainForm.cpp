@@ -99,6 +99,7 @@ TMainForm::TMainForm(KavroProgram& program)
     ui_->buttonDialogUlozit->setIcon(ThemeIcon(IconSave));
     ui_->buttonUpravStyl->setIcon(ThemeIcon(IconEditStyle));
     ui_->buttonDialogHOtevrit->setIcon(ThemeIcon(IconOpen));
+    ui_->buttonDialogAdresar->setIcon(ThemeIcon(IconBatchTab));
     ui_->PageControl->setCurrentIndex(0);
     ui_->editPASsoubor->setFocus();
     KeepLayoutMinimum();
@@ -118,8 +119,8 @@ TMainForm::TMainForm(KavroProgram& program)
     connect(ui_->comboStyl, &QComboBox::activated, this, guarded([this] { ZmenaStylu(); }));
     connect(ui_->comboProgJazyk, &QComboBox::currentIndexChanged, this,
             [this](int index) { sourceLanguage_ = index; });
-    for (QToolButton* button :
-         {ui_->buttonDialogOtevrit, ui_->buttonDialogUlozit, ui_->buttonDialogHOtevrit})
+    for (QToolButton* button : {ui_->buttonDialogOtevrit, ui_->buttonDialogUlozit,
+                                ui_->buttonDialogHOtevrit, ui_->buttonDialogAdresar})
         connect(button, &QToolButton::clicked, this,
                 guarded([this, button] { VybratSoubor(button); }));
     // Drops land on whatever control is under the pointer; the window takes them all.
@@ -322,8 +323,17 @@ void TMainForm::ZmenaStylu() {
 
 void TMainForm::PoPrekladu() {
     TQorTranslator& translator = *program_.Translator;
-    // 1. The application's title follows the main window's caption.
-    program_.ApplicationTitle = ToCp1250(windowTitle());
+    // 1. The application's title follows the main window's caption; in read-only mode the
+    // window's title says so (pages and message boxes keep the caption alone).
+    QString caption = windowTitle();
+    if (!readOnlyTitle_.isEmpty() && caption == readOnlyTitle_) caption = captionBeforeReadOnly_;
+    program_.ApplicationTitle = ToCp1250(caption);
+    if (program_.Options.ReadOnlyMode) {
+        captionBeforeReadOnly_ = caption;
+        readOnlyTitle_ = FromCp1250(FormatMessageArg(
+            translator.TranslateText(MessageText(Msg::ReadOnlyTitle)), 's', ToCp1250(caption)));
+        setWindowTitle(readOnlyTitle_);
+    }
     // Qt's own buttons and dialogs speak the interface's language.
     program_.QtTexts.Follow(
         InterfaceLocale(translator.LanguageFile(), translator.LanguageInfo().Language));
@@ -602,6 +612,12 @@ void TMainForm::VybratSoubor(QObject* Sender) {
         const FileDialogResult result = program_.UserDialogs.SaveFile(this, saveDialog_->Options());
         saveDialog_->Remember(result);
         if (result.Accepted()) ui_->editHTMLsoubor->setText(result.Files.first());
+        return;
+    }
+    if (Sender == ui_->buttonDialogAdresar) {
+        const std::optional<QString> folder = program_.UserDialogs.Directory(
+            this, program_.Tr(Msg::ChooseTargetDir), ui_->editDestDir->text());
+        if (folder) ui_->editDestDir->setText(*folder);
         return;
     }
     const bool batch = Sender == ui_->buttonDialogHOtevrit;

@@ -91,6 +91,8 @@ private:
     bool closed_ = false;
     bool converting_ = false;
     bool closeWhenDone_ = false;
+    QString readOnlyTitle_;         ///< the title read-only mode gave the window
+    QString captionBeforeReadOnly_; ///< the caption it was made of
     bool askingToClose_ = false;
     std::unique_ptr<ConversionRun> run_; ///< the command in work
     std::atomic<int> sourceLanguage_{0}; ///< comboProgJazyk's item, for the worker's next job

@@ -3,6 +3,7 @@
 #include "ColorSelector.h"
 #include "Cp1250.h"
 #include "EditorRegistration.h"
+#include "Icons.h"
 #include "KavroProgram.h"
 #include "app/FileNames.h"
 #include "i18n/LanguageEditor.h"
@@ -47,10 +48,6 @@ QIcon FontStyleIcon(const QWidget* widget, QChar letter, void (*apply)(QFont&)) 
     return QIcon(pixmap);
 }
 
-QIcon ThemeOr(const QWidget* widget, const char* theme, QStyle::StandardPixmap fallback) {
-    return QIcon::fromTheme(QString::fromLatin1(theme), widget->style()->standardIcon(fallback));
-}
-
 /// The host of the language editor's start: the program's message box and detached start.
 class DialogEditorHost final : public EditorHost {
 public:
@@ -87,12 +84,12 @@ TNastaveniForm::TNastaveniForm(KavroProgram& program, QWidget* parent)
     setProperty("HelpKeyword", QStringLiteral("cz/nastaveni.html"));
     ui_->tabStyl->setProperty("HelpKeyword", QStringLiteral("cz/styly.html"));
 
-    ui_->buttonNovyStyl->setIcon(ThemeOr(this, "document-new", QStyle::SP_FileIcon));
-    ui_->buttonPrejmenovatStyl->setIcon(
-        ThemeOr(this, "edit-rename", QStyle::SP_FileDialogDetailedView));
-    ui_->buttonSmazatStyl->setIcon(ThemeOr(this, "edit-delete", QStyle::SP_TrashIcon));
-    ui_->buttonNovy->setIcon(ThemeOr(this, "document-new", QStyle::SP_FileIcon));
-    ui_->buttonUpravit->setIcon(ThemeOr(this, "document-edit", QStyle::SP_FileDialogContentsView));
+    // Pictures in colour, so that a disabled button (greyed by the style) looks disabled.
+    ui_->buttonNovyStyl->setIcon(ThemeIcon(IconNew));
+    ui_->buttonPrejmenovatStyl->setIcon(ThemeIcon(IconRename));
+    ui_->buttonSmazatStyl->setIcon(ThemeIcon(IconDelete));
+    ui_->buttonNovy->setIcon(ThemeIcon(IconNew));
+    ui_->buttonUpravit->setIcon(ThemeIcon(IconEditStyle));
     ui_->buttonStyleB->setIcon(FontStyleIcon(this, 'B', [](QFont& f) { f.setBold(true); }));
     ui_->buttonStyleI->setIcon(FontStyleIcon(this, 'I', [](QFont& f) { f.setItalic(true); }));
     ui_->buttonStyleU->setIcon(FontStyleIcon(this, 'U', [](QFont& f) { f.setUnderline(true); }));
@@ -127,7 +124,7 @@ TNastaveniForm::TNastaveniForm(KavroProgram& program, QWidget* parent)
                 [this, selector] { ZmenaBarvy(selector); });
     }
     ui_->editFontSize->setAccessibleDescription(ui_->labelPismoVelikostJednotka->text());
-    ui_->listJazyky->installEventFilter(this);
+    ui_->listJazyky->viewport()->installEventFilter(this);
     FitCategoryList();
 
     // The designed size, or larger where the texts need it.
@@ -137,7 +134,15 @@ TNastaveniForm::TNastaveniForm(KavroProgram& program, QWidget* parent)
 TNastaveniForm::~TNastaveniForm() = default;
 
 void TNastaveniForm::ShowModal(bool onStyleTab) {
-    ui_->PageControl->setCurrentWidget(onStyleTab ? ui_->tabStyl : ui_->tabObecne);
+    QWidget* page = onStyleTab ? ui_->tabStyl : ui_->tabObecne;
+    ui_->PageControl->setCurrentWidget(page);
+    // The focus starts on the page shown, so that F1 asks for that page's help.
+    for (QWidget* w = page->nextInFocusChain(); w != page; w = w->nextInFocusChain()) {
+        if (page->isAncestorOf(w) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) != 0) {
+            w->setFocus();
+            break;
+        }
+    }
     exec();
 }
 
@@ -172,6 +177,12 @@ void TNastaveniForm::FitCategoryList() {
     list->setFixedWidth(std::max(100, list->sizeHintForColumn(0) + 2 * list->frameWidth() + 12));
 }
 
+void TNastaveniForm::FitLanguageColumns(int width) {
+    QListWidget* list = ui_->listJazyky;
+    const int row = list->fontMetrics().height() + 4;
+    list->setGridSize(QSize(std::max(1, width / 2), row));
+}
+
 void TNastaveniForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!event->spontaneous()) Zobrazit(this);
@@ -183,12 +194,10 @@ void TNastaveniForm::hideEvent(QHideEvent* event) {
 }
 
 bool TNastaveniForm::eventFilter(QObject* watched, QEvent* event) {
-    // The language list shows its names in two columns.
-    if (watched == ui_->listJazyky && event->type() == QEvent::Resize) {
-        QListWidget* list = ui_->listJazyky;
-        const int row = list->fontMetrics().height() + 4;
-        list->setGridSize(QSize(std::max(1, list->viewport()->width() / 2), row));
-    }
+    // The language list shows its names in two columns that share its whole width, whenever its
+    // viewport changes (also while its tab is hidden, and as the scroll bar comes and goes).
+    if (watched == ui_->listJazyky->viewport() && event->type() == QEvent::Resize)
+        FitLanguageColumns(static_cast<QResizeEvent*>(event)->size().width());
     return QDialog::eventFilter(watched, event);
 }
 

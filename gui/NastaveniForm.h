@@ -84,6 +84,8 @@ private:
     int BorderStyleIndex(const std::string& word) const;
     void NewStyle();
     void FitCategoryList();
+    /// The language list's two columns, each half of the viewport's `width`.
+    void FitLanguageColumns(int width);
     void RenameStyle();
     void DeleteStyle();
     /// The style name (Windows-1250) that the user's answer gives, when it can name a new style;

@@ -25,6 +25,8 @@ constexpr std::array<std::string_view, static_cast<int>(Msg::Count)> Utf8Texts{
     "Zkonvertováno %d souborů.",
     "Zkonvertován %d soubor.",
     "Zkonvertovány %d soubory.",
+    "%s – jen pro čtení",
+    "Vyberte cílový adresář",
     "Probíhá konverze. Chcete ji přerušit a program ukončit?",
     "Stejnou stránku zapisuje soubor %s; tento soubor nebyl zkonvertován.",
     "Autodetekce;Assembler;C++;Java;JavaScript;Pascal a Delphi;VBScript;Visual Basic;Textové "

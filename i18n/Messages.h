@@ -24,6 +24,9 @@ enum class Msg : int {
     FilesConverted,    ///< one %d: the count; the form of 0 and of 5 files or more
     FilesConvertedOne, ///< one %d: the count; the form of 1 file
     FilesConvertedFew, ///< one %d: the count; the form of 2 to 4 files
+    // The main window.
+    ReadOnlyTitle,     ///< one %s: the window's caption, in read-only mode
+    ChooseTargetDir,   ///< the title of the target folder's picker
     CancelAndQuit,     ///< Exit while a conversion runs
     SamePageWrittenBy, ///< one %s: the batch's earlier source that writes the page
     // Lists split by the refresh after translation (";" between the parts).

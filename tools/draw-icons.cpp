@@ -130,5 +130,33 @@ int main(int argc, char** argv) {
         p.drawLine(QPointF(11, 11), QPointF(21, 21));
         p.drawLine(QPointF(21, 11), QPointF(11, 21));
     });
+    Save(folder, "new", [](QPainter& p) {
+        Page(p, {4, 3, 19, 25}, Qt::white);
+        p.setPen(QPen(QColor(20, 110, 30), 4, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(23, 17), QPointF(23, 29));
+        p.drawLine(QPointF(17, 23), QPointF(29, 23));
+    });
+    Save(folder, "rename", [](QPainter& p) {
+        p.setPen(QPen(QColor(40, 60, 120), 1.5));
+        p.setBrush(Qt::white);
+        p.drawRoundedRect(QRectF(2, 9, 28, 14), 2, 2);
+        p.setPen(QPen(QColor(30, 30, 30), 2));
+        p.drawLine(QPointF(7, 13), QPointF(15, 13));
+        p.drawLine(QPointF(11, 13), QPointF(11, 20));
+        p.setPen(QPen(QColor(40, 90, 200), 2));
+        p.drawLine(QPointF(20, 6), QPointF(20, 26));
+        p.drawLine(QPointF(17, 6), QPointF(23, 6));
+        p.drawLine(QPointF(17, 26), QPointF(23, 26));
+    });
+    Save(folder, "delete", [](QPainter& p) {
+        p.setPen(QPen(QColor(110, 30, 30), 1.5));
+        p.setBrush(QColor(200, 60, 60));
+        p.drawRect(QRectF(8, 9, 16, 20));
+        p.drawRect(QRectF(5, 5, 22, 4));
+        p.drawRect(QRectF(13, 2, 6, 3));
+        p.setPen(QPen(QColor(250, 220, 220), 1.5));
+        for (qreal x : {12.5, 16.0, 19.5})
+            p.drawLine(QPointF(x, 12), QPointF(x, 26));
+    });
     return 0;
 }

@@ -49,6 +49,14 @@ std::optional<QString> ScriptedDialogs::Input(QWidget*, const QString& title, co
     return answer.Text;
 }
 
+std::optional<QString> ScriptedDialogs::Directory(QWidget*, const QString& title,
+                                                  const QString& initial) {
+    Record({.What = DialogCall::Directory, .Title = title, .Text = initial});
+    const InputAnswer answer = Next(directory_, InputAnswer{false, QString()});
+    if (!answer.Given) return std::nullopt;
+    return answer.Text;
+}
+
 FileDialogResult ScriptedDialogs::NextFiles(const FileDialogOptions& options) {
     const Files files = Next(files_, Files{{}, -1});
     FileDialogResult result;

@@ -13,10 +13,20 @@
 namespace kavro::gui::testing {
 
 struct DialogCall {
-    enum Kind { Message, YesNo, Input, OpenFiles, SaveFile, Color, OpenUrl, StartDetached };
+    enum Kind {
+        Message,
+        YesNo,
+        Input,
+        OpenFiles,
+        SaveFile,
+        Color,
+        OpenUrl,
+        StartDetached,
+        Directory
+    };
     Kind What = Message;
     QString Title{};             ///< the dialog's title
-    QString Text{};              ///< the message or question; the input box's initial text
+    QString Text{};              ///< the message or question; the initial text or folder
     QString Prompt{};            ///< the input box's prompt
     FileDialogOptions Options{}; ///< file dialogs
     QUrl Url{};
@@ -40,6 +50,10 @@ public:
         files_.push_back({std::move(files), selectedFilter});
     }
     void AnswerColor(std::optional<QColor> color) { color_.push_back(color); }
+    /// The folder the next folder picker returns (nothing: cancelled).
+    void AnswerDirectory(std::optional<QString> folder) {
+        directory_.push_back({folder.has_value(), folder.value_or(QString())});
+    }
     void AnswerStart(bool started) { start_.push_back(started); }
     void AnswerUrl(bool opened) { url_.push_back(opened); }
 
@@ -53,6 +67,8 @@ public:
     std::optional<QString> Input(QWidget* parent, const QString& title, const QString& prompt,
                                  const QString& initial) override;
     FileDialogResult OpenFiles(QWidget* parent, const FileDialogOptions& options) override;
+    std::optional<QString> Directory(QWidget* parent, const QString& title,
+                                     const QString& initial) override;
     FileDialogResult SaveFile(QWidget* parent, const FileDialogOptions& options) override;
     std::optional<QColor> Color(QWidget* parent, const QColor& initial) override;
     bool OpenUrl(const QUrl& url) override;
@@ -71,7 +87,7 @@ private:
         bool Given;
         QString Text;
     };
-    std::deque<InputAnswer> input_;
+    std::deque<InputAnswer> input_, directory_;
     std::deque<Files> files_;
     std::deque<std::optional<QColor>> color_;
 };

@@ -393,6 +393,13 @@ QString THelpKeys::KeywordFor(const QWidget* widget) {
     for (const QWidget* w = widget; w != nullptr; w = w->parentWidget()) {
         QString keyword = w->property(KeywordProperty).toString();
         if (!keyword.isEmpty()) return keyword;
+        // The tab bar of a page control stands for the page it shows.
+        if (const auto* pages = qobject_cast<const QTabWidget*>(w);
+            pages != nullptr && pages->currentWidget() != nullptr && widget != nullptr &&
+            !pages->currentWidget()->isAncestorOf(widget)) {
+            keyword = pages->currentWidget()->property(KeywordProperty).toString();
+            if (!keyword.isEmpty()) return keyword;
+        }
         if (w->isWindow()) break;
     }
     return {};
