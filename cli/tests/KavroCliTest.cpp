@@ -1354,7 +1354,9 @@ TEST_F(KavroCliTest, TheFirstCtrlCStopsAWait) {
         if (!c.PartOfAPage) {
             EXPECT_EQ(r.Out, "");
         }
-        EXPECT_EQ(FolderContents(work), old);
+        // Not EXPECT_EQ: gtest's line diff of a folder that holds 4 MiB of lines would take
+        // gigabytes.
+        EXPECT_TRUE(FolderContents(work) == old) << "the working folder changed";
     }
     if (terminal >= 0) close(terminal);
 }
@@ -1398,9 +1400,17 @@ TEST_F(KavroCliTest, KilledBatchLeavesNoPartialPage) {
     ASSERT_TRUE(WritesInto(child.Pid(), Work("out")));
     ASSERT_EQ(kill(child.Pid(), SIGKILL), 0);
     child.Finish();
+    // The jobs finished before the kill have their new pages (titled with their own sources), the
+    // others the old one. Compared whole without gtest's line diff, which on two pages of 40000
+    // lines would take gigabytes.
+    const std::string title = "<title>f0.cpp</title>";
     for (int i = 0; i < 40; ++i) {
         const std::string name = "out/f" + std::to_string(i) + ".html";
-        EXPECT_EQ(ReadFile(Work(name)), page) << name;
+        std::string own = page;
+        own.replace(own.find(title), title.size(), "<title>f" + std::to_string(i) + ".cpp</title>");
+        const std::string now = ReadFile(Work(name));
+        EXPECT_TRUE(now == page || now == own)
+            << name << " is neither the old page nor its new one";
     }
     EXPECT_EQ(PageInWork(Work("out")), "");
     EXPECT_EQ(std::distance(fs::directory_iterator(Work("out")), fs::directory_iterator()), 40);
