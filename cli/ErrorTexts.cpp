@@ -34,6 +34,13 @@ constexpr Form ReasonForms[] = {
     {IniTooLargeReason, Msg::ReasonIniTooLarge},
 };
 
+// The values of a language or style file that do not convert; the place follows.
+constexpr Form ValueForms[] = {
+    {"'%s' is not a valid integer value", Msg::ErrorNotInteger},
+    {"'%s' is not a valid number", Msg::ErrorNotNumber},
+    {"'%s' is not a valid border style", Msg::ErrorNotBorderStyle},
+};
+
 // The reasons of the system, known by their error numbers.
 constexpr struct {
     int Error;
@@ -82,6 +89,21 @@ std::optional<std::string> TranslateReason(std::string_view reason, const Messag
     return std::nullopt;
 }
 
+// The place after an error: " (FILE, line N)" of a language file says its line in the interface
+// language; any other place (a style file's " (FILE, [Section] Key)") stays as it is.
+std::string TranslatePlace(std::string_view place, const MessageTexts& text) {
+    constexpr std::string_view line = ", line ";
+    const auto at = place.rfind(line);
+    if (at == std::string_view::npos || !place.starts_with(" (") || !place.ends_with(')'))
+        return EscapeControls(place);
+    const std::string_view number =
+        place.substr(at + line.size(), place.size() - at - line.size() - 1);
+    if (number.empty() || number.find_first_not_of("0123456789") != std::string_view::npos)
+        return EscapeControls(place);
+    return EscapeControls(place.substr(0, at)) + ", " +
+           FormatMessageArg(text(Msg::ErrorLine), 's', number) + ")";
+}
+
 } // namespace
 
 std::string TranslateError(std::string_view english, const MessageTexts& text) {
@@ -100,15 +122,15 @@ std::string TranslateError(std::string_view english, const MessageTexts& text) {
         return Say(form, rest.substr(0, colon), text) + ": " +
                EscapeControls(rest.substr(colon + 2));
     }
-    // A number that does not convert, with the place it stands in after it.
-    constexpr Form notInteger{"'%s' is not a valid integer value", Msg::ErrorNotInteger};
-    constexpr std::string_view tail = "' is not a valid integer value";
-    if (english.starts_with('\'')) {
-        const auto end = english.find(tail);
-        if (end != std::string_view::npos)
-            return Say(notInteger, english.substr(1, end - 1), text) +
-                   EscapeControls(english.substr(end + tail.size()));
-    }
+    // A value that does not convert, with the place it stands in after it.
+    if (english.starts_with('\''))
+        for (const Form& form : ValueForms) {
+            const std::string_view tail = form.English.substr(form.English.find("%s") + 2);
+            const auto end = english.find(tail);
+            if (end != std::string_view::npos)
+                return Say(form, english.substr(1, end - 1), text) +
+                       TranslatePlace(english.substr(end + tail.size()), text);
+        }
     return EscapeControls(english);
 }
 

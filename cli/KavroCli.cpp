@@ -759,7 +759,7 @@ int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
         // An unreadable settings file is no error: the defaults apply, and the user is told.
         if (!ui.SettingsError.empty())
             Say(err,
-                messages->Text(Msg::CliSettingsUnreadable, 's', messages->Error(ui.SettingsError)));
+                messages->Text(Msg::SettingsUnreadable, 's', messages->Error(ui.SettingsError)));
 
         OwnOptions own;
         std::optional<UsageError> error;

@@ -14,6 +14,7 @@
 #include "engine/Engine.h"
 #include "i18n/ListMessage.h"
 #include "markup/Codepage.h"
+#include "markup/Errors.h"
 #include "markup/Text.h"
 #include "ui_FormPrubeh.h"
 #include "ui_MainForm.h"
@@ -185,8 +186,11 @@ void TMainForm::SpusteniProgramu() {
     program_.Translator->SetSeparator(";");
     program_.Translator->LoadTemplate(program_.Files.TemplateFile);
     program_.Translator->OnAfterTranslation = [this](TQorTranslator&) { PoPrekladu(); };
-    // 6. The settings.
-    program_.Settings = LoadSettings(program_.Files.SettingsDir, program_.LocaleIsCzechOrSlovak);
+    // 6. The settings. A file that is there but cannot be read gives the defaults; the user is
+    // told once the interface speaks the language in force.
+    std::string settingsError;
+    program_.Settings =
+        LoadSettings(program_.Files.SettingsDir, program_.LocaleIsCzechOrSlovak, &settingsError);
     TSettings& settings = program_.Settings;
     // 7. The style chooser.
     FillStyleCombo();
@@ -218,6 +222,16 @@ void TMainForm::SpusteniProgramu() {
     program_.LoadLanguageFile(this, languageFile);
     // 11. The translation run, with the refresh at its end.
     program_.Translate();
+    if (!settingsError.empty()) {
+        QString warning = program_.Tr(Msg::SettingsUnreadable);
+        const qsizetype at = warning.indexOf(QStringLiteral("%s"));
+        const QString error = ErrorText(EInOutError(settingsError));
+        if (at < 0)
+            warning.append(u' ').append(error);
+        else
+            warning.replace(at, 2, error);
+        program_.ShowMessage(this, warning);
+    }
     // 12. Files on the command line: converted at once, then the program ends. This waits
     // until the window is up, so that the conversion's message boxes have their window.
     if (cmd.FilesOnCommandLine)

@@ -92,7 +92,10 @@ enum class Msg : int {
     ErrorRead,
     ErrorWrite,
     ErrorCreate,
-    ErrorNotInteger, ///< one %s: the text
+    ErrorNotInteger,     ///< one %s: the text
+    ErrorLine,           ///< one %s: the line number of a language file
+    ErrorNotNumber,      ///< one %s: the text
+    ErrorNotBorderStyle, ///< one %s: the text
     // The reasons after an error form's ": ".
     ReasonIsSource,
     ReasonExistingNonPage,
@@ -118,10 +121,10 @@ enum class Msg : int {
     StyleNameDot,
     StyleNameTooLong, ///< one %d: the most bytes a style's file name may have before ".ini"
     StyleNameUnmappable,
-    CliSettingsUnreadable, ///< one %s: the error, naming the settings file
-    CliNoSuchFile,         ///< one %s: the batch line
-    CliNotAFile,           ///< one %s: the batch line
-    ReasonIniTooLarge,     ///< the reason of a settings or style file over the size limit
+    SettingsUnreadable, ///< one %s: the error, naming the settings file (both programs)
+    CliNoSuchFile,      ///< one %s: the batch line
+    CliNotAFile,        ///< one %s: the batch line
+    ReasonIniTooLarge,  ///< the reason of a settings or style file over the size limit
     Count
 };
 

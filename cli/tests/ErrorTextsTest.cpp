@@ -58,7 +58,13 @@ TEST(TranslateError, TheFormsAndReasonsInCzech) {
         // A reason the template does not know stays as the system gave it.
         {"Unable to read a.pas: " + Reason(ESTALE), "Nelze číst a.pas: " + Reason(ESTALE)},
         {"'12A' is not a valid integer value (broken.lng, line 1)",
-         "„12A“ není platné celé číslo (broken.lng, line 1)"},
+         "„12A“ není platné celé číslo (broken.lng, řádek 1)"},
+        {"'x' is not a valid integer value (Bad.ini, [Klicove slovo] Font.Color)",
+         "„x“ není platné celé číslo (Bad.ini, [Klicove slovo] Font.Color)"},
+        {"'1px' is not a valid number (Bad.ini, [Komentar] Border.Size)",
+         "„1px“ není platné číslo (Bad.ini, [Komentar] Border.Size)"},
+        {"'thick' is not a valid border style (Bad.ini, [Komentar] Border.Style)",
+         "„thick“ není platný styl okraje (Bad.ini, [Komentar] Border.Style)"},
         // Names are escaped, the form's own text is not.
         {"Unable to open e\x1b[1m\xff: " + Reason(ENOENT),
          "Nelze otevřít e\\x1b[1m\\xff: soubor nebo adresář neexistuje"},
@@ -89,7 +95,10 @@ TEST(TranslateError, EnglishIsTheCoresOwnText) {
           "replaced",
           "Unable to write to l.html: it leads to a.pas, a file that is not a page, which is never "
           "replaced",
-          "'x' is not a valid integer value (Bad.ini, [Klicove slovo] Font.Color)"})
+          "'x' is not a valid integer value (Bad.ini, [Klicove slovo] Font.Color)",
+          "'12A' is not a valid integer value (/p/jazyky/broken.lng, line 1)",
+          "'1px' is not a valid number (Bad.ini, [Komentar] Border.Size)",
+          "'thick' is not a valid border style (Bad.ini, [Komentar] Border.Style)"})
         EXPECT_EQ(TranslateError(text, english), text);
 }
 

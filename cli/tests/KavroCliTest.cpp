@@ -585,7 +585,7 @@ TEST_F(KavroCliTest, FaultyLanguageFiles) {
     EXPECT_EQ(help.Status, 0);
     // Without a template every text is the Czech one.
     EXPECT_EQ(help.Err, "kavro-cli: „7x“ není platné celé číslo (" + program +
-                            "/jazyky/kavro25.lnd, line " + std::to_string(lineNo) + ")\n");
+                            "/jazyky/kavro25.lnd, řádek " + std::to_string(lineNo) + ")\n");
     EXPECT_NE(help.Out, "");
 }
 
@@ -952,7 +952,7 @@ TEST_F(KavroCliTest, AnUnreadableSettingsFileIsAWarning) {
         const ChildResult r = Run({"a.pas", "a.html"});
         EXPECT_EQ(r.Status, 0) << c.what;
         // In English, the default; Czech would have been the file's.
-        EXPECT_EQ(r.Err, Line(Say(Msg::CliSettingsUnreadable, 's',
+        EXPECT_EQ(r.Err, Line(Say(Msg::SettingsUnreadable, 's',
                                   "Unable to read " + ini + ": " + c.reason)) +
                              Line(Say(Msg::FileConverted)))
             << c.what;
@@ -989,8 +989,8 @@ TEST_F(KavroCliTest, LargeSettingsFilesRunInLittleMemory) {
                             work, Environment({"LC_ALL=C.UTF-8", "MALLOC_ARENA_MAX=1"}))
             .Finish(60000);
     };
-    const std::string warning = Line(
-        Say(Msg::CliSettingsUnreadable, 's', "Unable to read " + ini + ": " + IniTooLargeReason));
+    const std::string warning =
+        Line(Say(Msg::SettingsUnreadable, 's', "Unable to read " + ini + ": " + IniTooLargeReason));
     const ChildResult big = run("Big");
     EXPECT_EQ(big.Status, 0) << big.Err;
     EXPECT_EQ(big.Err, warning + Line(Say(FilesConvertedMessage(15), 'd', "15")));

@@ -11,6 +11,7 @@
 #include <QAccessible>
 #include <QGroupBox>
 #include <QLabel>
+#include <QSet>
 #include <QTabBar>
 #include <QTabWidget>
 #include <gtest/gtest.h>
@@ -204,14 +205,21 @@ QStringList Unnamed(QWidget* form) {
                     .arg(w->objectName(), caption, node->text(QAccessible::Name),
                          node->text(QAccessible::Description)));
     };
-    for (QLabel* label : form->findChildren<QLabel*>())
-        if (label->buddy() != nullptr) expect(label->buddy(), WithoutMnemonic(label->text()));
+    QSet<QWidget*> labelled;
+    for (QLabel* label : form->findChildren<QLabel*>()) {
+        if (label->buddy() == nullptr) continue;
+        labelled.insert(label->buddy());
+        expect(label->buddy(), WithoutMnemonic(label->text()));
+    }
     for (QAbstractButton* button : form->findChildren<QAbstractButton*>()) {
         if (qobject_cast<QTabBar*>(button->parentWidget()) || button->objectName().isEmpty())
             continue;
         const QString caption = WithoutMnemonic(button->text());
-        expect(button,
-               caption.isEmpty() || caption == QStringLiteral("...") ? button->toolTip() : caption);
+        const QString shown =
+            caption.isEmpty() || caption == QStringLiteral("...") ? button->toolTip() : caption;
+        // A button that shows neither (a colour selector) is named by its label, checked above.
+        if (shown.isEmpty() && labelled.contains(button)) continue;
+        expect(button, shown);
     }
     // A list or tree names what it holds by the caption nearest to it: its group box's title, or
     // else its tab's text.

@@ -208,6 +208,35 @@ TEST(Closing, AFailureToSaveIsShownBeforeTheProgramEnds) {
     EXPECT_EQ(s.t.program.Translator, nullptr);
 }
 
+// A settings file that is there but cannot be read (over the size limit, or a folder) is a warning
+// naming it once the interface speaks its language; the defaults apply, and the file is kept.
+TEST(Startup, AnUnreadableSettingsFileIsAWarningAndKept) {
+    const std::string big =
+        "[Obecne]\r\nStyl zvyrazneni=Dark\r\n" + std::string(IniMaxFileSize, ' ');
+    for (const bool folder : {false, true}) {
+        TestWindows t;
+        const std::string path = t.Dir() + "kavro.ini";
+        if (folder)
+            std::filesystem::create_directories(path);
+        else
+            t.folder.Write("kavro.ini", big);
+        t.Start();
+        const QString reason = folder ? QStringLiteral("Is a directory") : IniTooLargeReason;
+        const QStringList messages = t.dialogs.Messages();
+        ASSERT_FALSE(messages.empty()) << folder;
+        EXPECT_EQ(messages[0],
+                  QString::fromUtf8("Nastavení nebylo načteno, platí výchozí hodnoty: ") +
+                      QString::fromStdString("Unable to read " + path + ": ") + reason)
+            << folder;
+        EXPECT_EQ(t.MainUi().comboStyl->currentText(), "Normal") << folder;
+        t.Close(); // the save that follows is refused and said
+        EXPECT_EQ(t.dialogs.Messages().size(), 2) << folder;
+        if (!folder) {
+            EXPECT_EQ(ReadFile(path), big);
+        }
+    }
+}
+
 TEST(Closing, AReadOnlySettingsFileIsKeptAndTheMessageSaysWhy) {
     const std::string ini = "[Obecne]\r\nProgramovaci jazyk=3\r\n";
     Started s({}, ini);
