@@ -5,6 +5,7 @@
 #include "Scanners.h"
 #include "SourceReader.h"
 #include "TargetWriter.h"
+#include "XhtmlBytes.h"
 
 #include "markup/Codepage.h"
 #include "markup/Errors.h"
@@ -25,10 +26,6 @@
 #include <system_error>
 #include <unistd.h>
 #include <utility>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace kavro {
 namespace {
@@ -366,59 +363,11 @@ SourceReader::ReadFunction AfterHeldBack(DecidedSource& source, SourceReader::Re
     };
 }
 
-/// The bytes that XML 1.0 allows in no document: the control characters but TAB, LF and CR.
-constexpr std::array<bool, 256> XmlForbidden = [] {
-    std::array<bool, 256> table{};
-    for (int c = 0; c < 0x20; ++c)
-        table[static_cast<std::size_t>(c)] = c != '\t' && c != '\n' && c != '\r';
-    return table;
-}();
-
-bool IsXmlForbidden(char c) {
-    return XmlForbidden[static_cast<unsigned char>(c)];
-}
-
-/// The first forbidden byte from p on, or end; 16 bytes at a time where SSE2 is there, since
-/// every byte of every XHTML page passes here.
-const char* FindXmlForbidden(const char* p, const char* end) {
-#if defined(__SSE2__)
-    const __m128i flip = _mm_set1_epi8(static_cast<char>(0x80));
-    const __m128i space = _mm_set1_epi8(static_cast<char>(0x20 ^ 0x80));
-    for (; end - p >= 16; p += 16) {
-        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        // Below a space, taken unsigned, and neither TAB, LF nor CR.
-        const __m128i control = _mm_cmplt_epi8(_mm_xor_si128(x, flip), space);
-        const __m128i allowed = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('\t')),
-                                                          _mm_cmpeq_epi8(x, _mm_set1_epi8('\n'))),
-                                             _mm_cmpeq_epi8(x, _mm_set1_epi8('\r')));
-        const int bits = _mm_movemask_epi8(_mm_andnot_si128(allowed, control));
-        if (bits != 0) return p + __builtin_ctz(static_cast<unsigned>(bits));
-    }
-#endif
-    return std::find_if(p, end, IsXmlForbidden);
-}
-
-/// `write` for a page that must parse as XML: each forbidden byte (the form feed of an old
-/// source, say) becomes the replacement character, since one of them would make an XML parser
-/// reject the whole page. Other pages get `write` itself.
+/// `write` for a page of these options: an XHTML page passes XhtmlPageBytes, in the code page
+/// `utf8` says.
 TargetWriter::WriteFunction PageBytes(const ConversionContext& ctx,
-                                      TargetWriter::WriteFunction write) {
-    if (!ctx.Options.UseXhtml) return write;
-    return [write = std::move(write), copy = std::string()](const char* data,
-                                                            std::size_t size) mutable {
-        const char* const end = data + size;
-        const auto forbidden = IsXmlForbidden;
-        const char* bad = FindXmlForbidden(data, end);
-        if (bad == end) return write(data, size);
-        copy.assign(data, bad);
-        for (const char* p = bad; p != end; ++p) {
-            if (forbidden(*p))
-                copy += "&#xFFFD;";
-            else
-                copy += *p;
-        }
-        write(copy.data(), copy.size());
-    };
+                                      TargetWriter::WriteFunction write, const bool& utf8) {
+    return ctx.Options.UseXhtml ? XhtmlPageBytes(std::move(write), utf8) : write;
 }
 
 bool SameFile(const struct stat& a, const struct stat& b) {
@@ -463,8 +412,10 @@ void RefuseExistingNonPage(const std::string& target, const LinkTarget& resolved
 /// The page title: the name without its folder, "&", "<" and ">" escaped as in the page body,
 /// control characters as numeric character references (no bare line break stands in the head),
 /// and brought into the page's code page. XML allows no control character but TAB, LF and CR,
-/// even as a reference: in XHTML the others become U+FFFD. A UTF-8 page keeps a well-formed UTF-8
-/// name as it is and takes any other name for Windows-1250.
+/// even as a reference: in XHTML the others become U+FFFD, and so do U+FFFE and U+FFFF of a
+/// well-formed UTF-8 name (the bytes Windows-1250 leaves undefined are left to PageBytes, which
+/// all of the page passes). A UTF-8 page keeps a well-formed UTF-8 name as it is and takes any
+/// other name for Windows-1250.
 std::string PageTitle(std::string_view path, bool xhtml, bool utf8Page) {
     const auto slash = path.rfind('/');
     const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
@@ -486,14 +437,23 @@ std::string PageTitle(std::string_view path, bool xhtml, bool utf8Page) {
             break;
         }
     }
-    if (utf8Page) return IsValidUtf8(escaped) ? escaped : Cp1250ToUtf8(escaped);
+    const bool utf8Name = IsValidUtf8(escaped);
+    if (xhtml && utf8Name) {
+        for (auto at = escaped.find("\xEF\xBF"); at != std::string::npos;
+             at = escaped.find("\xEF\xBF", at + 1)) {
+            if (at + 2 < escaped.size() && (escaped[at + 2] == '\xBE' || escaped[at + 2] == '\xBF'))
+                escaped.replace(at, 3, "&#xFFFD;");
+        }
+    }
+    if (utf8Page) return utf8Name ? escaped : Cp1250ToUtf8(escaped);
     return Utf8ToCp1250(escaped, Unmappable::CharacterReference);
 }
 
 /// The head line: the prologue with the "%s" of its title element replaced by the title (any other
 /// percent sign, such as one in the application title before it, stays as it is), the normal-text
-/// opening markup, the line end.
-void WriteHead(TargetWriter& out, const PageMarkup& markup, std::string_view title) {
+/// opening markup, the line end. An XHTML page has no line end there, and its first line follows
+/// at once: XML keeps a line break after "<pre>", which would show as a blank first line.
+void WriteHead(TargetWriter& out, const PageMarkup& markup, std::string_view title, bool xhtml) {
     const std::string_view prologue = markup.DocumentPrologue;
     constexpr std::string_view titleStart = "<title>";
     auto placeholder = prologue.find("<title>%s</title>");
@@ -506,7 +466,7 @@ void WriteHead(TargetWriter& out, const PageMarkup& markup, std::string_view tit
         out.Put(prologue.substr(placeholder + 2));
     }
     out.Put(markup.HighlightMarkup[hiNormalText].OpenTag);
-    out.Put("\r\n");
+    if (!xhtml) out.Put("\r\n");
 }
 
 /// The closing line and the epilogue line.
@@ -656,6 +616,7 @@ void ConvertOneFile(ConversionContext& ctx, const std::string& SourceFile,
     TargetWriter* writing = nullptr;      // the writer of the page in work
     off_t headLength = -1;                // the bytes of its head, where a watch needs them
     std::optional<PageMarkup> switchedTo; // the markup of the code page it was carried over to
+    bool pageUtf8 = false;                // its code page, as its bytes are written
     if (watch) {
         // The page so far has no byte above 127 but in its head, and it is carried over to
         // UTF-8 when that gives the same markup around the words: a new head, and the
@@ -671,11 +632,14 @@ void ConvertOneFile(ConversionContext& ctx, const std::string& SourceFile,
             const off_t written = ::lseek(out, 0, SEEK_CUR);
             if (written < headLength) return false;
             std::string head;
+            const bool utf8 = true;
             TargetWriter headWriter(
-                PageBytes(ctx,
-                          [&head](const char* data, std::size_t size) { head.append(data, size); }),
+                PageBytes(
+                    ctx, [&head](const char* data, std::size_t size) { head.append(data, size); },
+                    utf8),
                 4096);
-            WriteHead(headWriter, markup, PageTitle(SourceFile, ctx.Options.UseXhtml, true));
+            WriteHead(headWriter, markup, PageTitle(SourceFile, ctx.Options.UseXhtml, true),
+                      ctx.Options.UseXhtml);
             headWriter.Flush();
             // The file is the page's own until it is committed: its body is moved in place.
             const auto newHead = static_cast<off_t>(head.size());
@@ -685,6 +649,7 @@ void ConvertOneFile(ConversionContext& ctx, const std::string& SourceFile,
             if ((end < written && ::ftruncate(out, end) != 0) || ::lseek(out, end, SEEK_SET) != end)
                 throw EInOutError("Unable to write to " + TargetFile + ": " + Reason(errno));
             switchedTo.emplace(std::move(markup));
+            pageUtf8 = true;
             return true;
         };
     }
@@ -692,12 +657,14 @@ void ConvertOneFile(ConversionContext& ctx, const std::string& SourceFile,
     // its code page wrong.
     const auto convert = [&](SourceReader::ReadFunction read) {
         BuildPageMarkup(ctx, decided.Utf8);
-        TargetWriter writer(PageBytes(ctx, pageBytes), TargetWriter::DefaultBufferSize,
+        pageUtf8 = decided.Utf8;
+        TargetWriter writer(PageBytes(ctx, pageBytes, pageUtf8), TargetWriter::DefaultBufferSize,
                             &ctx.WriteBuffer);
         SourceReader in(Counted(ctx, std::move(read)), SourceReader::DefaultChunkSize,
                         &ctx.ReadBuffer);
         in.StopWhen(ctx.ConversionCancelled);
-        WriteHead(writer, ctx.Markup, PageTitle(SourceFile, ctx.Options.UseXhtml, decided.Utf8));
+        WriteHead(writer, ctx.Markup, PageTitle(SourceFile, ctx.Options.UseXhtml, decided.Utf8),
+                  ctx.Options.UseXhtml);
         if (watch) {
             writer.Flush();
             headLength = ::lseek(out, 0, SEEK_CUR);
@@ -763,12 +730,13 @@ void ConvertStream(ConversionContext& ctx, int inFd, int outFd, std::string_view
         DecideCodePage(ctx, inFd, ReadFrom(ctx, inFd, "the standard input"), "the standard input");
     if (ctx.Cancelled()) return; // nothing written yet
     BuildPageMarkup(ctx, decided.Utf8);
-    TargetWriter out(PageBytes(ctx, WriteTo(ctx, outFd, "the standard output")),
+    TargetWriter out(PageBytes(ctx, WriteTo(ctx, outFd, "the standard output"), decided.Utf8),
                      TargetWriter::DefaultBufferSize, &ctx.WriteBuffer);
     SourceReader in(Counted(ctx, AfterHeldBack(decided, ReadFrom(ctx, inFd, "the standard input"))),
                     SourceReader::DefaultChunkSize, &ctx.ReadBuffer);
     in.StopWhen(ctx.ConversionCancelled);
-    WriteHead(out, ctx.Markup, PageTitle(title, ctx.Options.UseXhtml, decided.Utf8));
+    WriteHead(out, ctx.Markup, PageTitle(title, ctx.Options.UseXhtml, decided.Utf8),
+              ctx.Options.UseXhtml);
     scanner(in, out, EnvironmentOf(ctx));
     // A page cut short by a cancellation cannot be taken back from a pipe; it just stops.
     if (!ctx.Cancelled() && !ctx.LanguageNotDetected) WriteTail(out, ctx.Markup);

@@ -1,10 +1,15 @@
 // The style loader and the page markup: any style file is loaded, and markup built from it for
-// every method and both formats, without a crash.
+// every method and both formats, without a crash and with no markup of the file's own: the style
+// sheet holds no "<", ">" or "&", and no opening markup holds an element the program does not
+// write.
 #include "FuzzSupport.h"
 
 #include "markup/Errors.h"
 #include "markup/HtmlStyle.h"
 #include "markup/Markup.h"
+
+#include <cstdlib>
+#include <string_view>
 
 using namespace kavro;
 
@@ -26,6 +31,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             options.UseXhtml = xhtml;
             PageMarkup markup;
             BuildMarkup(styles, options, markup);
+            if (markup.ClassStyleSheet.find_first_of("<>&") != std::string::npos) std::abort();
+            for (const TMarkupPair& pair : markup.HighlightMarkup) {
+                // Each "<" opens one of the program's own elements.
+                for (std::size_t at = pair.OpenTag.find('<'); at != std::string::npos;
+                     at = pair.OpenTag.find('<', at + 1)) {
+                    const std::string_view tag = std::string_view(pair.OpenTag).substr(at);
+                    if (!tag.starts_with("<b>") && !tag.starts_with("<i>") &&
+                        !tag.starts_with("<u>") && !tag.starts_with("<font") &&
+                        !tag.starts_with("<span ") && !tag.starts_with("<SPAN "))
+                        std::abort();
+                }
+            }
         }
     }
     return 0;

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -316,6 +317,35 @@ StyleNameFault CheckStyleName(const std::string& programDir, std::string_view na
     return StyleNameFault::None;
 }
 
+namespace {
+
+/// The border style words of CSS.
+constexpr std::string_view BorderStyleWords[] = {"none",   "hidden", "dotted", "dashed", "solid",
+                                                 "double", "groove", "ridge",  "inset",  "outset"};
+
+} // namespace
+
+bool IsStyleNumber(std::string_view text) {
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) text.remove_prefix(1);
+    const auto digits = [&text] {
+        std::size_t n = 0;
+        while (n < text.size() && text[n] >= '0' && text[n] <= '9')
+            ++n;
+        text.remove_prefix(n);
+        return n;
+    };
+    const std::size_t whole = digits();
+    if (text.empty()) return whole != 0;
+    if (text.front() != '.') return false;
+    text.remove_prefix(1);
+    return digits() != 0 && text.empty();
+}
+
+bool IsBorderStyleWord(std::string_view text) {
+    return std::any_of(std::begin(BorderStyleWords), std::end(BorderStyleWords),
+                       [text](std::string_view word) { return SameTextAscii(word, text); });
+}
+
 void LoadStyle(const std::string& programDir, std::string_view name, THTMLStyles& style) {
     // A name that no file can have reads as a missing file.
     const TIniFile ini(IsFileNamePart(name) ? StyleFilePath(programDir, name) : std::string());
@@ -323,16 +353,28 @@ void LoadStyle(const std::string& programDir, std::string_view name, THTMLStyles
     if (!ini.ReadError().empty()) throw EInOutError(ini.ReadError());
     // A value that does not convert names the style file, its section and its key. The message
     // is UTF-8 as a whole: the value is the file's Windows-1250, the path the file system's.
+    const auto where = [&](const char* section, const char* key) {
+        const std::string& path = ini.FileName();
+        return " (" + (IsValidUtf8(path) ? path : Cp1250ToUtf8(path)) + ", [" + section + "] " +
+               key + ")";
+    };
     const auto color = [&](const char* section, const char* key) {
         const std::string text = ini.ReadString(section, key, "clBlack");
         try {
             return TextToColor(text);
         } catch (const EConvertError&) {
-            const std::string& path = ini.FileName();
-            throw EConvertError(NotAnIntegerMessage(Cp1250ToUtf8(text)) + " (" +
-                                (IsValidUtf8(path) ? path : Cp1250ToUtf8(path)) + ", [" + section +
-                                "] " + key + ")");
+            throw EConvertError(NotAnIntegerMessage(Cp1250ToUtf8(text)) + where(section, key));
         }
+    };
+    // A size or a border style reaches the page as it is written: it must be what its key calls
+    // for, so that no value can end the declaration or the element it stands in.
+    const auto checked = [&](const char* section, const char* key, bool (*valid)(std::string_view),
+                             const char* kind) {
+        std::string text = ini.ReadString(section, key, "");
+        if (!text.empty() && !valid(text))
+            throw EConvertError("'" + Cp1250ToUtf8(text) + "' is not a valid " + kind +
+                                where(section, key));
+        return text;
     };
     for (const THighlightItem item : AllHighlightItems) {
         const char* section = StyleSectionNames[item];
@@ -345,17 +387,17 @@ void LoadStyle(const std::string& programDir, std::string_view name, THTMLStyles
         s.FontStyleI = flag("Font.Style.I", "Ne");
         s.FontStyleU = flag("Font.Style.U", "Ne");
         s.FontStyleS = flag("Font.Style.S", "Ne");
-        s.FontSize = ini.ReadString(section, "Font.Size", "");
+        s.FontSize = checked(section, "Font.Size", IsStyleNumber, "number");
         s.FontColor = color(section, "Font.Color");
         s.FontUseColor = flag("Font.UseColor", "Ano");
         s.FontName = ini.ReadString(section, "Font.Name", "");
         s.BackgroundColor = color(section, "Background.Color");
         s.BackgroundUseColor = flag("Background.UseColor", "Ne");
         s.BackgroundBlock = flag("Background.Block", "Ne");
-        s.BorderSize = ini.ReadString(section, "Border.Size", "");
+        s.BorderSize = checked(section, "Border.Size", IsStyleNumber, "number");
         s.BorderColor = color(section, "Border.Color");
         s.BorderUseColor = flag("Border.UseColor", "Ne");
-        s.BorderStyle = ini.ReadString(section, "Border.Style", "");
+        s.BorderStyle = checked(section, "Border.Style", IsBorderStyleWord, "border style");
         style[item] = std::move(s);
     }
 }

@@ -60,6 +60,13 @@ std::optional<std::string> FindStyleName(const std::string& programDir, std::str
 /// else StyleNameToFileName(name).
 std::string StyleFilePath(const std::string& programDir, std::string_view name);
 
+/// A font or border size: an optional sign, then digits with an optional fraction ("2", "+1",
+/// "1.5", ".8"); nothing else, no blanks and no unit.
+bool IsStyleNumber(std::string_view text);
+
+/// One of the CSS border style words ("solid", "dotted", ...), in any letter case.
+bool IsBorderStyleWord(std::string_view text);
+
 /// What keeps a name from being given to a new style.
 enum class StyleNameFault {
     None,
@@ -78,9 +85,10 @@ std::size_t MaxStyleFileNameBytes(const std::string& programDir);
 /// Reads the style file of `name` into all six entries of `style`; a missing file gives defaults,
 /// and so does a name that no file in the styles folder can have (one holding "/" or a NUL byte).
 /// Throws EInOutError "Unable to read %s: <reason>" for a file that is there but cannot be read or
-/// is larger than IniMaxFileSize (`style` stays as it was), and EConvertError for a colour text
-/// that is neither a name nor a number (the categories read before it keep their new values, that
-/// category and the rest their old ones).
+/// is larger than IniMaxFileSize (`style` stays as it was), and EConvertError, naming the file,
+/// the section and the key, for a colour text that is neither a name nor a number, a font or
+/// border size that is no number, or a border style that is no border style word (the categories
+/// read before it keep their new values, that category and the rest their old ones).
 void LoadStyle(const std::string& programDir, std::string_view name, THTMLStyles& style);
 
 /// LoadStyle for a run of conversions: the last style read is kept with the identity (device and

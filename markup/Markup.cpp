@@ -31,6 +31,63 @@ std::string AttributeText(std::string_view value) {
     return out;
 }
 
+/// The bytes of a font name that could end its value, its declaration, its rule or the element
+/// it stands in: ; { } < > & both quotes, the backslash, and the control characters.
+constexpr bool IsFontNameSpecial(unsigned char c) {
+    switch (c) {
+    case ';':
+    case '{':
+    case '}':
+    case '<':
+    case '>':
+    case '&':
+    case '"':
+    case '\'':
+    case '\\': return true;
+    default: return c < 0x20 || c == 0x7F;
+    }
+}
+
+/// A font name as CSS text: each special byte as a CSS escape, its code in hexadecimal and a
+/// space ("\3B " for ";"), which holds none of the bytes an attribute or an element would end at.
+/// Any other name is written as it is.
+std::string CssFontName(std::string_view name) {
+    std::string out;
+    out.reserve(name.size());
+    for (const char c : name) {
+        const auto u = static_cast<unsigned char>(c);
+        if (!IsFontNameSpecial(u)) {
+            out += c;
+            continue;
+        }
+        char escape[8];
+        std::snprintf(escape, sizeof escape, "\\%X ", u);
+        out += escape;
+    }
+    return out;
+}
+
+/// A font name in an attribute: each special byte as a character reference.
+std::string FontNameAttribute(std::string_view name) {
+    std::string out;
+    out.reserve(name.size());
+    for (const char c : name) {
+        const auto u = static_cast<unsigned char>(c);
+        if (!IsFontNameSpecial(u)) {
+            out += c;
+            continue;
+        }
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '"': out += "&quot;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        default: out.append("&#").append(std::to_string(u)) += ';';
+        }
+    }
+    return out;
+}
+
 /// The border declaration shared by both declaration builders: "border :" and its parts.
 void AppendBorder(std::string& text, const THTMLStyle& s) {
     text += "border :";
@@ -65,7 +122,7 @@ std::string BuildCssDeclarations(const THTMLStyle& s, bool onePerLine) {
     }
     if (!s.FontName.empty()) {
         add();
-        text.append("font-family : ").append(s.FontName).append(";");
+        text.append("font-family : ").append(CssFontName(s.FontName)).append(";");
     }
     // One property each: the "font" shorthand would need a size and a family as well.
     if (s.FontStyleB) {
@@ -119,7 +176,7 @@ TMarkupPair BuildTagMarkup(const THTMLStyle& s) {
         !s.FontName.empty() || !s.FontSize.empty() || s.FontUseColor || s.FontColor != 0;
     if (font) pair.OpenTag += "<font";
     if (!s.FontName.empty())
-        pair.OpenTag.append(" face=\"").append(AttributeText(s.FontName)) += '"';
+        pair.OpenTag.append(" face=\"").append(FontNameAttribute(s.FontName)) += '"';
     if (!s.FontSize.empty())
         pair.OpenTag.append(" size=\"").append(AttributeText(s.FontSize)) += '"';
     if (s.FontColor != 0)

@@ -65,12 +65,13 @@ protected:
     }
 
     /// The page ConvertFile must write for `body` (the converted lines, each ending in CR LF),
-    /// from the markup it built.
+    /// from the markup it built. An XHTML page's first line follows its head at once.
     std::string Page(std::string_view title, std::string_view body) const {
         std::string head = ctx.Markup.DocumentPrologue;
         head.replace(head.find("<title>%s") + 7, 2, title);
-        return head + ctx.Markup.HighlightMarkup[hiNormalText].OpenTag + "\r\n" +
-               std::string(body) + ctx.Markup.HighlightMarkup[hiNormalText].CloseTag + "\r\n" +
+        return head + ctx.Markup.HighlightMarkup[hiNormalText].OpenTag +
+               (ctx.Options.UseXhtml ? "" : "\r\n") + std::string(body) +
+               ctx.Markup.HighlightMarkup[hiNormalText].CloseTag + "\r\n" +
                ctx.Markup.DocumentEpilogue + "\r\n";
     }
 
@@ -277,15 +278,13 @@ TEST_F(ConvertFileTest, TitleIsTheEscapedNameInThePagesCodePage) {
 
 TEST_F(ConvertFileTest, OnlyTheTitlePlaceholderIsFilledIn) {
     THTMLStyles style{};
-    style[hiString].FontName = "A%sB";
-    style[hiString].FontSize = "1%";
+    style[hiString].FontName = "A%sB%d";
     SaveStyle(ctx.ProgramDir, "Test", style, false);
     const fs::path source = Source("p.txt", "\"s\"");
     ConvertFile(ctx, source, dir / "p.html", slAutodetect);
     const std::string page = ReadAll(dir / "p.html");
     EXPECT_NE(page.find("<title>p.txt</title>"), std::string::npos);
-    EXPECT_NE(page.find("font-family : A%sB;"), std::string::npos);
-    EXPECT_NE(page.find("font-size : 1%em;"), std::string::npos);
+    EXPECT_NE(page.find("font-family : A%sB%d;"), std::string::npos);
     EXPECT_EQ(page, Page("p.txt", "\"<span class=\"Retezec\">s</span>\"\r\n"));
 
     // An application title with a placeholder of its own stands in the generator unchanged.
@@ -774,6 +773,153 @@ TEST_F(ConvertFileTest, XhtmlPagesParseAsXml) {
     ctx.Options.UseXhtml = false;
     ConvertFile(ctx, Source("ff.c", "\f\x01"), dir / "x.html", slAutodetect);
     EXPECT_EQ(ReadAll(dir / "x.html"), Page("ff.c", "\f\x01\r\n"));
+}
+
+// Pages no XML parser rejects: on a Windows-1250 page the five bytes the code page leaves
+// undefined, on a UTF-8 page U+FFFE and U+FFFF become U+FFFD, in the body and in the title (a
+// well-formed UTF-8 name has them replaced on either code page), and the first line follows
+// "<pre>" at once, so that no blank line opens the page. An HTML page keeps every byte.
+TEST_F(ConvertFileTest, XhtmlPagesHoldNothingAnXmlParserRejects) {
+    const std::string fffd = "&#xFFFD;";
+    const std::string utf8Name = "n\xEF\xBF\xBE\xEF\xBF\xBF\xC2\x81.txt"; // U+FFFE U+FFFF U+0081
+    const std::string ascii(100000, 'a'); // more than the first block the code page is decided by
+    const struct {
+        const char* What;
+        std::string Name, Text;
+        TSourceEncoding Encoding;
+        std::string Title, Body;         // the XHTML page's
+        std::string HtmlTitle, HtmlBody; // the HTML page's
+    } cases[] = {
+        {"undefined bytes", "u.txt", "a\x81\x83\x88\x90\x98 \x9A\xE8", seAuto, "u.txt",
+         "a" + fffd + fffd + fffd + fffd + fffd + " \x9A\xE8", "u.txt",
+         "a\x81\x83\x88\x90\x98 \x9A\xE8"},
+        {"noncharacters", "c.txt",
+         "a\xEF\xBF\xBE b\xEF\xBF\xBF c\xEF\xBF\xBD d\xEF\xBF\xAF \xC2\x81", seAuto, "c.txt",
+         "a" + fffd + " b" + fffd + " c\xEF\xBF\xBD d\xEF\xBF\xAF \xC2\x81", "c.txt",
+         "a\xEF\xBF\xBE b\xEF\xBF\xBF c\xEF\xBF\xBD d\xEF\xBF\xAF \xC2\x81"},
+        {"UTF-8 name, Windows-1250 page", utf8Name, "x", seAuto, "n" + fffd + fffd + fffd + ".txt",
+         "x", "n&#65534;&#65535;\x81.txt", "x"},
+        {"UTF-8 name, UTF-8 page", utf8Name, "\xC4\x8D", seAuto, "n" + fffd + fffd + "\xC2\x81.txt",
+         "\xC4\x8D", utf8Name, "\xC4\x8D"},
+        {"Windows-1250 name", "r\x81\x98.txt", "x", seAuto, "r" + fffd + fffd + ".txt", "x",
+         "r\x81\x98.txt", "x"},
+        // Windows-1250 bytes that a UTF-8 page would take for U+FFFF are letters here.
+        {"UTF-8 bytes on a Windows-1250 page", "w.txt", "\xEF\xBF\xBF", seWindows1250, "w.txt",
+         "\xEF\xBF\xBF", "w.txt", "\xEF\xBF\xBF"},
+        // A large file begun as Windows-1250 and carried over to UTF-8 on the way, and one that
+        // stays Windows-1250.
+        {"late UTF-8", "l.txt", ascii + "\n\xEF\xBF\xBF \xC3\xA9", seAuto, "l.txt",
+         ascii + "\r\n" + fffd + " \xC3\xA9", "l.txt", ascii + "\r\n\xEF\xBF\xBF \xC3\xA9"},
+        {"late Windows-1250", "m.txt", ascii + "\n\x98\xE8", seAuto, "m.txt",
+         ascii + "\r\n" + fffd + "\xE8", "m.txt", ascii + "\r\n\x98\xE8"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        ctx.SourceEncoding = c.Encoding;
+        const fs::path source = Source(c.Name, c.Text);
+        ctx.Options.UseXhtml = true;
+        ConvertFile(ctx, source, dir / "x.html", slAutodetect);
+        const std::string page = ReadAll(dir / "x.html");
+        EXPECT_EQ(page, Page(c.Title, c.Body + "\r\n"));
+        EXPECT_NE(page.find("<body><pre><span class=\"NormalniText\">" + c.Body + "\r\n"),
+                  std::string::npos);
+        EXPECT_EQ(test::XhtmlErrors(page), "") << page;
+        ctx.Options.UseXhtml = false;
+        ConvertFile(ctx, source, dir / "h.html", slAutodetect);
+        EXPECT_EQ(ReadAll(dir / "h.html"), Page(c.HtmlTitle, c.HtmlBody + "\r\n"));
+        fs::remove(source);
+    }
+
+    // A noncharacter cut by the end of a block that the page is written in: the source's
+    // characters stand at every offset from the blocks' edges, on a file and through a pipe.
+    ctx.SourceEncoding = seAuto;
+    ctx.Options.UseXhtml = true;
+    std::string nonchars;
+    std::string replaced;
+    for (int i = 0; i < 150000; ++i) {
+        nonchars += "\xEF\xBF\xBF";
+        replaced += fffd;
+    }
+    for (const std::size_t lead : {0, 1, 2}) {
+        const std::string text = std::string(lead, 'x') + nonchars;
+        const fs::path source = Source("big.txt", text);
+        ConvertFile(ctx, source, dir / "big.html", slAutodetect);
+        const std::string expected = Page("big.txt", std::string(lead, 'x') + replaced + "\r\n");
+        EXPECT_EQ(ReadAll(dir / "big.html"), expected) << lead;
+        const int in = ::open(source.c_str(), O_RDONLY);
+        const int out = ::open((dir / "fd.html").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ConvertDescriptors(ctx, in, out, "big.txt", slAutodetect);
+        ::close(in);
+        ::close(out);
+        EXPECT_EQ(ReadAll(dir / "fd.html"), expected) << lead;
+    }
+    EXPECT_EQ(test::XmlErrors(ReadAll(dir / "big.html")), "");
+}
+
+// A style file cannot put markup into a page: font names that try to end their declaration, rule,
+// attribute or element reach every page escaped, with every method, and the XHTML page stays
+// valid; a size or border style that could do the same is the style's error, and no page is
+// written.
+TEST_F(ConvertFileTest, AStyleFileCannotPutMarkupIntoAPage) {
+    const char* const names[] = {"x;}</style><script>alert(1)</script><style>",
+                                 "a\" onmouseover=\"alert(2)",
+                                 "b' onmouseover='alert(3)",
+                                 "c}]]></style><script>alert(4)</script>{",
+                                 "d\\\";x:url(javascript:alert(5))",
+                                 "e&amp;&#60;script&#62;<!-- -->"};
+    std::string styleText;
+    for (const THighlightItem item : AllHighlightItems)
+        styleText += std::string("[") + StyleSectionNames[item] + "]\nFont.Name=" + names[item] +
+                     "\nFont.Style.B=Ano\nFont.Size=1.5\nBorder.Size=1\nBorder.Style=solid\n";
+    WriteAll(dir / "styles" / "Test.ini", styleText);
+    const fs::path source = Source("a.pas", "begin { c } 'str' 12; asm mov ax, 1 end;\n");
+    const auto lower = [](std::string text) {
+        for (char& c : text)
+            c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        return text;
+    };
+    for (const std::uint8_t method : {hmHtmlTags, hmCssStyle, hmCssClass}) {
+        for (const bool xhtml : {false, true}) {
+            SCOPED_TRACE("method " + std::to_string(method) + (xhtml ? " XHTML" : " HTML"));
+            ctx.Options.HighlightMethod = method;
+            ctx.Options.UseXhtml = xhtml;
+            ConvertFile(ctx, source, dir / "a.html", slAutodetect);
+            const std::string page = ReadAll(dir / "a.html");
+            EXPECT_EQ(lower(page).find("<script"), std::string::npos) << page;
+            const bool css = xhtml || method != hmHtmlTags;
+            EXPECT_NE(page.find(css ? "x\\3B \\7D \\3C /style\\3E \\3C script\\3E alert(1)"
+                                    : "x&#59;&#125;&lt;/style&gt;&lt;script&gt;alert(1)"),
+                      std::string::npos)
+                << page;
+            // As a parser reads the page (a browser's for HTML): no script element, no event
+            // attribute, one style element at most.
+            const std::string count = "count(//*[local-name()='script']) + count(//@onmouseover)"
+                                      " + number(count(//*[local-name()='style']) > 1)";
+            EXPECT_EQ(test::RunXmllint(page, std::string(xhtml ? "" : "--html ") +
+                                                 "--nonet --xpath \"" + count + "\""),
+                      std::make_pair(std::string("0\n"), 0))
+                << page;
+            if (xhtml) {
+                EXPECT_EQ(test::XhtmlErrors(page), "") << page;
+            }
+        }
+    }
+
+    WriteAll(dir / "a.html", "mine");
+    for (const char* key : {"Font.Size", "Border.Size", "Border.Style"}) {
+        WriteAll(dir / "styles" / "Test.ini",
+                 std::string("[Komentar]\n") + key + "=1;}</style><script>alert(1)</script>\n");
+        try {
+            ConvertFile(ctx, source, dir / "a.html", slAutodetect);
+            ADD_FAILURE() << key << " loaded";
+        } catch (const EConvertError& e) {
+            EXPECT_NE(
+                std::string(e.what()).find("styles/Test.ini, [Komentar] " + std::string(key) + ")"),
+                std::string::npos)
+                << e.what();
+        }
+        EXPECT_EQ(ReadAll(dir / "a.html"), "mine") << key;
+    }
 }
 
 } // namespace

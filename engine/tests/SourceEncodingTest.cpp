@@ -281,7 +281,8 @@ TEST_F(SourceEncodingTest, EverythingTheProgramWritesIsInThePagesCodePage) {
     THTMLStyles style{};
     style[hiKeyword].FontName = "P\xEDsmo \xC8"; // "Písmo Č" in Windows-1250
     style[hiKeyword].FontStyleB = true;
-    style[hiComment].FontSize = "1,2\xB0";
+    style[hiComment].FontSize = "1.2";
+    style[hiComment].FontName = "Znak \xB0"; // "Znak °"
     SaveStyle(ctx.ProgramDir, "Czech", style, false);
     ctx.StyleName = "Czech";
     ctx.Options.ApplicationTitle = "P\xF8"

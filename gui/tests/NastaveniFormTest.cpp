@@ -635,7 +635,8 @@ TEST_F(SettingsDialog, PickedColourTicksItsBoxAndLoadingShowsTheStoredBoxes) {
 TEST_F(SettingsDialog, BorderStyleMatchedWithoutCaseElseSolid) {
     kavro::testing::WriteFile(StyleFile("Odd"), "[Normalni text]\r\nBorder.Style=\r\n"
                                                 "[Komentar]\r\nBorder.Style=DASHED\r\n"
-                                                "[Retezec]\r\nBorder.Style=wavy\r\n"
+                                                // a CSS word the dialog does not offer
+                                                "[Retezec]\r\nBorder.Style=hidden\r\n"
                                                 "[Cislice]\r\nBorder.Style=\r\n");
     Open("Odd");
     EXPECT_EQ(W<QComboBox>("comboBorderStyle")->currentText(), "solid");

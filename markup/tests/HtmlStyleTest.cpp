@@ -249,6 +249,64 @@ TEST_F(StyleFiles, ABadColourStopsTheLoadAfterTheCategoriesBeforeIt) {
         EXPECT_EQ(style[item], old[item]) << item;
 }
 
+TEST(StyleValues, SizesAreNumbersAndBorderStylesAreBorderStyleWords) {
+    for (const char* number : {"0", "2", "+1", "-1", "1.5", ".8", "007", "10.25"})
+        EXPECT_TRUE(IsStyleNumber(number)) << number;
+    for (const char* other : {"", "1.", ".", "+", "-", "1px", "1em", "1,5", "1e3", " 1", "1 ",
+                              "--1", "+-1", "1.2.3", "0x10", "%s", "1\"", "1;}</style>"})
+        EXPECT_FALSE(IsStyleNumber(other)) << other;
+    for (const char* word : {"solid", "SOLID", "Dotted", "dashed", "double", "groove", "ridge",
+                             "inset", "outset", "none", "hidden"})
+        EXPECT_TRUE(IsBorderStyleWord(word)) << word;
+    for (const char* other : {"", "thick", "solid red", "solid;", " solid", "inherit", "<b>"})
+        EXPECT_FALSE(IsBorderStyleWord(other)) << other;
+}
+
+// A size that is no number or a border style that is no border style word is the style file's
+// error, named like a bad colour: the file, the section, the key; the category keeps its old
+// values. Empty values are no error.
+TEST_F(StyleFiles, ASizeOrBorderStyleOfTheWrongKindStopsTheLoad) {
+    const struct {
+        const char* Key;
+        const char* Value;
+        const char* Message;
+    } cases[] = {
+        {"Font.Size", "x;}</style><script>alert(1)</script><style>",
+         "'x;}</style><script>alert(1)</script><style>' is not a valid number"},
+        {"Font.Size", "120%", "'120%' is not a valid number"},
+        {"Border.Size", "1px", "'1px' is not a valid number"},
+        {"Border.Size", "\"  2  \"", "'  2  ' is not a valid number"},
+        {"Border.Style", "solid\" onmouseover=\"x",
+         "'solid\" onmouseover=\"x' is not a valid "
+         "border style"},
+        {"Border.Style", "thick", "'thick' is not a valid border style"},
+    };
+    for (const auto& c : cases) {
+        Style("Bad.ini",
+              std::string("[Normalni text]\nFont.Style.B=Ano\n[Retezec]\nFont.Style.U=Ano\n") +
+                  c.Key + "=" + c.Value + "\n");
+        THTMLStyles style = EveryFieldSet();
+        const THTMLStyles old = style;
+        try {
+            LoadStyle(dir.Dir(), "Bad", style);
+            ADD_FAILURE() << "loaded " << c.Key << "=" << c.Value;
+        } catch (const EConvertError& e) {
+            EXPECT_EQ(e.what(), std::string(c.Message) + " (" + dir.Dir() +
+                                    "styles/Bad.ini, [Retezec] " + c.Key + ")");
+        }
+        THTMLStyle bold = LoadedDefault();
+        bold.FontStyleB = true;
+        EXPECT_EQ(style[hiNormalText], bold) << c.Key;
+        EXPECT_EQ(style[hiString], old[hiString]) << c.Key;
+    }
+    Style("Good.ini", "[Retezec]\nFont.Size=\"\"\nBorder.Size= +2 \nBorder.Style=Groove\n");
+    THTMLStyles style;
+    LoadStyle(dir.Dir(), "Good", style);
+    EXPECT_EQ(style[hiString].FontSize, "");
+    EXPECT_EQ(style[hiString].BorderSize, "+2");
+    EXPECT_EQ(style[hiString].BorderStyle, "Groove");
+}
+
 TEST_F(StyleFiles, SaveWritesAllKeysAndLoadsBack) {
     const THTMLStyles style = EveryFieldSet();
     SaveStyle(dir.Dir(), "Mine", style, false);

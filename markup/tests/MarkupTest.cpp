@@ -201,24 +201,58 @@ TEST(Markup, AttributeValuesAreEscaped) {
               "<font face=\"A&quot;B&amp;&lt;C&gt;\" size=\"1&quot;\" style=\"\">");
     s.BorderSize = "1";
     EXPECT_EQ(Pair(s, hmCssStyle).OpenTag,
-              "<SPAN style=\"font-family : A&quot;B&amp;&lt;C&gt;;font-size : 1&quot;em;"
+              "<SPAN style=\"font-family : A\\22 B\\26 \\3C C\\3E ;font-size : 1&quot;em;"
               "border : 1px solid&quot; onmouseover=&quot;x;\">");
     s.FontName.clear();
     s.FontSize.clear();
     EXPECT_EQ(Pair(s, hmHtmlTags).OpenTag,
               "<span style=\"border : 1px solid&quot; onmouseover=&quot;x;\">");
 
-    // The class style sheet keeps the text; the class attribute is escaped.
+    // The class attribute and the generator are escaped for their attributes.
     THTMLStyles style;
-    style[hiString].FontName = "A\"B";
+    style[hiString].FontName = "A";
     MarkupOptions o = Options(hmCssClass);
     o.HighlightClassNames[hiString] = "Re\"t";
     o.ApplicationTitle = "K&\"K";
     PageMarkup m;
     BuildMarkup(style, o, m);
-    EXPECT_EQ(m.ClassStyleSheet, ".Re\"t {\r\n     font-family : A\"B;}");
+    EXPECT_EQ(m.ClassStyleSheet, ".Re\"t {\r\n     font-family : A;}");
     EXPECT_EQ(m.HighlightMarkup[hiString].OpenTag, "<span class=\"Re&quot;t\">");
     EXPECT_NE(m.DocumentPrologue.find("content=\"K&amp;&quot;K 2.5 ("), std::string::npos);
+}
+
+// A font name reaches the page escaped wherever it stands: CSS escapes in the sheet and in a style
+// attribute (whose value is CSS, so a character reference would not keep a ";" from ending the
+// declaration there), character references in the face attribute. An ordinary name, commas,
+// hyphens, digits, percent signs and letters of the code page included, is written as it is.
+TEST(Markup, FontNamesAreEscapedForWhereTheyStand) {
+    const std::string ordinary = "DejaVu Sans-Mono 2%s \xC8"
+                                 "e\x9A"
+                                 "tina";
+    const struct {
+        std::string Name;
+        std::string Css;
+        std::string Attribute;
+    } cases[] = {
+        {"Courier New, monospace", "Courier New, monospace", "Courier New, monospace"},
+        {ordinary, ordinary, ordinary},
+        {"x;}</style><script>", "x\\3B \\7D \\3C /style\\3E \\3C script\\3E ",
+         "x&#59;&#125;&lt;/style&gt;&lt;script&gt;"},
+        {"a{b}&c", "a\\7B b\\7D \\26 c", "a&#123;b&#125;&amp;c"},
+        {"q\"'\\", "q\\22 \\27 \\5C ", "q&quot;&#39;&#92;"},
+        {std::string("t\t\x01\x1F\x7F\0", 6), "t\\9 \\1 \\1F \\7F \\0 ",
+         "t&#9;&#1;&#31;&#127;&#0;"},
+        {"]]>-->", "]]\\3E --\\3E ", "]]&gt;--&gt;"},
+    };
+    for (const auto& c : cases) {
+        THTMLStyle s;
+        s.FontName = c.Name;
+        EXPECT_EQ(BuildCssDeclarations(s, true), "     font-family : " + c.Css + ";") << c.Name;
+        EXPECT_EQ(Pair(s, hmCssStyle).OpenTag, "<SPAN style=\"font-family : " + c.Css + ";\">")
+            << c.Name;
+        s.FontUseColor = false;
+        EXPECT_EQ(Pair(s, hmHtmlTags).OpenTag, "<font face=\"" + c.Attribute + "\">") << c.Name;
+    }
 }
 
 TEST(Markup, ClassNamesFollowTheInterfaceLanguage) {

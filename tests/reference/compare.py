@@ -10,6 +10,9 @@ language detected from the name, and the first source encoding of --encodings (t
 one style); sources given by --src are also converted with the languages of --syntax. Sources with names a batch line can carry are converted in one kavro-cli batch per
 setting; the others one by one.
 
+Every XHTML page that matches is also read by an XML parser (expat), which must accept it; pages
+that declare UTF-8 for a source that is no UTF-8 (-ENCODING:utf8 on a Windows-1250 source) are
+left out of that check.
 A mismatch prints the file, the settings, the first differing offset and the lines of both pages
 around it. The last line is "N passed, M failed"; the exit status is non-zero on any mismatch.
 """
@@ -25,6 +28,7 @@ import subprocess
 import sys
 import tempfile
 import threading
+import xml.parsers.expat
 from collections import Counter
 from dataclasses import dataclass
 
@@ -160,6 +164,16 @@ def batch_target(out_dir: bytes, source: bytes) -> bytes:
     return os.path.join(out_dir, stem + b".html")
 
 
+def xml_error(page: bytes):
+    """Why an XML parser rejects the page, or None; no DTD is read."""
+    parser = xml.parsers.expat.ParserCreate()
+    try:
+        parser.Parse(page, True)
+    except xml.parsers.expat.ExpatError as e:
+        return str(e)
+    return None
+
+
 # ---------------------------------------------------------------------------------------------
 # Reference pages
 
@@ -193,6 +207,20 @@ class Reference:
             with self.lock:
                 self.utf8[key] = utf8
         return utf8
+
+    def declares_what_it_holds(self, setting, source):
+        """Whether the page's declared code page can be right: not so for a page forced to declare
+        UTF-8 for a source that is no UTF-8."""
+        if setting.encoding_value != k.seUtf8:
+            return True
+        key = ("well-formed", source)
+        valid = self.utf8.get(key)
+        if valid is None:
+            with open(source, "rb") as f:
+                valid = k.is_utf8(f.read())
+            with self.lock:
+                self.utf8[key] = valid
+        return valid
 
     def markup(self, setting, utf8=False):
         key = (setting.style, setting.method_value, setting.fmt, utf8)
@@ -294,6 +322,9 @@ class Runner:
             self.report.fail("no page", source, where, f"  exit status {status}")
         elif actual != page:
             self.report.fail("bytes differ", source, where, difference(page, actual))
+        elif (setting.fmt == "xhtml" and self.reference.declares_what_it_holds(setting, source)
+              and (error := xml_error(actual)) is not None):
+            self.report.fail("XHTML page an XML parser rejects", source, where, f"  {error}")
         else:
             self.report.ok()
 

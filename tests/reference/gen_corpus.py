@@ -12,12 +12,14 @@ form, a surrogate, a code point above U+10FFFF) or led by a byte-order mark, and
 has a character astride every power of two from 4 KiB to 256 KiB.
 OUTDIR/single/ holds files with names that a batch line cannot carry or that test the page title
 and the detection rules (wildcard characters, "&", "<", "%s", UTF-8 and invalid UTF-8, "\\", ":",
-";" in the extension, a folder whose name has a dot); they are converted one by one.
+";" in the extension, a folder whose name has a dot, the bytes Windows-1250 leaves undefined, U+FFFE
+and U+FFFF); they are converted one by one.
 
 The text is dense in what the scanners care about: both quotes, backslashes, comment delimiters
 of every language, braces, "#", "$", digits, asm/end/rem in all cases, keywords, TABs, CR alone,
-CR LF, Ctrl+Z at line starts and elsewhere, bytes from 0x80, "&", "<", ">", lines that end inside
-strings and comments, empty lines, missing final line ends, long words and lines.
+CR LF, Ctrl+Z at line starts and elsewhere, bytes from 0x80 (the five that Windows-1250 leaves
+undefined among them), "&", "<", ">", lines that end inside strings and comments, empty lines,
+missing final line ends, long words and lines.
 """
 
 import argparse
@@ -47,6 +49,7 @@ COMMON = [
     b"&&", b"<", b">", b"<>", b";", b":", b":=", b",", b".", b"=", b"+", b"-", b"*", b"/", b"!",
     b"?", b"@", b"@@", b"[", b"]", b"%", b"^", b"|", b"~", b"`", b"_", b"\x7f", b"\x01", b"\r",
     b"\x1a", b"\x00", b"\x0c", b"\x1b", b"\xe8", b"\xc3\xa9", b"\xff", b"\x80", b"\xa0", b"\x9a",
+    b"\x81", b"\x83\x88", b"\x90\x98",
     b"0", b"10", b"0x1F", b"$FF", b"0FFh", b"FFh", b"1e5", b"3.14", b"9abc", b"$", b"$x",
     b"x", b"foo", b"_Name", b"a1", b"x1", b"a|b", b"a%b", b"a\\b", b"don't",
     b"asm", b"ASM", b"Asm", b"aSm", b"_asm", b"__asm", b"end", b"END", b"End", b"eNd", b"rem",
@@ -78,6 +81,7 @@ UTF8_WORDS = [w.encode() for w in [
     "Příliš", "žluťoučký", "kůň", "úpěl", "ďábelské", "ódy", "naïve", "→", "←", "日本", "語",
     "テキスト", "😀", "€", "λ", "Ωmega", "Straße", "ĽŠČŤŽ", "\u00a0", "a\u0301", "\ufeff",
     "«»", "„“", "’", "—", "\U0010ffff", "\u0080", "\u07ff", "\u0800", "\uffff", "\U00010000",
+    "\ufffe", "\uffef", "\ufffd", "\u0081\u0098",
 ]]
 # Ways to spoil a UTF-8 source: bytes that no well-formed UTF-8 text holds.
 UTF8_FAULTS = [b"\xe8", b"\xff", b"\x80", b"\xc3", b"\xe6\x97", b"\xf0\x9f\x98", b"\xc0\xaf",
@@ -217,6 +221,8 @@ def odd_names():
         "€uro.txt".encode(), "ĽĹľĺ.txt".encode(), b"\xc2\x81.txt", "\ufffd.txt".encode(),
         b"A.PAS", b"ctrl\x01.c", b"amp&amp;.c", b"lt<.txt", b"UNIT1.PAS", b"page.htm",
         b"dir.c/readme", b"dir.c/x.h", b"dir.c/y.", b"%.txt",
+        b"und\x81\x83\x88\x90\x98.txt", "nonchar\ufffe\uffff.c".encode(),
+        "c1\u0081\u0098.pas".encode(),
     ]
     languages = [k.slCpp, k.slPascal, k.slJavaScript, k.slJava, k.slVisualBasic, k.slText,
                  k.slVBScript, k.slAssembler]
@@ -272,7 +278,9 @@ def generate(outdir, per_language=200, seed=1):
 def utf8_names():
     """UTF-8 sources whose names test the title of a UTF-8 page."""
     return [("čeština-utf8.txt".encode(), k.slText), ("λ&<x>.vbs".encode(), k.slVBScript),
-            (b"cp1250-\xe8\xe9.pas", k.slPascal), ("日本.c".encode(), k.slCpp)]
+            (b"cp1250-\xe8\xe9.pas", k.slPascal), ("日本.c".encode(), k.slCpp),
+            ("nonchar\ufffe\uffff-utf8.txt".encode(), k.slText),
+            ("c1\u0090-utf8.js".encode(), k.slJavaScript)]
 
 
 def main(argv=None):

@@ -178,6 +178,25 @@ COLOR_NAMES = [
 _COLOR_BY_NAME = {upper_ascii(name): value for name, value in COLOR_NAMES}
 
 
+_NUMBER = re.compile(rb"[+-]?(?:[0-9]+(?:\.[0-9]+)?|\.[0-9]+)\Z")
+BORDER_STYLES = {b"NONE", b"HIDDEN", b"DOTTED", b"DASHED", b"SOLID", b"DOUBLE", b"GROOVE",
+                 b"RIDGE", b"INSET", b"OUTSET"}
+
+
+def text_to_number(text: bytes) -> bytes:
+    """A font or border size: empty, or a sign, digits and a fraction as CSS writes a number."""
+    if text and not _NUMBER.match(text):
+        raise ConvertError(b"'" + text + b"' is not a valid number")
+    return text
+
+
+def text_to_border_style(text: bytes) -> bytes:
+    """Empty, or a CSS border style word in any letter case."""
+    if text and upper_ascii(text) not in BORDER_STYLES:
+        raise ConvertError(b"'" + text + b"' is not a valid border style")
+    return text
+
+
 def text_to_color(text: bytes) -> int:
     value = _COLOR_BY_NAME.get(upper_ascii(text))
     if value is not None:
@@ -227,23 +246,24 @@ STYLE_KEYS = [
     (b"Font.Style.I", "FontStyleI", "bool", b"Ne"),
     (b"Font.Style.U", "FontStyleU", "bool", b"Ne"),
     (b"Font.Style.S", "FontStyleS", "bool", b"Ne"),
-    (b"Font.Size", "FontSize", "text", b""),
+    (b"Font.Size", "FontSize", "number", b""),
     (b"Font.Color", "FontColor", "color", b"clBlack"),
     (b"Font.UseColor", "FontUseColor", "bool", b"Ano"),
     (b"Font.Name", "FontName", "text", b""),
     (b"Background.Color", "BackgroundColor", "color", b"clBlack"),
     (b"Background.UseColor", "BackgroundUseColor", "bool", b"Ne"),
     (b"Background.Block", "BackgroundBlock", "bool", b"Ne"),
-    (b"Border.Size", "BorderSize", "text", b""),
+    (b"Border.Size", "BorderSize", "number", b""),
     (b"Border.Color", "BorderColor", "color", b"clBlack"),
     (b"Border.UseColor", "BorderUseColor", "bool", b"Ne"),
-    (b"Border.Style", "BorderStyle", "text", b""),
+    (b"Border.Style", "BorderStyle", "border", b""),
 ]
 
 
 def load_style(path) -> list[THTMLStyle]:
     """The six categories of the style file `path`; a missing file (or None) gives the defaults.
-    A colour text that is no colour raises ConvertError."""
+    A colour text that is no colour, a size that is no number and a border style that is no
+    border style word raise ConvertError."""
     return load_style_data(IniFile.from_file(path))
 
 
@@ -256,6 +276,10 @@ def load_style_data(ini: IniFile) -> list[THTMLStyle]:
                 value = text_to_bool(text)
             elif kind == "color":
                 value = text_to_color(text)
+            elif kind == "number":
+                value = text_to_number(text)
+            elif kind == "border":
+                value = text_to_border_style(text)
             else:
                 value = text
             setattr(style[item], name, value)
@@ -306,6 +330,22 @@ def escape_attribute(text: bytes) -> bytes:
             .replace(b"<", b"&lt;").replace(b">", b"&gt;"))
 
 
+# What in a font name could end its value, declaration, rule or element.
+_FONT_NAME_SPECIAL = re.compile(rb"[;{}<>&\"'\\\x00-\x1f\x7f]")
+_FONT_NAME_REFERENCES = {b"&": b"&amp;", b'"': b"&quot;", b"<": b"&lt;", b">": b"&gt;"}
+
+
+def css_font_name(name: bytes) -> bytes:
+    """A font name in CSS: the special bytes as hexadecimal CSS escapes ended by a space."""
+    return _FONT_NAME_SPECIAL.sub(lambda m: b"\\%X " % m.group()[0], name)
+
+
+def attribute_font_name(name: bytes) -> bytes:
+    """A font name in an attribute: the special bytes as character references."""
+    return _FONT_NAME_SPECIAL.sub(
+        lambda m: _FONT_NAME_REFERENCES.get(m.group(), b"&#%d;" % m.group()[0]), name)
+
+
 def escape_text(text: bytes) -> bytes:
     return text.replace(b"&", b"&amp;").replace(b"<", b"&lt;").replace(b">", b"&gt;")
 
@@ -325,7 +365,7 @@ def build_css_declarations(s: THTMLStyle, one_per_line: bool) -> bytes:
     if s.FontColor != 0:
         decls.append(b"color : " + color_to_html(s.FontColor) + b";")
     if s.FontName:
-        decls.append(b"font-family : " + s.FontName + b";")
+        decls.append(b"font-family : " + css_font_name(s.FontName) + b";")
     if s.FontStyleB:
         decls.append(b"font-weight : bold;")
     if s.FontStyleI:
@@ -365,7 +405,7 @@ def build_tag_markup(s: THTMLStyle) -> tuple[bytes, bytes]:
         open_tag += b"<font"
         font_open = True
     if s.FontName:
-        open_tag += b' face="' + escape_attribute(s.FontName) + b'"'
+        open_tag += b' face="' + attribute_font_name(s.FontName) + b'"'
     if s.FontSize:
         open_tag += b' size="' + escape_attribute(s.FontSize) + b'"'
     if s.FontColor != 0:
@@ -401,6 +441,7 @@ class Markup:
     head_start: bytes = b""  # the prologue before the title placeholder
     head_end: bytes = b""  # the prologue after it
     xhtml: bool = False  # the page must parse as XML
+    utf8: bool = False  # the page declares UTF-8
 
     def codes(self) -> list:
         """The markup by reference number: 2*c opens category c, 2*c+1 closes it."""
@@ -469,7 +510,7 @@ def build_markup(style, method: int = hmCssClass, xhtml: bool = False, class_nam
         pairs = [(cp1250_to_utf8(o), cp1250_to_utf8(c)) for o, c in pairs]
         sheet, head_start, head_end = map(cp1250_to_utf8, (sheet, head_start, head_end))
     return Markup(pairs, sheet, head_start + b"%s" + head_end, DOCUMENT_EPILOGUE,
-                  head_start, head_end, xhtml)
+                  head_start, head_end, xhtml, utf8)
 
 
 # ---------------------------------------------------------------------------------------------
@@ -515,10 +556,23 @@ def cp1250_to_utf8(text: bytes) -> bytes:
 UNDEFINED_CP1250 = {0x81, 0x83, 0x88, 0x90, 0x98}
 
 
+def is_utf8(text: bytes) -> bool:
+    try:
+        text.decode("utf-8")
+        return True
+    except UnicodeDecodeError:
+        return False
+
+
+# U+FFFE and U+FFFF in UTF-8: characters no XML document may hold, even as references.
+_NONCHARACTERS = re.compile(rb"\xef\xbf[\xbe\xbf]")
+
+
 def page_title(source_path: bytes, utf8: bool = False, xhtml: bool = False) -> bytes:
     """The file name in the page's code page, control characters as references (in XHTML those
-    that XML forbids, all below 32 but TAB, LF and CR, as U+FFFD). A UTF-8 page keeps a UTF-8 name
-    as it is and takes any other name for Windows-1250."""
+    that XML forbids, all below 32 but TAB, LF and CR, and in a UTF-8 name U+FFFE and U+FFFF, as
+    U+FFFD). A UTF-8 page keeps a UTF-8 name as it is and takes any other name for
+    Windows-1250."""
     name = bytearray()
     for b in escape_text(source_path[source_path.rfind(b"/") + 1:]):
         if b >= 0x20:
@@ -528,6 +582,8 @@ def page_title(source_path: bytes, utf8: bool = False, xhtml: bool = False) -> b
         else:
             name += b"&#%d;" % b
     name = bytes(name)
+    if xhtml and is_utf8(name):
+        name = _NONCHARACTERS.sub(b"&#xFFFD;", name)
     if utf8:
         try:
             name.decode("utf-8")
@@ -1147,19 +1203,26 @@ def scan(language: int, source: bytes) -> Body:
 # A conversion
 
 # The control characters that XML 1.0 allows nowhere: all but TAB, LF and CR.
-_XML_FORBIDDEN = re.compile(rb"[\x00-\x08\x0b\x0c\x0e-\x1f]")
+# What an XML parser rejects in a page, by its code page: the control characters but TAB, LF and
+# CR; in Windows-1250 also the five bytes it leaves undefined, in UTF-8 U+FFFE and U+FFFF.
+_XML_FORBIDDEN_CP1250 = re.compile(rb"[\x00-\x08\x0b\x0c\x0e-\x1f\x81\x83\x88\x90\x98]")
+_XML_FORBIDDEN_UTF8 = re.compile(rb"[\x00-\x08\x0b\x0c\x0e-\x1f]|\xef\xbf[\xbe\xbf]")
 
 
 def render_page(body: Body, markup: Markup, title: bytes) -> bytes:
+    """An XHTML page has no line break after its head: XML keeps the one after "<pre>", which
+    would show as a blank first line. Each byte or character XML rejects becomes U+FFFD."""
     codes = markup.codes()
     page = b"".join([
-        markup.head_start, title, markup.head_end, markup.pairs[hiNormalText][0], CRLF,
+        markup.head_start, title, markup.head_end, markup.pairs[hiNormalText][0],
+        b"" if markup.xhtml else CRLF,
         body.render(codes),
         markup.pairs[hiNormalText][1], CRLF,
         markup.epilogue, CRLF,
     ])
     if markup.xhtml:
-        page = _XML_FORBIDDEN.sub(b"&#xFFFD;", page)
+        forbidden = _XML_FORBIDDEN_UTF8 if markup.utf8 else _XML_FORBIDDEN_CP1250
+        page = forbidden.sub(b"&#xFFFD;", page)
     return page
 
 

@@ -229,7 +229,11 @@ class MarkupTest(unittest.TestCase):
             (k.hmHtmlTags, dict(FontName=b"a\"b&c<d>", FontSize=b"3\"", BorderSize=b"<1>"),
              (b'<font face="a&quot;b&amp;c&lt;d&gt;" size="3&quot;" style="border : &lt;1&gt;px ;">',
               b"</font>")),
-            (k.hmCssStyle, dict(FontName=b"x\"y"), (b'<SPAN style="font-family : x&quot;y;">', b"</SPAN>")),
+            # A font name is CSS in a style attribute: escaped for CSS, then nothing is left for
+            # the attribute to escape.
+            (k.hmCssStyle, dict(FontName=b"x\"y"), (b'<SPAN style="font-family : x\\22 y;">', b"</SPAN>")),
+            (k.hmHtmlTags, dict(FontName=b"a;{b}'\\\t"),
+             (b'<font face="a&#59;&#123;b&#125;&#39;&#92;&#9;">', b"</font>")),
             (3, dict(FontStyleB=True), (b"", b"")),
             (255, dict(FontStyleB=True), (b"", b"")),
         ]
@@ -242,19 +246,26 @@ class MarkupTest(unittest.TestCase):
                          (b'<span style="font-weight : bold;">', b"</span>"))
         m = k.build_markup(style_of(FontStyleB=True, FontName=b"a]]>b"), k.hmCssClass, True)
         self.assertIn(b'<style type="text/css">/*<![CDATA[*/\r\n.NormalniText {\r\n'
-                      b'     font-family : a]]]]><![CDATA[>b;\r\n     font-weight : bold;}\r\n'
+                      b'     font-family : a]]\\3E b;\r\n     font-weight : bold;}\r\n'
                       b'/*]]>*/\r\n</style>\r\n</head>', m.prologue)
+        # A class name can still hold "]]>" (a translation gives it): split across two sections.
+        m = k.build_markup(style_of(FontStyleB=True), k.hmCssClass, True,
+                           class_names=[b"a]]>b"] * 6)
+        self.assertIn(b"/*<![CDATA[*/\r\n.a]]]]><![CDATA[>b {\r\n", m.prologue)
         # The tags method has no place in XHTML: its pages take inline CSS.
         self.assertEqual(self.pair(k.hmHtmlTags, True, FontStyleB=True),
                          (b'<span style="font-weight : bold;">', b"</span>"))
 
-    def test_class_sheet_is_written_unescaped_and_in_category_order(self):
+    def test_class_sheet_in_category_order_with_font_names_escaped(self):
         style = k.load_style(None)
         style[k.hiAssembler].FontName = b"a&b"
-        style[k.hiNormalText].FontSize = b"100%"
+        style[k.hiNormalText].FontSize = b"100"
+        style[k.hiKeyword].FontName = b"x;}</style><script>\\\x01\x7f%s, Sans-Serif"
         m = k.build_markup(style, k.hmCssClass)
-        self.assertEqual(m.sheet, b".NormalniText {\r\n     font-size : 100%em;}\r\n"
-                                  b".Assembler {\r\n     font-family : a&b;}")
+        self.assertEqual(m.sheet, b".NormalniText {\r\n     font-size : 100em;}\r\n"
+                                  b".KlicoveSlovo {\r\n     font-family : x\\3B \\7D \\3C /style"
+                                  b"\\3E \\3C script\\3E \\5C \\1 \\7F %s, Sans-Serif;}\r\n"
+                                  b".Assembler {\r\n     font-family : a\\26 b;}")
 
     def test_class_names_become_identifiers(self):
         names = [n.encode("cp1250") for n in
@@ -308,20 +319,39 @@ class StyleFileTest(unittest.TestCase):
             b"\tFONT.name = \t\"  Courier New  \"\t\n"
             b"font.NAME=second\n"
             b"Font.Size\n"
-            b"Font.Size=\"\n"
+            b"Font.Size=\"\"\n"
             b"; Font.Color=clRed\n"
             b"[Klicove slovo]\r\n"
             b"Font.Name=" + long_name + b"\r\n"
-            b"Font.Size=\"a\"b\"\r\n"
+            b"Font.Size=\"1.5\"\r\n"
             b"Border.Style=\"\"\r\n"
             b"Font.Color=  x1F  \r\n")
         self.assertEqual(style[0].FontName, b"  Courier New  ")
-        self.assertEqual(style[0].FontSize, b'"')
+        self.assertEqual(style[0].FontSize, b"")
         self.assertEqual(style[0].FontColor, 0)
         self.assertEqual(style[1].FontName, long_name[:2047])
-        self.assertEqual(style[1].FontSize, b'a"b')
+        self.assertEqual(style[1].FontSize, b"1.5")
         self.assertEqual(style[1].BorderStyle, b"")
         self.assertEqual(style[1].FontColor, 0x1F)
+
+    def test_sizes_and_border_styles(self):
+        for text in [b"", b"2", b"+1", b"-1", b"1.5", b".8", b"007", b"10.25"]:
+            style = self.load(b"[Komentar]\nFont.Size=%s\nBorder.Size=%s\n" % (text, text))
+            self.assertEqual((style[k.hiComment].FontSize, style[k.hiComment].BorderSize),
+                             (text, text))
+        for text in [b"1.", b".", b"+", b"1px", b"1,5", b"1e3", b" 1", b"--1", b"1.2.3",
+                     b"1;}</style><script>", b'1"', b"%s"]:
+            with self.assertRaises(k.ConvertError, msg=text):
+                k.text_to_number(text)
+        for text in [b"", b"solid", b"SOLID", b"Dotted", b"none", b"hidden", b"outset"]:
+            self.assertEqual(k.text_to_border_style(text), text)
+        for text in [b"solid;", b"thick", b"solid red", b"<b>", b"inherit"]:
+            with self.assertRaises(k.ConvertError, msg=text):
+                k.text_to_border_style(text)
+        for key, value in [(b"Font.Size", b"x;}</style><script>"), (b"Border.Size", b"1px"),
+                           (b"Border.Style", b"solid\" onclick=\"x")]:
+            with self.assertRaises(k.ConvertError, msg=key):
+                self.load(b"[Retezec]\n%s=%s\n" % (key, value))
 
     def test_yes_no_texts(self):
         for text in [b"Ano", b"yes", b"Ja", b"TRUE", b"1", b"aNo"]:
@@ -433,8 +463,25 @@ class PageTest(unittest.TestCase):
         html = k.render_page(body, k.build_markup(style, k.hmCssClass), b"t")
         xhtml = k.render_page(body, k.build_markup(style, k.hmCssClass, True), b"t\x02")
         self.assertIn(b"\r\n\x0c\x01a\tb\x7f\r\n", html)
-        self.assertIn(b"\r\n&#xFFFD;&#xFFFD;a\tb\x7f\r\n", xhtml)
+        self.assertIn(b"<pre>&#xFFFD;&#xFFFD;a\tb\x7f\r\n", xhtml)
         self.assertIn(b"<title>t&#xFFFD;</title>", xhtml)
+
+    def test_xhtml_replaces_what_its_code_page_leaves_undefined(self):
+        style = k.load_style(None)
+        source = b"\x81\x83\x88\x90\x98\x9a\xef\xbf\xbe\xef\xbf\xbf\xef\xbf\xbd"
+        body = k.scan(k.slText, source)
+        name = "x\ufffe\uffff\u0081.txt".encode()
+        for utf8, expected in [(False, b"&#xFFFD;" * 5 + b"\x9a\xef\xbf\xbe\xef\xbf\xbf\xef\xbf\xbd"),
+                               (True, b"\x81\x83\x88\x90\x98\x9a" + b"&#xFFFD;" * 2 + b"\xef\xbf\xbd")]:
+            markup = k.build_markup(style, k.hmCssClass, True, utf8=utf8)
+            page = k.render_page(body, markup, k.page_title(name, utf8, True))
+            self.assertIn(b"<pre>" + expected + b"\r\n", page)
+            self.assertIn(b"<title>x&#xFFFD;&#xFFFD;" + (b"\xc2\x81" if utf8 else b"&#xFFFD;")
+                          + b".txt</title>", page)
+            html = k.render_page(body, k.build_markup(style, k.hmCssClass, utf8=utf8),
+                                 k.page_title(name, utf8))
+            self.assertIn(b"<pre>\r\n" + source + b"\r\n", html)
+        self.assertEqual(k.page_title(name), b"x&#65534;&#65535;\x81.txt")
 
     def test_convert_file(self):
         with tempfile.TemporaryDirectory() as d:
