@@ -16,8 +16,11 @@ struct Form {
     Msg Translation;
 };
 
-// The forms an error starts with; the name runs to the first ": " or to the end.
+// The forms an error starts with; the name runs to the first ": " or to the end. The standard
+// streams have forms of their own, which come first.
 constexpr Form ErrorForms[] = {
+    {"Unable to write to the standard output", Msg::CliOutputUnwritable},
+    {"Unable to read the standard input", Msg::ErrorReadInput},
     {"Unable to open %s", Msg::ErrorOpen},
     {"Unable to read %s", Msg::ErrorRead},
     {"Unable to write to %s", Msg::ErrorWrite},
@@ -108,6 +111,15 @@ std::string TranslatePlace(std::string_view place, const MessageTexts& text) {
 
 std::string TranslateError(std::string_view english, const MessageTexts& text) {
     for (const Form& form : ErrorForms) {
+        if (form.English.find("%s") == std::string_view::npos) {
+            if (english == form.English) return text(form.Translation);
+            if (!english.starts_with(form.English) ||
+                !english.substr(form.English.size()).starts_with(": "))
+                continue;
+            const std::string_view reason = english.substr(form.English.size() + 2);
+            return text(form.Translation) + ": " +
+                   TranslateReason(reason, text).value_or(EscapeControls(reason));
+        }
         const std::string_view opening = form.English.substr(0, form.English.find("%s"));
         if (!english.starts_with(opening) || english.size() == opening.size()) continue;
         const std::string_view rest = english.substr(opening.size());
@@ -136,7 +148,9 @@ std::string TranslateError(std::string_view english, const MessageTexts& text) {
 
 bool ErrorNamesFile(std::string_view english, std::string_view file) {
     for (const Form& form : ErrorForms) {
-        const std::string_view opening = form.English.substr(0, form.English.find("%s"));
+        const auto at = form.English.find("%s");
+        if (at == std::string_view::npos) continue;
+        const std::string_view opening = form.English.substr(0, at);
         if (!english.starts_with(opening)) continue;
         const std::string_view rest = english.substr(opening.size());
         if (rest.starts_with(file) &&

@@ -95,6 +95,7 @@ constexpr std::array<std::string_view, static_cast<int>(Msg::Count)> Utf8Texts{
     "řádek %s",
     "„%s“ není platné číslo",
     "„%s“ není platný styl okraje",
+    "Nelze číst standardní vstup",
     "je to zdrojový soubor",
     "je to existující soubor, který není stránkou, a ten se nikdy nepřepisuje",
     "vede k souboru %s, který není stránkou, a ten se nikdy nepřepisuje",

@@ -96,6 +96,7 @@ enum class Msg : int {
     ErrorLine,           ///< one %s: the line number of a language file
     ErrorNotNumber,      ///< one %s: the text
     ErrorNotBorderStyle, ///< one %s: the text
+    ErrorReadInput,
     // The reasons after an error form's ": ".
     ReasonIsSource,
     ReasonExistingNonPage,

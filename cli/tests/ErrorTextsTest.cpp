@@ -42,6 +42,14 @@ TEST(TranslateError, TheFormsAndReasonsInCzech) {
          "Nelze vytvořit out/a.html: systém souborů je jen pro čtení"},
         {"Unable to open b: " + Reason(EISDIR), "Nelze otevřít b: je to adresář"},
         {"Unable to write to kavro.ini", "Nelze zapisovat do kavro.ini"},
+        // The standard streams have forms of their own.
+        {"Unable to write to the standard output: " + Reason(EPIPE),
+         "Nelze zapisovat na standardní výstup: " + Reason(EPIPE)},
+        {"Unable to write to the standard output: it is the source file",
+         "Nelze zapisovat na standardní výstup: je to zdrojový soubor"},
+        {"Unable to read the standard input: " + Reason(EIO),
+         "Nelze číst standardní vstup: chyba vstupu nebo výstupu"},
+        {"Unable to write to the standard output", "Nelze zapisovat na standardní výstup"},
         {"Unable to write to a.pas: it is the source file",
          "Nelze zapisovat do a.pas: je to zdrojový soubor"},
         {"Unable to write to b.cc: it is an existing file that is not a page, which is never "
@@ -98,7 +106,9 @@ TEST(TranslateError, EnglishIsTheCoresOwnText) {
           "'x' is not a valid integer value (Bad.ini, [Klicove slovo] Font.Color)",
           "'12A' is not a valid integer value (/p/jazyky/broken.lng, line 1)",
           "'1px' is not a valid number (Bad.ini, [Komentar] Border.Size)",
-          "'thick' is not a valid border style (Bad.ini, [Komentar] Border.Style)"})
+          "'thick' is not a valid border style (Bad.ini, [Komentar] Border.Style)",
+          "Unable to read the standard input: Input/output error",
+          "Unable to write to the standard output: it is the source file"})
         EXPECT_EQ(TranslateError(text, english), text);
 }
 

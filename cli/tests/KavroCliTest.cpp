@@ -1400,17 +1400,18 @@ TEST_F(KavroCliTest, KilledBatchLeavesNoPartialPage) {
     ASSERT_TRUE(WritesInto(child.Pid(), Work("out")));
     ASSERT_EQ(kill(child.Pid(), SIGKILL), 0);
     child.Finish();
-    // The jobs finished before the kill have their new pages (titled with their own sources), the
-    // others the old one. Compared whole without gtest's line diff, which on two pages of 40000
-    // lines would take gigabytes.
-    const std::string title = "<title>f0.cpp</title>";
+    // Each page is the old one (a copy of f0's) or whole and new, titled by its own source: a
+    // job may well finish before the kill lands.
+    const std::string oldTitle = "<title>f0.cpp</title>";
+    ASSERT_NE(page.find(oldTitle), std::string::npos);
     for (int i = 0; i < 40; ++i) {
         const std::string name = "out/f" + std::to_string(i) + ".html";
-        std::string own = page;
-        own.replace(own.find(title), title.size(), "<title>f" + std::to_string(i) + ".cpp</title>");
+        std::string renamed = page;
+        renamed.replace(page.find(oldTitle), oldTitle.size(),
+                        "<title>f" + std::to_string(i) + ".cpp</title>");
         const std::string now = ReadFile(Work(name));
-        EXPECT_TRUE(now == page || now == own)
-            << name << " is neither the old page nor its new one";
+        // Compared as a truth value: a diff of two pages of megabytes would take gigabytes.
+        EXPECT_TRUE(now == page || now == renamed) << name << ": " << now.size() << " bytes";
     }
     EXPECT_EQ(PageInWork(Work("out")), "");
     EXPECT_EQ(std::distance(fs::directory_iterator(Work("out")), fs::directory_iterator()), 40);
