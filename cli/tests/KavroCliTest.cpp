@@ -7,6 +7,7 @@
 #include "i18n/QorTranslator.h"
 #include "markup/Codepage.h"
 #include "markup/IniFile.h"
+#include "tests/support/Sanitizers.h"
 #include "tests/support/TestFiles.h"
 
 #include <algorithm>
@@ -969,6 +970,8 @@ TEST_F(KavroCliTest, AnUnreadableSettingsFileIsAWarning) {
 // nearly 1 MiB serves 15 jobs at once, and one of 5 MB is refused with an error naming it.
 TEST_F(KavroCliTest, LargeSettingsFilesRunInLittleMemory) {
     if (!fs::exists("/usr/bin/prlimit")) GTEST_SKIP() << "no prlimit";
+    if (kavro::testing::BuiltWithAddressSanitizer)
+        GTEST_SKIP() << "AddressSanitizer's shadow memory does not fit in the limit";
     for (int i = 0; i < 15; ++i)
         Source(std::string("f").append(std::to_string(i)).append(".pas"), Pascal);
     const std::string ini = program + "/kavro.ini";
