@@ -701,6 +701,33 @@ TEST_F(KavroCliTest, PageOnStandardOutputHoldsNoMessage) {
     EXPECT_TRUE(fs::exists("/dev/stdout"));
 }
 
+// A target that names a stream the shell opened is written through it, as "-" writes standard
+// output: a log appended to keeps what it held.
+TEST_F(KavroCliTest, AStreamAppendedToIsNeverEmptied) {
+    Source("a.pas", Pascal);
+    const std::string page = PageOf({}, "a.pas", Pascal);
+    const struct {
+        const char* Target;
+        const char* Redirection;
+    } cases[] = {
+        {"/dev/stdout", ">>"}, {"/dev/stderr", "2>>"},     {"/dev/fd/1", ">>"},
+        {"/dev/fd/3", "3>>"},  {"/proc/self/fd/3", "3>>"}, {"/proc/self/fd/1", "1>>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Target);
+        dir.Write("work/log.html", "earlier\n");
+        const ChildResult r = ChildProcess("/bin/sh",
+                                           {"-c",
+                                            std::string("exec \"$0\" -q a.pas ") + c.Target + " " +
+                                                c.Redirection + " log.html",
+                                            program + "/kavro-cli"},
+                                           work, Environment())
+                                  .Finish(20000);
+        EXPECT_EQ(r.Status, 0) << r.Err;
+        EXPECT_TRUE(ReadFile(Work("log.html")) == "earlier\n" + page) << "log.html changed";
+    }
+}
+
 // Two names of one page are one page: a job whose page an earlier job writes through a dangling
 // link is not run, so the page is the earlier job's, whole.
 TEST_F(KavroCliTest, ParallelJobsMeetThroughADanglingLink) {

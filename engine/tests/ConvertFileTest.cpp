@@ -685,6 +685,47 @@ TEST_F(ConvertFileTest, PipeTargetNeedsReaderRefusesAPipeNobodyReads) {
     EXPECT_TRUE(fs::is_fifo(fifo));
 }
 
+// A target that names an open descriptor of the process, in any of its spellings, is written
+// through that descriptor where it stands: a file opened for appending keeps what it held.
+TEST_F(ConvertFileTest, AnOpenDescriptorIsWrittenWhereItStands) {
+    const fs::path source = Source("a.txt", "x");
+    ConvertFile(ctx, source, dir / "file.html", slAutodetect);
+    const std::string page = ReadAll(dir / "file.html");
+    const std::string pid = std::to_string(::getpid());
+    const struct {
+        const char* Folder; ///< where the process's descriptors are seen
+        int Flags;
+        off_t Offset; ///< where the descriptor stands (a file opened without O_APPEND)
+        std::string Expected;
+    } cases[] = {
+        {"/proc/self/fd/", O_WRONLY | O_APPEND, 0, "earlier\n" + page},
+        {"/dev/fd/", O_WRONLY | O_APPEND, 0, "earlier\n" + page},
+        {"/proc/thread-self/fd/", O_RDWR | O_APPEND, 0, "earlier\n" + page},
+        {nullptr, O_WRONLY | O_APPEND, 0, "earlier\n" + page}, // /proc/PID/fd/
+        {"/proc/self/fd/", O_WRONLY, 3, "ear" + page},
+    };
+    for (const auto& c : cases) {
+        const std::string folder = c.Folder != nullptr ? c.Folder : "/proc/" + pid + "/fd/";
+        SCOPED_TRACE(folder);
+        WriteAll(dir / "log.html", "earlier\n");
+        const int fd = ::open((dir / "log.html").c_str(), c.Flags);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::lseek(fd, c.Offset, SEEK_SET), c.Offset);
+        ConvertFile(ctx, source, folder + std::to_string(fd), slAutodetect);
+        EXPECT_GE(::fcntl(fd, F_GETFD), 0); // still open: it is the caller's
+        ::close(fd);
+        EXPECT_EQ(ReadAll(dir / "log.html"), c.Expected);
+    }
+    // A descriptor open only for reading is not written, and its file stays as it was.
+    WriteAll(dir / "log.html", "earlier\n");
+    const int fd = ::open((dir / "log.html").c_str(), O_RDONLY);
+    EXPECT_THROW(ConvertFile(ctx, source, "/dev/fd/" + std::to_string(fd), slAutodetect),
+                 EInOutError);
+    ::close(fd);
+    EXPECT_EQ(ReadAll(dir / "log.html"), "earlier\n");
+    EXPECT_EQ(Listing().find(".tmp"), std::string::npos);
+}
+
 // A cancel takes effect within one read block, not at the end of a line: a single line fed
 // through a fifo is given up after the first block, with the old target as it was.
 TEST_F(ConvertFileTest, CancelStopsWithinOneLine) {
