@@ -35,38 +35,62 @@
 namespace kavro::cli {
 namespace {
 
-// ---- Ctrl+C -------------------------------------------------------------------------------------
+// ---- Ctrl+C and the signals that end a process -------------------------------------------------
 
 std::atomic<bool> Interrupted{false};
-static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler needs a lock-free flag");
+std::atomic<int> InterruptSignal{0}; ///< the first signal that cancelled
+static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free,
+              "the signal handler needs lock-free flags");
 
-extern "C" void OnInterrupt(int) {
+extern "C" void OnInterrupt(int signal) {
+    int none = 0;
+    InterruptSignal.compare_exchange_strong(none, signal);
     Interrupted.store(true);
 }
 
-// While it lives, the first Ctrl+C sets Interrupted; a second one ends the process the usual way.
-// Reads interrupted by the signal go on, so the conversion stops at its next line.
+// The signals that cancel as Ctrl+C does: the page in work is removed, and the exit status is
+// 128 + the signal's number.
+constexpr int CancellingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+// While it lives, the first of the cancelling signals sets Interrupted; a second one of the same
+// kind ends the process the usual way. A read, a write or an open that waits (for a pipe, a
+// terminal, a fifo) is interrupted by it rather than taken up again, so that the conversion stops
+// there too.
 class InterruptHandler {
 public:
     InterruptHandler() {
         Interrupted.store(false);
+        InterruptSignal.store(0);
         struct sigaction action {};
         action.sa_handler = OnInterrupt;
         sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESTART | SA_RESETHAND;
-        installed_ = sigaction(SIGINT, &action, &old_) == 0;
-        // A shell that starts us in the background wants Ctrl+C to pass us by.
-        if (installed_ && old_.sa_handler == SIG_IGN) sigaction(SIGINT, &old_, nullptr);
+        action.sa_flags = SA_RESETHAND;
+        for (std::size_t i = 0; i < std::size(CancellingSignals); ++i) {
+            installed_[i] = sigaction(CancellingSignals[i], &action, &old_[i]) == 0;
+            // A signal the caller ignores stays ignored: a shell that starts us in the background
+            // wants Ctrl+C to pass us by, and nohup wants the hang-up to.
+            if (installed_[i] && old_[i].sa_handler == SIG_IGN) {
+                sigaction(CancellingSignals[i], &old_[i], nullptr);
+                installed_[i] = false;
+            }
+        }
     }
     ~InterruptHandler() {
-        if (installed_) sigaction(SIGINT, &old_, nullptr);
+        for (std::size_t i = 0; i < std::size(CancellingSignals); ++i)
+            if (installed_[i]) sigaction(CancellingSignals[i], &old_[i], nullptr);
     }
     InterruptHandler(const InterruptHandler&) = delete;
     InterruptHandler& operator=(const InterruptHandler&) = delete;
 
+    // The exit status of a cancelled run: 128 + the signal that cancelled it.
+    static int CancelledStatus() {
+        const int signal = InterruptSignal.load();
+        return signal != 0 ? 128 + signal : ExitCancelled;
+    }
+
 private:
-    struct sigaction old_ {};
-    bool installed_ = false;
+    struct sigaction old_[std::size(CancellingSignals)]{};
+    bool installed_[std::size(CancellingSignals)] = {};
 };
 
 // ---- Messages -----------------------------------------------------------------------------------
@@ -444,7 +468,10 @@ int FinalMessage(const ConversionContext& ctx, bool failed, Messages& messages,
 // A file's page on standard output ("kavro-cli file -"), titled and detected by the file's name.
 void ConvertToOutput(ConversionContext& ctx, const std::string& source, int outputFd,
                      TSourceLanguage language) {
-    const int fd = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = -1;
+    // A fifo's open waits for its writer, until a cancel interrupts it.
+    while ((fd = ::open(source.c_str(), O_RDONLY | O_CLOEXEC)) < 0 && errno == EINTR)
+        if (ctx.Cancelled()) return;
     if (fd < 0)
         throw EInOutError("Unable to open " + source + ": " +
                           std::system_category().message(errno));
@@ -792,7 +819,8 @@ int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
         return ExitError;
     }
     env.ConversionCancelled = &Interrupted;
-    const int status = run(arguments, out, err, env);
+    int status = run(arguments, out, err, env);
+    if (status == ExitCancelled) status = InterruptHandler::CancelledStatus();
     // Anything else that could not be written to standard output is no success either.
     if (!out.flush() && status == ExitConverted) {
         Say(err, "Unable to write to the standard output");

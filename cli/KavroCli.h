@@ -20,7 +20,7 @@ enum ExitStatus : int {
     ExitError = 1,         ///< a file could not be converted, or start-up failed
     ExitUsage = 2,         ///< the command line is wrong
     ExitNotRecognised = 3, ///< a single file's language was not recognised
-    ExitCancelled = 130,   ///< Ctrl+C
+    ExitCancelled = 130,   ///< Ctrl+C; SIGTERM, SIGHUP and SIGQUIT give 128 + their number
 };
 
 /// What kavro-cli takes from its process.
@@ -53,7 +53,8 @@ ConversionContext ConversionContextFor(const std::vector<std::string>& arguments
 int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
         const Environment& env);
 
-/// run() in this process's environment, Ctrl+C setting the cancel flag while it runs.
+/// run() in this process's environment, Ctrl+C (and SIGTERM, SIGHUP, SIGQUIT) setting the cancel
+/// flag while it runs and interrupting any wait for a pipe, a terminal or a fifo.
 int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 
 } // namespace kavro::cli

@@ -1,5 +1,6 @@
 # Warnings for every target of the project, linked PRIVATE through kavro_warnings.
 add_library(kavro_warnings INTERFACE)
+add_library(Kavro::warnings ALIAS kavro_warnings)
 target_compile_options(kavro_warnings INTERFACE -Wall -Wextra -Wpedantic -Wshadow
     -Wnon-virtual-dtor -Wold-style-cast -Wcast-align -Wunused -Woverloaded-virtual
     -Wconversion -Wformat=2

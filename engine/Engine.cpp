@@ -59,32 +59,55 @@ private:
     int fd_;
 };
 
-SourceReader::ReadFunction ReadFrom(int fd, std::string name) {
-    return [fd, name = std::move(name)](char* into, std::size_t size) -> std::size_t {
+/// Raised where a read, a write or an open that a signal interrupted finds a cancel asked for: a
+/// conversion blocked on a pipe, a terminal or a fifo ends as a cancelled one.
+struct InterruptedByCancel {};
+
+/// After a call that a signal interrupted (EINTR): ends the conversion when the signal asked for a
+/// cancel; otherwise the call is tried again.
+void StopIfCancelled(const std::atomic<bool>* cancel) {
+    if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) throw InterruptedByCancel{};
+}
+
+/// open(), waiting as long as it takes (for a fifo's other end), unless a cancel ends the wait.
+int OpenFile(const ConversionContext& ctx, const std::string& path, int flags) {
+    for (;;) {
+        const int fd = ::open(path.c_str(), flags);
+        if (fd >= 0 || errno != EINTR) return fd;
+        StopIfCancelled(ctx.ConversionCancelled);
+    }
+}
+
+SourceReader::ReadFunction ReadFrom(const ConversionContext& ctx, int fd, std::string name) {
+    return [fd, name = std::move(name),
+            cancel = ctx.ConversionCancelled](char* into, std::size_t size) -> std::size_t {
         for (;;) {
             const ssize_t got = ::read(fd, into, size);
             if (got >= 0) return static_cast<std::size_t>(got);
             if (errno != EINTR) throw EInOutError("Unable to read " + name + ": " + Reason(errno));
+            StopIfCancelled(cancel);
         }
     };
 }
 
-void WriteAll(int fd, const std::string& name, const char* data, std::size_t size) {
+void WriteAll(const std::atomic<bool>* cancel, int fd, const std::string& name, const char* data,
+              std::size_t size) {
     while (size != 0) {
         const ssize_t done = ::write(fd, data, size);
         if (done < 0) {
-            if (errno == EINTR) continue;
-            throw EInOutError("Unable to write to " + name + ": " + Reason(errno));
+            if (errno != EINTR)
+                throw EInOutError("Unable to write to " + name + ": " + Reason(errno));
+            StopIfCancelled(cancel);
+            continue;
         }
         data += done;
         size -= static_cast<std::size_t>(done);
     }
 }
 
-TargetWriter::WriteFunction WriteTo(int fd, std::string name) {
-    return [fd, name = std::move(name)](const char* data, std::size_t size) {
-        WriteAll(fd, name, data, size);
-    };
+TargetWriter::WriteFunction WriteTo(const ConversionContext& ctx, int fd, std::string name) {
+    return [fd, name = std::move(name), cancel = ctx.ConversionCancelled](
+               const char* data, std::size_t size) { WriteAll(cancel, fd, name, data, size); };
 }
 
 /// Writes all of [data, data + size) at `offset` of `fd`.
@@ -494,16 +517,15 @@ void BuildPageMarkup(ConversionContext& ctx, bool utf8Page) {
     }
 }
 
-} // namespace
-
-void ConvertFile(ConversionContext& ctx, const std::string& SourceFile,
-                 const std::string& TargetFile, TSourceLanguage Language) {
+/// ConvertFile, but for the cancel of a blocked call, which it raises.
+void ConvertOneFile(ConversionContext& ctx, const std::string& SourceFile,
+                    const std::string& TargetFile, TSourceLanguage Language) {
     if (ctx.Cancelled()) return;
     Language = Prepare(ctx, SourceFile, Language);
 
     // Where only regular files are taken, the open does not wait for a pipe's writer.
     const int nonBlocking = ctx.RegularSourcesOnly ? O_NONBLOCK : 0;
-    FileDescriptor source(::open(SourceFile.c_str(), O_RDONLY | O_CLOEXEC | nonBlocking));
+    FileDescriptor source(OpenFile(ctx, SourceFile, O_RDONLY | O_CLOEXEC | nonBlocking));
     if (source.Get() < 0) throw EInOutError("Unable to open " + SourceFile + ": " + Reason(errno));
     struct stat sourceStat {};
     if (::fstat(source.Get(), &sourceStat) != 0)
@@ -551,7 +573,8 @@ void ConvertFile(ConversionContext& ctx, const std::string& SourceFile,
         watch->Begin(ctx.ReadBuffer);
         decided.Utf8 = watch->Utf8;
     } else {
-        decided = DecideCodePage(ctx, source.Get(), ReadFrom(source.Get(), SourceFile), SourceFile);
+        decided =
+            DecideCodePage(ctx, source.Get(), ReadFrom(ctx, source.Get(), SourceFile), SourceFile);
     }
     if (ctx.Cancelled()) return;
 
@@ -561,7 +584,7 @@ void ConvertFile(ConversionContext& ctx, const std::string& SourceFile,
     if (direct) {
         // Opened without waiting where asked: a pipe without a reader fails at once (ENXIO).
         const int noWait = ctx.PipeTargetNeedsReader ? O_NONBLOCK : 0;
-        directTarget = FileDescriptor(::open(target.c_str(), O_WRONLY | O_CLOEXEC | noWait));
+        directTarget = FileDescriptor(OpenFile(ctx, target, O_WRONLY | O_CLOEXEC | noWait));
         if (directTarget.Get() < 0 && errno == ENXIO && noWait != 0 && S_ISFIFO(targetStat.st_mode))
             throw EInOutError("Unable to create " + TargetFile + ": no process reads the pipe");
         if (directTarget.Get() < 0 || ::fstat(directTarget.Get(), &targetStat) != 0)
@@ -586,8 +609,9 @@ void ConvertFile(ConversionContext& ctx, const std::string& SourceFile,
         out = page.Fd();
     }
 
-    const auto pageBytes = [&out, &TargetFile](const char* data, std::size_t size) {
-        WriteAll(out, TargetFile, data, size);
+    const auto pageBytes = [&out, &TargetFile, cancel = ctx.ConversionCancelled](const char* data,
+                                                                                 std::size_t size) {
+        WriteAll(cancel, out, TargetFile, data, size);
     };
     TargetWriter* writing = nullptr;      // the writer of the page in work
     off_t headLength = -1;                // the bytes of its head, where a watch needs them
@@ -662,7 +686,7 @@ void ConvertFile(ConversionContext& ctx, const std::string& SourceFile,
         return true;
     };
     if (watch && watch->Watching()) {
-        if (!convert(watch->Reads(ReadFrom(source.Get(), SourceFile)))) {
+        if (!convert(watch->Reads(ReadFrom(ctx, source.Get(), SourceFile)))) {
             if (!watch->Restart) return;
             // Begun in the wrong code page: written again from the start in the right one.
             decided.Utf8 = watch->Utf8;
@@ -671,11 +695,11 @@ void ConvertFile(ConversionContext& ctx, const std::string& SourceFile,
                 throw EInOutError("Unable to write to " + TargetFile + ": " + Reason(errno));
             if (::lseek(source.Get(), sourceStart, SEEK_SET) != sourceStart)
                 throw EInOutError("Unable to read " + SourceFile + ": " + Reason(errno));
-            if (!convert(ReadFrom(source.Get(), SourceFile))) return;
+            if (!convert(ReadFrom(ctx, source.Get(), SourceFile))) return;
         }
     } else {
         watch.reset();
-        if (!convert(AfterHeldBack(decided, ReadFrom(source.Get(), SourceFile)))) return;
+        if (!convert(AfterHeldBack(decided, ReadFrom(ctx, source.Get(), SourceFile)))) return;
     }
     if (direct) {
         if (const int error = directTarget.Close(); error != 0)
@@ -686,8 +710,9 @@ void ConvertFile(ConversionContext& ctx, const std::string& SourceFile,
         throw EInOutError("Unable to write to " + TargetFile + ": " + Reason(errno));
 }
 
-void ConvertDescriptors(ConversionContext& ctx, int inFd, int outFd, std::string_view title,
-                        TSourceLanguage Language) {
+/// ConvertDescriptors, but for the cancel of a blocked call, which it raises.
+void ConvertStream(ConversionContext& ctx, int inFd, int outFd, std::string_view title,
+                   TSourceLanguage Language) {
     if (ctx.Cancelled()) return;
     Language = Prepare(ctx, title, Language);
     // Output into its own input would grow the file for as long as there is room.
@@ -702,11 +727,12 @@ void ConvertDescriptors(ConversionContext& ctx, int inFd, int outFd, std::string
         return;
     }
     DecidedSource decided =
-        DecideCodePage(ctx, inFd, ReadFrom(inFd, "the standard input"), "the standard input");
+        DecideCodePage(ctx, inFd, ReadFrom(ctx, inFd, "the standard input"), "the standard input");
+    if (ctx.Cancelled()) return; // nothing written yet
     BuildPageMarkup(ctx, decided.Utf8);
-    TargetWriter out(PageBytes(ctx, WriteTo(outFd, "the standard output"), decided.Utf8),
+    TargetWriter out(PageBytes(ctx, WriteTo(ctx, outFd, "the standard output"), decided.Utf8),
                      TargetWriter::DefaultBufferSize, &ctx.WriteBuffer);
-    SourceReader in(Counted(ctx, AfterHeldBack(decided, ReadFrom(inFd, "the standard input"))),
+    SourceReader in(Counted(ctx, AfterHeldBack(decided, ReadFrom(ctx, inFd, "the standard input"))),
                     SourceReader::DefaultChunkSize, &ctx.ReadBuffer);
     in.StopWhen(ctx.ConversionCancelled);
     WriteHead(out, ctx.Markup, PageTitle(title, ctx.Options.UseXhtml, decided.Utf8),
@@ -715,6 +741,27 @@ void ConvertDescriptors(ConversionContext& ctx, int inFd, int outFd, std::string
     // A page cut short by a cancellation cannot be taken back from a pipe; it just stops.
     if (!ctx.Cancelled() && !ctx.LanguageNotDetected) WriteTail(out, ctx.Markup);
     out.Flush();
+}
+
+} // namespace
+
+void ConvertFile(ConversionContext& ctx, const std::string& SourceFile,
+                 const std::string& TargetFile, TSourceLanguage Language) {
+    try {
+        ConvertOneFile(ctx, SourceFile, TargetFile, Language);
+    } catch (const InterruptedByCancel&) {
+        // Cancelled while waiting for a pipe, a terminal or a fifo: the page in work is gone with
+        // the stack, as on any cancel.
+    }
+}
+
+void ConvertDescriptors(ConversionContext& ctx, int inFd, int outFd, std::string_view title,
+                        TSourceLanguage Language) {
+    try {
+        ConvertStream(ctx, inFd, outFd, title, Language);
+    } catch (const InterruptedByCancel&) {
+        // Cancelled while waiting for the input or the output.
+    }
 }
 
 std::string ConvertText(ConversionContext& ctx, std::string_view source, std::string_view title,

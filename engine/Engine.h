@@ -68,7 +68,8 @@ inline constexpr std::size_t StreamDecisionBytes = 4 * 1024 * 1024;
 /// once complete, keeping an existing file's permission bits, so a cancel, an error or a killed
 /// process leaves the old target as it was; a target that is no regular file (a pipe, a device,
 /// /dev/stdout) is written as it stands. A cancel takes effect within one read block, however long
-/// the line.
+/// the line, and at once in a read, a write or an open that waits (for a pipe, a terminal, a fifo)
+/// when a signal interrupts it.
 void ConvertFile(ConversionContext& ctx, const std::string& SourceFile,
                  const std::string& TargetFile, TSourceLanguage Language);
 

@@ -3,6 +3,7 @@
 #include "Cp1250.h"
 #include "KavroProgram.h"
 #include "QtOwnTexts.h"
+#include "kavro/BuildConfig.h"
 #include "ui_AboutForm.h"
 
 #include <QDate>
@@ -47,7 +48,9 @@ TAboutForm::TAboutForm(KavroProgram& program, QWidget* parent)
     ui_->Image2->setPixmap(style()->standardIcon(QStyle::SP_FileDialogInfoView).pixmap(32, 32));
     ui_->Image1->setPixmap(style()->standardIcon(QStyle::SP_DriveNetIcon).pixmap(32, 32));
 
-    // The maker's texts are the build's own; the link captions are the addresses opened.
+    // The version and the maker's texts are the build's own; the link captions are the addresses
+    // opened.
+    ui_->labelVerze1->setText(QStringLiteral(KAVRO_VERSION));
     ui_->labelEmailPriv->setText(QStringLiteral(KAVRO_EMAIL));
     ui_->labelWwwPriv->setText(QStringLiteral(KAVRO_HOME_PAGE));
     ui_->labelEmailPriv->installEventFilter(this);

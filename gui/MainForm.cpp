@@ -369,8 +369,9 @@ void TMainForm::PoPrekladu() {
     openDialog_->FilterIndex = AllKnownFilesFilterIndex;
     // 5. The settings dialog's category list.
     if (nastaveni_ != nullptr)
-        nastaveni_->SetCategoryNames(
-            ToQStrings(TranslateListMessage(translator, MessageText(Msg::HighlightCategoryList))));
+        nastaveni_->SetCategoryNames(ToQStrings(ListItemsOrCzech(
+            TranslateListMessage(translator, MessageText(Msg::HighlightCategoryList)),
+            SplitListMessage(MessageText(Msg::HighlightCategoryList)), HighlightItemCount)));
     // The colour selectors' palette.
     if (nastaveni_ != nullptr)
         nastaveni_->SetPaletteTexts(

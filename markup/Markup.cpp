@@ -1,6 +1,7 @@
 #include "Markup.h"
 
 #include "Codepage.h"
+#include "kavro/BuildConfig.h"
 
 #include <cstdio>
 

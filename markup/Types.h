@@ -1,6 +1,8 @@
 // Types shared by every subsystem: source languages, highlight categories, methods, colours.
 #pragma once
 
+#include "kavro/BuildConfig.h"
+
 #include <array>
 #include <cstdint>
 
@@ -54,6 +56,6 @@ enum TSourceEncoding : std::uint8_t {
 using TColor = std::int32_t;
 
 /// The version that pages, the About dialog and the language editor's list name.
-inline constexpr const char* ProgramVersion = "2.5";
+inline constexpr const char* ProgramVersion = KAVRO_VERSION;
 
 } // namespace kavro

@@ -7,11 +7,13 @@
 #include "i18n/QorTranslator.h"
 #include "markup/Codepage.h"
 #include "markup/IniFile.h"
+#include "tests/support/Sanitizers.h"
 #include "tests/support/TestFiles.h"
 
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +21,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
 
@@ -967,6 +970,8 @@ TEST_F(KavroCliTest, AnUnreadableSettingsFileIsAWarning) {
 // nearly 1 MiB serves 15 jobs at once, and one of 5 MB is refused with an error naming it.
 TEST_F(KavroCliTest, LargeSettingsFilesRunInLittleMemory) {
     if (!fs::exists("/usr/bin/prlimit")) GTEST_SKIP() << "no prlimit";
+    if (kavro::testing::BuiltWithAddressSanitizer)
+        GTEST_SKIP() << "AddressSanitizer's shadow memory does not fit in the limit";
     for (int i = 0; i < 15; ++i)
         Source(std::string("f").append(std::to_string(i)).append(".pas"), Pascal);
     const std::string ini = program + "/kavro.ini";
@@ -1209,16 +1214,39 @@ std::string PageInWork(const std::string& folder) {
     return "";
 }
 
-TEST_F(KavroCliTest, CtrlCLeavesTheOldTarget) {
-    // The source is a fifo the test writes: the conversion is surely in the middle of the file
-    // when Ctrl+C comes, and it goes on only when more lines arrive.
-    ASSERT_EQ(mkfifo(Work("big.pas").c_str(), 0644), 0);
+// Sends `signal` to kavro-cli in the middle of converting the fifo `source` of the working folder
+// into `target`. The test writes the fifo: the conversion is surely in the middle of the file when
+// the signal comes, and it goes on only when more lines arrive.
+ChildResult SignalInTheMiddle(const std::string& exe, const std::string& work,
+                              const std::vector<std::string>& env, const std::string& source,
+                              const std::string& target, int signal) {
     const std::string lines = [] {
         std::string s;
         for (int i = 0; i < 1000; ++i)
             s += "x := x + " + std::to_string(i) + ";\r\n";
         return s;
     }();
+    ChildProcess child(exe, {source, target}, work, env);
+    const int fifo = open((work + "/" + source).c_str(), O_WRONLY); // waits for the reader
+    EXPECT_GE(fifo, 0);
+    if (fifo < 0) return child.Finish(20000);
+    // The page is begun once the first bytes of the fifo have decided its code page.
+    for (std::size_t sent = 0; sent <= kavro::StreamDecisionBytes && !WritesInto(child.Pid(), work);
+         sent += lines.size())
+        EXPECT_EQ(write(fifo, lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
+    for (int i = 0; i < 6000 && !WritesInto(child.Pid(), work); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(WritesInto(child.Pid(), work));
+    EXPECT_EQ(kill(child.Pid(), signal), 0);
+    // More lines until the reader has gone (the write then fails), or 64 MiB at most.
+    for (std::size_t sent = 0; sent < (64u << 20); sent += lines.size())
+        if (write(fifo, lines.data(), lines.size()) < 0) break;
+    close(fifo);
+    return child.Finish(60000);
+}
+
+TEST_F(KavroCliTest, CtrlCLeavesTheOldTarget) {
+    ASSERT_EQ(mkfifo(Work("big.pas").c_str(), 0644), 0);
     dir.Write("work/real.html", "old real");
     fs::create_symlink("real.html", Work("soft.html"));
     dir.Write("work/one.html", "old hard");
@@ -1227,28 +1255,113 @@ TEST_F(KavroCliTest, CtrlCLeavesTheOldTarget) {
     const std::string old = FolderContents(work);
     for (const char* target : {"plain.html", "soft.html", "hard.html", "new.html"}) {
         SCOPED_TRACE(target);
-        ChildProcess child(program + "/kavro-cli", {"big.pas", target}, work, Environment());
-        const int fifo = open(Work("big.pas").c_str(), O_WRONLY); // waits for the reader
-        ASSERT_GE(fifo, 0);
-        // The page is begun once the first bytes of the fifo have decided its code page.
-        for (std::size_t sent = 0;
-             sent <= kavro::StreamDecisionBytes && !WritesInto(child.Pid(), work);
-             sent += lines.size())
-            ASSERT_EQ(write(fifo, lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
-        for (int i = 0; i < 6000 && !WritesInto(child.Pid(), work); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        ASSERT_TRUE(WritesInto(child.Pid(), work));
-        ASSERT_EQ(kill(child.Pid(), SIGINT), 0);
-        // More lines until the reader has gone (the write then fails), or 64 MiB at most.
-        for (std::size_t sent = 0; sent < (64u << 20); sent += lines.size())
-            if (write(fifo, lines.data(), lines.size()) < 0) break;
-        close(fifo);
-        const ChildResult r = child.Finish();
+        const ChildResult r = SignalInTheMiddle(program + "/kavro-cli", work, Environment(),
+                                                "big.pas", target, SIGINT);
         EXPECT_EQ(r.Status, 130) << r.Err;
         EXPECT_EQ(r.Out, "");
         EXPECT_EQ(r.Err, Line(Say(Msg::ConversionCancelled)));
         EXPECT_EQ(FolderContents(work), old);
     }
+}
+
+// The signals that end a process in a terminal or a session cancel as Ctrl+C does, with the exit
+// status 128 + the signal; those that cannot be caught, or that are not (a closed pipe), kill the
+// process, and still nothing of the page in work is left, whether it replaces a page or not.
+TEST_F(KavroCliTest, EverySignalLeavesTheOldTargetAndNothingElse) {
+    ASSERT_EQ(mkfifo(Work("big.pas").c_str(), 0644), 0);
+    dir.Write("work/old.html", "old page");
+    const std::string old = FolderContents(work);
+    const struct {
+        int Signal;
+        bool Cancels; ///< else: it kills
+    } cases[] = {{SIGINT, true},  {SIGTERM, true},  {SIGHUP, true},
+                 {SIGQUIT, true}, {SIGPIPE, false}, {SIGKILL, false}};
+    for (const auto& c : cases)
+        for (const char* target : {"old.html", "new.html"}) {
+            SCOPED_TRACE(std::string(strsignal(c.Signal)) + " into " + target);
+            const ChildResult r = SignalInTheMiddle(program + "/kavro-cli", work, Environment(),
+                                                    "big.pas", target, c.Signal);
+            EXPECT_EQ(r.Status, 128 + c.Signal) << r.Err;
+            EXPECT_EQ(r.Out, "");
+            EXPECT_EQ(r.Err, c.Cancels ? Line(Say(Msg::ConversionCancelled)) : "");
+            EXPECT_EQ(FolderContents(work), old);
+        }
+}
+
+// Waits until kavro-cli (the process, after any exec) sleeps in the system call `call`; false
+// after ten seconds.
+bool WaitsIn(pid_t pid, long call) {
+    const std::string proc = "/proc/" + std::to_string(pid);
+    for (int i = 0; i < 1000; ++i) {
+        std::error_code ec;
+        std::ifstream syscall(proc + "/syscall");
+        long number = -1;
+        if (fs::read_symlink(proc + "/exe", ec).filename() == "kavro-cli" && syscall >> number &&
+            number == call)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+// The first Ctrl+C stops kavro-cli wherever it waits: in the open of a fifo that has no other
+// end yet, in a read from a fifo, a pipe or a terminal that gives nothing, in a write to a pipe
+// that nobody reads. Each time the usual cancel: its message, exit status 130, nothing left.
+TEST_F(KavroCliTest, TheFirstCtrlCStopsAWait) {
+    ASSERT_EQ(mkfifo(Work("wait.pas").c_str(), 0644), 0);
+    ASSERT_EQ(mkfifo(Work("wait.html").c_str(), 0644), 0);
+    Source("a.pas", Pascal);
+    std::string big;
+    while (big.size() < (4u << 20))
+        big += Pascal;
+    Source("big.pas", big);
+    const int terminal = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    const bool haveTerminal = terminal >= 0 && grantpt(terminal) == 0 && unlockpt(terminal) == 0;
+    const std::string old = FolderContents(work);
+    const std::string exe = program + "/kavro-cli";
+    const struct {
+        const char* What;
+        std::vector<std::string> Args;
+        long Call;
+        bool Writer = false; ///< the test opens the fifo source for writing, and writes nothing
+        bool Stdin = false;  ///< standard input is a pipe the test holds open
+        bool Terminal = false;
+        bool PartOfAPage = false; ///< standard output has the part of the page written before
+    } cases[] = {
+        {"open of a fifo", {"wait.pas", "new.html"}, SYS_openat},
+        {"read of a fifo", {"wait.pas", "new.html"}, SYS_read, true},
+        {"read of a pipe", {"-"}, SYS_read, false, true},
+        {"read of a terminal", {"-"}, SYS_read, false, false, true},
+        {"open of a fifo target", {"a.pas", "wait.html"}, SYS_openat},
+        {"write to a pipe", {"big.pas", "-"}, SYS_write, false, false, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        if (c.Terminal && !haveTerminal) continue;
+        std::vector<std::string> args = c.Args;
+        std::string runs = exe;
+        if (c.Terminal) {
+            // Standard input the terminal's other side, which the test never writes.
+            args = {"-c", "exec \"$0\" - < \"$1\"", exe, ptsname(terminal)};
+            runs = "/bin/sh";
+        }
+        ChildProcess child(runs, args, work, Environment(), c.Stdin ? "unread" : "");
+        int writer = -1;
+        if (c.Writer) writer = open(Work("wait.pas").c_str(), O_WRONLY); // waits for the reader
+        ASSERT_TRUE(WaitsIn(child.Pid(), c.Call));
+        ASSERT_EQ(kill(child.Pid(), SIGINT), 0);
+        const ChildResult r = child.Finish(20000);
+        if (writer >= 0) close(writer);
+        EXPECT_EQ(r.Status, 130) << r.Err;
+        EXPECT_EQ(r.Err, Line(Say(Msg::ConversionCancelled)));
+        if (!c.PartOfAPage) {
+            EXPECT_EQ(r.Out, "");
+        }
+        // Not EXPECT_EQ: gtest's line diff of a folder that holds 4 MiB of lines would take
+        // gigabytes.
+        EXPECT_TRUE(FolderContents(work) == old) << "the working folder changed";
+    }
+    if (terminal >= 0) close(terminal);
 }
 
 // Ctrl+C in a file of one line of 1 GiB stops the conversion at once, instead of after the whole

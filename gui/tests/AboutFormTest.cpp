@@ -1,6 +1,7 @@
 // The About dialog: its designed controls, the language tab refreshed on every showing, and the
 // two links opened through the desktop shell.
 #include "TestWindows.h"
+#include "kavro/BuildConfig.h"
 #include "ui_AboutForm.h"
 
 #include <QFontInfo>
@@ -72,7 +73,7 @@ TEST(AboutForm, TheDesignedControls) {
     const Row rows[] = {
         {ui.labelNazevProgramu, "Kavro", 19, true, true, red},
         {ui.labelVerze, "Verze", 13, true, true, navy},
-        {ui.labelVerze1, "2.5", 13, true, true, navy},
+        {ui.labelVerze1, KAVRO_VERSION, 13, true, true, navy},
         {ui.labelVyrobcePriv, U("Tým programu Kavro"), 16, false, false, purple},
         {ui.labelDokonceno, U("Dokončeno :"), 0, false, false, {}},
         {ui.labelMadeInCzechRepPriv, "Made in Czech Republic", 0, false, false, {}},

@@ -638,6 +638,20 @@ TEST_F(Conversion, TheNextJobWaitsForTheErrorBox) {
     EXPECT_TRUE(fs::exists(Src("c.html")));
 }
 
+// Windows that go while the worker waits for its error box to be shown (the program's end) cancel
+// the conversion and let the worker go, the box unshown: nothing hangs.
+TEST_F(Conversion, WindowsThatGoDuringAConversionLetTheWorkerGo) {
+    t.folder.Write("src/b.pas", "begin end.\r\n");
+    fs::create_directory(Src("a.html")); // a.pas cannot be written
+    Batch({"a.pas", "b.pas"});
+    t.dialogs.Calls.clear();
+    ui().bottonKonvertovat->click();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200)); // the worker waits for the box
+    t.windows.reset();
+    EXPECT_TRUE(t.dialogs.Calls.empty());
+    EXPECT_FALSE(fs::exists(Src("b.html")));
+}
+
 TEST_F(Conversion, TheFinalMessagesFollowTheInterfaceLanguage) {
     t.program.Translator->SetLanguageFile(t.Dir() + "jazyky/english.lng");
     t.program.Translate();

@@ -148,6 +148,34 @@ TEST(LanguageFiles, BrokenFilesFallBackToTheCzechTexts) {
     }
 }
 
+// Lists that a language file gives too few parts keep the Czech parts for the rest: the language
+// chooser has its nine languages and the category list its six categories; parts beyond them
+// are not offered.
+TEST(LanguageFiles, ShortListsAreCompletedFromTheCzechOnes) {
+    TestWindows t;
+    t.folder.Write("jazyky/short.lng", "341=Auto;Asm\r\n342=Plain;Key;A;B;C;D;E;F\r\n");
+    t.folder.Write("kavro.ini", "[Obecne]\r\nJazyk=short.lng\r\n");
+    t.Start();
+    QStringList languages;
+    for (int i = 0; i < t.MainUi().comboProgJazyk->count(); ++i)
+        languages.append(t.MainUi().comboProgJazyk->itemText(i));
+    EXPECT_EQ(languages, (QStringList{"Auto", "Asm", "C++", "Java", "JavaScript", "Pascal a Delphi",
+                                      "VBScript", "Visual Basic", U("Textové soubory")}));
+    const auto* categories = t.Nastaveni().findChild<QListWidget*>("listStyles");
+    QStringList names;
+    for (int i = 0; i < categories->count(); ++i)
+        names.append(categories->item(i)->text());
+    EXPECT_EQ(names, (QStringList{"Plain", "Key", "A", "B", "C", "D"}));
+    t.folder.Write("jazyky/short.lng", "342=Plain;Key\r\n");
+    t.program.Translator->SetLanguageFile(t.Dir() + "jazyky/short.lng");
+    t.program.Translate();
+    names.clear();
+    for (int i = 0; i < categories->count(); ++i)
+        names.append(categories->item(i)->text());
+    EXPECT_EQ(names, (QStringList{"Plain", "Key", U("Komentář"), U("Řetězec"), U("Číslice"),
+                                  "Assembler"}));
+}
+
 // Jazyk= names a file inside jazyky/ only: a path that leads out of it is refused and the
 // language follows the locale, as without a setting; the refused value is not kept.
 TEST(LanguageFiles, TheSettingNamesAFileInsideTheLanguageFolderOnly) {

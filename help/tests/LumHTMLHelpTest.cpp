@@ -202,9 +202,8 @@ TEST_F(HelpViewerTest, WithoutAnEngineTheWarningComesOnceAndNothingIsRegistered)
                                             Warnings.push_back(title + ": " + text);
                                         });
     EXPECT_FALSE(Unit->Loaded());
-    EXPECT_EQ(Warnings,
-              std::vector<std::string>{
-                  "Warning!: Unable to view HTML help (*.chm). Install the chmlib library (package libchm1)."});
+    EXPECT_EQ(Warnings, std::vector<std::string>{"Warning!: Unable to view HTML help (*.chm). "
+                                                 "Install the chmlib library (package libchm1)."});
     Manager.KeywordHelp("cz/hlavniokno.html");
     Unit.reset();
     EXPECT_EQ(Manager.HelpSelector, nullptr);

@@ -1,4 +1,5 @@
 #include "markup/Markup.h"
+#include "kavro/BuildConfig.h"
 #include "markup/Codepage.h"
 #include "markup/tests/XhtmlCheck.h"
 
