@@ -100,7 +100,7 @@ TMainForm::TMainForm(KavroProgram& program)
     ui_->buttonDialogUlozit->setIcon(ThemeIcon(IconSave));
     ui_->buttonUpravStyl->setIcon(ThemeIcon(IconEditStyle));
     ui_->buttonDialogHOtevrit->setIcon(ThemeIcon(IconOpen));
-    ui_->buttonDialogAdresar->setIcon(ThemeIcon(IconBatchTab));
+    ui_->buttonDialogAdresar->setIcon(ThemeIcon(IconOpen));
     ui_->PageControl->setCurrentIndex(0);
     ui_->editPASsoubor->setFocus();
     KeepLayoutMinimum();
@@ -385,8 +385,10 @@ void TMainForm::PoPrekladu() {
     // Screen readers name the combo boxes by their translated labels.
     DescribeComboBoxesByTheirLabels(*this);
     if (nastaveni_ != nullptr) DescribeComboBoxesByTheirLabels(*nastaveni_);
-    // ... and the lists by the caption nearest to them.
+    // ... and the lists by the caption nearest to them, the progress bar by its dialog's title.
     if (nastaveni_ != nullptr) NameListsByTheirCaptions(*nastaveni_);
+    if (prubeh_ != nullptr)
+        prubeh_->Form().progressPrubeh->setAccessibleName(prubeh_->windowTitle());
 }
 
 // ---- Conversions --------------------------------------------------------------------------------

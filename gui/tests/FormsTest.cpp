@@ -11,6 +11,7 @@
 #include <QAccessible>
 #include <QGroupBox>
 #include <QLabel>
+#include <QProgressBar>
 #include <QSet>
 #include <QTabBar>
 #include <QTabWidget>
@@ -221,6 +222,9 @@ QStringList Unnamed(QWidget* form) {
         if (shown.isEmpty() && labelled.contains(button)) continue;
         expect(button, shown);
     }
+    // A progress bar is named by its dialog's title.
+    for (QProgressBar* bar : form->findChildren<QProgressBar*>())
+        expect(bar, bar->window()->windowTitle());
     // A list or tree names what it holds by the caption nearest to it: its group box's title, or
     // else its tab's text.
     for (QAbstractItemView* view : form->findChildren<QAbstractItemView*>()) {
