@@ -795,4 +795,49 @@ void ConvertDescriptors(ConversionContext& ctx, int inFd, int outFd, std::string
     }
 }
 
+std::string ConvertText(ConversionContext& ctx, std::string_view source, std::string_view title,
+                        TSourceLanguage Language, const THTMLStyles* style) {
+    if (ctx.Cancelled()) return {};
+    if (style == nullptr) {
+        Language = Prepare(ctx, title, Language);
+    } else {
+        if (Language == slAutodetect) Language = DetectLanguage(title);
+        ctx.CurrentStyle = *style;
+    }
+    const TScanner scanner = ScannerFor(Language);
+    if (scanner == nullptr) {
+        ctx.LanguageNotDetected = true;
+        return {};
+    }
+    // The whole text is at hand, so it decides the code page as a whole regular file does.
+    bool utf8 = ctx.SourceEncoding == seUtf8;
+    if (ctx.SourceEncoding == seAuto) {
+        Utf8Validator check;
+        check.Feed(source.data(), source.size());
+        utf8 = check.Valid() && check.SawNonAscii();
+    }
+    BuildPageMarkup(ctx, utf8);
+    std::string page;
+    page.reserve(source.size() + source.size() / 2 + 1024);
+    TargetWriter out(
+        PageBytes(
+            ctx, [&page](const char* data, std::size_t size) { page.append(data, size); }, utf8),
+        TargetWriter::DefaultBufferSize, &ctx.WriteBuffer);
+    SourceReader in(
+        [rest = source](char* into, std::size_t size) mutable -> std::size_t {
+            const std::size_t n = std::min(size, rest.size());
+            std::memcpy(into, rest.data(), n);
+            rest.remove_prefix(n);
+            return n;
+        },
+        SourceReader::DefaultChunkSize, &ctx.ReadBuffer);
+    in.StopWhen(ctx.ConversionCancelled);
+    WriteHead(out, ctx.Markup, PageTitle(title, ctx.Options.UseXhtml, utf8), ctx.Options.UseXhtml);
+    scanner(in, out, EnvironmentOf(ctx));
+    if (ctx.Cancelled() || ctx.LanguageNotDetected) return {};
+    WriteTail(out, ctx.Markup);
+    out.Flush();
+    return page;
+}
+
 } // namespace kavro

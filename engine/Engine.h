@@ -81,6 +81,13 @@ void ConvertFile(ConversionContext& ctx, const std::string& SourceFile,
 void ConvertDescriptors(ConversionContext& ctx, int inFd, int outFd, std::string_view title,
                         TSourceLanguage Language);
 
+/// Converts `source`, the bytes of a file named `title`, into a page held in memory: the bytes
+/// ConvertFile writes for that file with the same context. `style`, when given, stands in for the
+/// style file (unsaved edits, a style without backgrounds). Unrecognised language and cancellation
+/// are reported through the context's flags and give an empty result.
+std::string ConvertText(ConversionContext& ctx, std::string_view source, std::string_view title,
+                        TSourceLanguage Language, const THTMLStyles* style = nullptr);
+
 /// The language of a file name, from its extension. Never slAutodetect.
 TSourceLanguage DetectLanguage(std::string_view FileName);
 
