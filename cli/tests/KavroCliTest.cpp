@@ -1377,6 +1377,7 @@ TEST_F(KavroCliTest, TheFirstCtrlCStopsAWait) {
         bool PartOfAPage = false; ///< standard output has the part of the page written before
     } cases[] = {
         {"open of a fifo", {"wait.pas", "new.html"}, SYS_openat},
+        {"open of a fifo for standard output", {"wait.pas", "-"}, SYS_openat},
         {"read of a fifo", {"wait.pas", "new.html"}, SYS_read, true},
         {"read of a pipe", {"-"}, SYS_read, false, true},
         {"read of a terminal", {"-"}, SYS_read, false, false, true},

@@ -563,7 +563,7 @@ TEST_F(ConvertFileTest, DescriptorsGiveTheSamePage) {
 
 // A cancel or a failure in the middle of a page leaves every kind of existing target as it was,
 // and nothing else behind: a plain file, a symbolic link (still a link), a file with a second
-// hard link, a dangling link (still dangling).
+// hard link, a dangling link (still dangling); a new page does not appear under its name.
 TEST_F(ConvertFileTest, CancelOrFailureLeavesTheOldTarget) {
     std::string text;
     for (int i = 0; i < 5000; ++i)
@@ -580,9 +580,10 @@ TEST_F(ConvertFileTest, CancelOrFailureLeavesTheOldTarget) {
     struct {
         const char* target;
         bool failWrite; // else: cancelled at the first read
-    } const cases[] = {{"plain.html", false},    {"soft.html", false},   {"two.html", false},
-                       {"dangling.html", false}, {"plain.html", true},   {"soft.html", true},
-                       {"two.html", true},       {"dangling.html", true}};
+    } const cases[] = {{"plain.html", false},    {"soft.html", false}, {"two.html", false},
+                       {"dangling.html", false}, {"new.html", false},  {"plain.html", true},
+                       {"soft.html", true},      {"two.html", true},   {"dangling.html", true},
+                       {"new.html", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.target) + (c.failWrite ? " write error" : " cancel"));
         cancelled = false;
