@@ -517,6 +517,28 @@ void BuildPageMarkup(ConversionContext& ctx, bool utf8Page) {
     }
 }
 
+/// The descriptor of this process that `path`, a link of the process file system, names
+/// ("/proc/self/fd/1" for /dev/stdout, "/dev/fd/3", "/proc/thread-self/fd/2"), or -1.
+int OwnDescriptor(const std::string& path) {
+    const auto slash = path.rfind('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (name.empty() || name.size() > 9 ||
+        !std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return -1;
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    char* real = ::realpath(folder.c_str(), nullptr);
+    if (real == nullptr) return -1;
+    const std::string resolved = real;
+    std::free(real);
+    // The folder of the process's descriptors, or of one of its threads'.
+    const std::string own = "/proc/" + std::to_string(::getpid()) + "/";
+    if (resolved != own + "fd" &&
+        !(resolved.starts_with(own + "task/") && resolved.ends_with("/fd")))
+        return -1;
+    const int fd = std::stoi(name);
+    return ::fcntl(fd, F_GETFD) >= 0 ? fd : -1;
+}
+
 /// ConvertFile, but for the cancel of a blocked call, which it raises.
 void ConvertOneFile(ConversionContext& ctx, const std::string& SourceFile,
                     const std::string& TargetFile, TSourceLanguage Language) {
@@ -557,7 +579,8 @@ void ConvertOneFile(ConversionContext& ctx, const std::string& SourceFile,
     if (exists && S_ISDIR(targetStat.st_mode)) cannotCreate(EISDIR);
 
     // A pipe, a terminal, a device or an open file named through /proc (/dev/stdout) is written
-    // as it is, like the page of a pipe, and never removed. Any other page is written beside its
+    // as it is, like the page of a pipe, and never removed; an open descriptor of this process
+    // is written through. Any other page is written beside its
     // target and put in its place once complete: until then the old target stays as it was, and
     // a cancel or an error leaves nothing behind.
     const bool direct = resolved.ProcessLink || (exists && !S_ISREG(targetStat.st_mode));
@@ -581,7 +604,15 @@ void ConvertOneFile(ConversionContext& ctx, const std::string& SourceFile,
     PendingFile page;
     FileDescriptor directTarget(-1);
     int out = -1;
-    if (direct) {
+    const int ownDescriptor = resolved.ProcessLink ? OwnDescriptor(target) : -1;
+    if (ownDescriptor >= 0) {
+        // An open descriptor of this process (/dev/stdout, /dev/fd/3) is written through, where
+        // it stands, as "-" writes standard output: opened again, it would start at the
+        // beginning and empty a file that the shell appends to (">> log.html").
+        if (::fstat(ownDescriptor, &targetStat) != 0) cannotCreate(errno);
+        if (SameFile(targetStat, sourceStat)) RefuseSourceAsTarget(TargetFile);
+        out = ownDescriptor;
+    } else if (direct) {
         // Opened without waiting where asked: a pipe without a reader fails at once (ENXIO).
         const int noWait = ctx.PipeTargetNeedsReader ? O_NONBLOCK : 0;
         directTarget = FileDescriptor(OpenFile(ctx, target, O_WRONLY | O_CLOEXEC | noWait));
@@ -762,6 +793,51 @@ void ConvertDescriptors(ConversionContext& ctx, int inFd, int outFd, std::string
     } catch (const InterruptedByCancel&) {
         // Cancelled while waiting for the input or the output.
     }
+}
+
+std::string ConvertText(ConversionContext& ctx, std::string_view source, std::string_view title,
+                        TSourceLanguage Language, const THTMLStyles* style) {
+    if (ctx.Cancelled()) return {};
+    if (style == nullptr) {
+        Language = Prepare(ctx, title, Language);
+    } else {
+        if (Language == slAutodetect) Language = DetectLanguage(title);
+        ctx.CurrentStyle = *style;
+    }
+    const TScanner scanner = ScannerFor(Language);
+    if (scanner == nullptr) {
+        ctx.LanguageNotDetected = true;
+        return {};
+    }
+    // The whole text is at hand, so it decides the code page as a whole regular file does.
+    bool utf8 = ctx.SourceEncoding == seUtf8;
+    if (ctx.SourceEncoding == seAuto) {
+        Utf8Validator check;
+        check.Feed(source.data(), source.size());
+        utf8 = check.Valid() && check.SawNonAscii();
+    }
+    BuildPageMarkup(ctx, utf8);
+    std::string page;
+    page.reserve(source.size() + source.size() / 2 + 1024);
+    TargetWriter out(
+        PageBytes(
+            ctx, [&page](const char* data, std::size_t size) { page.append(data, size); }, utf8),
+        TargetWriter::DefaultBufferSize, &ctx.WriteBuffer);
+    SourceReader in(
+        [rest = source](char* into, std::size_t size) mutable -> std::size_t {
+            const std::size_t n = std::min(size, rest.size());
+            std::memcpy(into, rest.data(), n);
+            rest.remove_prefix(n);
+            return n;
+        },
+        SourceReader::DefaultChunkSize, &ctx.ReadBuffer);
+    in.StopWhen(ctx.ConversionCancelled);
+    WriteHead(out, ctx.Markup, PageTitle(title, ctx.Options.UseXhtml, utf8), ctx.Options.UseXhtml);
+    scanner(in, out, EnvironmentOf(ctx));
+    if (ctx.Cancelled() || ctx.LanguageNotDetected) return {};
+    WriteTail(out, ctx.Markup);
+    out.Flush();
+    return page;
 }
 
 } // namespace kavro

@@ -66,10 +66,11 @@ inline constexpr std::size_t StreamDecisionBytes = 4 * 1024 * 1024;
 /// in place, or is converted again); one whose first 64 KiB hold UTF-8 is read through before. The
 /// page is written beside the file the target names (symbolic links followed) and put in its place
 /// once complete, keeping an existing file's permission bits, so a cancel, an error or a killed
-/// process leaves the old target as it was; a target that is no regular file (a pipe, a device,
-/// /dev/stdout) is written as it stands. A cancel takes effect within one read block, however long
-/// the line, and at once in a read, a write or an open that waits (for a pipe, a terminal, a fifo)
-/// when a signal interrupts it.
+/// process leaves the old target as it was; a target that is no regular file (a pipe, a device)
+/// is written as it stands, and one that names an open descriptor of the process (/dev/stdout,
+/// /dev/fd/3, /proc/self/fd/3) is written through that descriptor, where it stands. A cancel takes
+/// effect within one read block, however long the line, and at once in a read, a write or an open
+/// that waits (for a pipe, a terminal, a fifo) when a signal interrupts it.
 void ConvertFile(ConversionContext& ctx, const std::string& SourceFile,
                  const std::string& TargetFile, TSourceLanguage Language);
 
@@ -79,6 +80,13 @@ void ConvertFile(ConversionContext& ctx, const std::string& SourceFile,
 /// other input by its first StreamDecisionBytes.
 void ConvertDescriptors(ConversionContext& ctx, int inFd, int outFd, std::string_view title,
                         TSourceLanguage Language);
+
+/// Converts `source`, the bytes of a file named `title`, into a page held in memory: the bytes
+/// ConvertFile writes for that file with the same context. `style`, when given, stands in for the
+/// style file (unsaved edits, a style without backgrounds). Unrecognised language and cancellation
+/// are reported through the context's flags and give an empty result.
+std::string ConvertText(ConversionContext& ctx, std::string_view source, std::string_view title,
+                        TSourceLanguage Language, const THTMLStyles* style = nullptr);
 
 /// The language of a file name, from its extension. Never slAutodetect.
 TSourceLanguage DetectLanguage(std::string_view FileName);

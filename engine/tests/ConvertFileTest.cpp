@@ -563,7 +563,7 @@ TEST_F(ConvertFileTest, DescriptorsGiveTheSamePage) {
 
 // A cancel or a failure in the middle of a page leaves every kind of existing target as it was,
 // and nothing else behind: a plain file, a symbolic link (still a link), a file with a second
-// hard link, a dangling link (still dangling).
+// hard link, a dangling link (still dangling); a new page does not appear under its name.
 TEST_F(ConvertFileTest, CancelOrFailureLeavesTheOldTarget) {
     std::string text;
     for (int i = 0; i < 5000; ++i)
@@ -580,9 +580,10 @@ TEST_F(ConvertFileTest, CancelOrFailureLeavesTheOldTarget) {
     struct {
         const char* target;
         bool failWrite; // else: cancelled at the first read
-    } const cases[] = {{"plain.html", false},    {"soft.html", false},   {"two.html", false},
-                       {"dangling.html", false}, {"plain.html", true},   {"soft.html", true},
-                       {"two.html", true},       {"dangling.html", true}};
+    } const cases[] = {{"plain.html", false},    {"soft.html", false}, {"two.html", false},
+                       {"dangling.html", false}, {"new.html", false},  {"plain.html", true},
+                       {"soft.html", true},      {"two.html", true},   {"dangling.html", true},
+                       {"new.html", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.target) + (c.failWrite ? " write error" : " cancel"));
         cancelled = false;
@@ -683,6 +684,47 @@ TEST_F(ConvertFileTest, PipeTargetNeedsReaderRefusesAPipeNobodyReads) {
     ::close(reader);
     EXPECT_EQ(received, ReadAll(dir / "file.html"));
     EXPECT_TRUE(fs::is_fifo(fifo));
+}
+
+// A target that names an open descriptor of the process, in any of its spellings, is written
+// through that descriptor where it stands: a file opened for appending keeps what it held.
+TEST_F(ConvertFileTest, AnOpenDescriptorIsWrittenWhereItStands) {
+    const fs::path source = Source("a.txt", "x");
+    ConvertFile(ctx, source, dir / "file.html", slAutodetect);
+    const std::string page = ReadAll(dir / "file.html");
+    const std::string pid = std::to_string(::getpid());
+    const struct {
+        const char* Folder; ///< where the process's descriptors are seen
+        int Flags;
+        off_t Offset; ///< where the descriptor stands (a file opened without O_APPEND)
+        std::string Expected;
+    } cases[] = {
+        {"/proc/self/fd/", O_WRONLY | O_APPEND, 0, "earlier\n" + page},
+        {"/dev/fd/", O_WRONLY | O_APPEND, 0, "earlier\n" + page},
+        {"/proc/thread-self/fd/", O_RDWR | O_APPEND, 0, "earlier\n" + page},
+        {nullptr, O_WRONLY | O_APPEND, 0, "earlier\n" + page}, // /proc/PID/fd/
+        {"/proc/self/fd/", O_WRONLY, 3, "ear" + page},
+    };
+    for (const auto& c : cases) {
+        const std::string folder = c.Folder != nullptr ? c.Folder : "/proc/" + pid + "/fd/";
+        SCOPED_TRACE(folder);
+        WriteAll(dir / "log.html", "earlier\n");
+        const int fd = ::open((dir / "log.html").c_str(), c.Flags);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::lseek(fd, c.Offset, SEEK_SET), c.Offset);
+        ConvertFile(ctx, source, folder + std::to_string(fd), slAutodetect);
+        EXPECT_GE(::fcntl(fd, F_GETFD), 0); // still open: it is the caller's
+        ::close(fd);
+        EXPECT_EQ(ReadAll(dir / "log.html"), c.Expected);
+    }
+    // A descriptor open only for reading is not written, and its file stays as it was.
+    WriteAll(dir / "log.html", "earlier\n");
+    const int fd = ::open((dir / "log.html").c_str(), O_RDONLY);
+    EXPECT_THROW(ConvertFile(ctx, source, "/dev/fd/" + std::to_string(fd), slAutodetect),
+                 EInOutError);
+    ::close(fd);
+    EXPECT_EQ(ReadAll(dir / "log.html"), "earlier\n");
+    EXPECT_EQ(Listing().find(".tmp"), std::string::npos);
 }
 
 // A cancel takes effect within one read block, not at the end of a line: a single line fed
