@@ -290,6 +290,7 @@ int main(int argc, char** argv) {
         ConversionContext ctx =
             cli::ConversionContextFor({"-READONLY", "-METHOD:class", format, sourceEncoding}, env);
         std::optional<ConversionContext> other;
+        ConversionWorkspace work, otherWork;
         if (against)
             other = cli::ConversionContextFor(
                 {"-READONLY", "-METHOD:class", format, "-ENCODING:" + *against}, env);
@@ -297,7 +298,7 @@ int main(int argc, char** argv) {
         if (!jobs.empty()) PrintHeader("In process: ConvertFile", "engine", "ms");
         for (const Job& job : jobs) {
             if (once) {
-                ConvertFile(ctx, job.File, page, job.Language.Language);
+                ConvertFile(ctx, work, job.File, page, job.Language.Language);
                 continue;
             }
             Samples floorTimes, engineTimes;
@@ -308,7 +309,8 @@ int main(int argc, char** argv) {
             };
             SideBySide(rounds, floorTimes, engineTimes, timeFloor, [&](Samples& s) {
                 fs::remove(page);
-                TimeInProcess(s, [&] { ConvertFile(ctx, job.File, page, job.Language.Language); });
+                TimeInProcess(
+                    s, [&] { ConvertFile(ctx, work, job.File, page, job.Language.Language); });
             });
             PrintRow(job.Name, static_cast<double>(fs::file_size(job.File)) / 1e6,
                      static_cast<double>(fs::file_size(page)) / 1e6, floorTimes, engineTimes, 1e3);
@@ -334,13 +336,15 @@ int main(int argc, char** argv) {
                     rounds, first, second,
                     [&](Samples& s) {
                         fs::remove(page);
-                        TimeInProcess(
-                            s, [&] { ConvertFile(ctx, job.File, page, job.Language.Language); });
+                        TimeInProcess(s, [&] {
+                            ConvertFile(ctx, work, job.File, page, job.Language.Language);
+                        });
                     },
                     [&](Samples& s) {
                         fs::remove(page);
-                        TimeInProcess(
-                            s, [&] { ConvertFile(*other, job.File, page, job.Language.Language); });
+                        TimeInProcess(s, [&] {
+                            ConvertFile(*other, otherWork, job.File, page, job.Language.Language);
+                        });
                     });
                 std::printf("|   %s against %s | | | | | %+.1f %% | | | %+.1f %% |\n",
                             encoding.c_str(), against->c_str(),
@@ -354,7 +358,7 @@ int main(int argc, char** argv) {
             for (const Job& job : jobs) {
                 Samples floorTimes, cliTimes;
                 fs::remove(page);
-                ConvertFile(ctx, job.File, page, job.Language.Language);
+                ConvertFile(ctx, work, job.File, page, job.Language.Language);
                 SideBySide(
                     rounds, floorTimes, cliTimes,
                     [&](Samples& s) {

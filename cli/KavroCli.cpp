@@ -447,13 +447,14 @@ bool NamesFileOf(const std::string& path, int fd) {
 
 // The one final message of a single conversion of `source`, the first that holds, on the error
 // stream; success is said only when `saySuccess`. Returns the exit status.
-int FinalMessage(const ConversionContext& ctx, bool failed, Messages& messages,
-                 const std::string& source, bool saySuccess, std::ostream& err) {
+int FinalMessage(const ConversionContext& ctx, ConversionOutcome outcome, bool failed,
+                 Messages& messages, const std::string& source, bool saySuccess,
+                 std::ostream& err) {
     if (failed) {
         Say(err, messages.Text(Msg::ConversionErrors));
         return ExitError;
     }
-    if (ctx.LanguageNotDetected) {
+    if (outcome == ConversionOutcome::LanguageNotDetected) {
         Say(err, messages.Text(Msg::CliNotRecognised, 's', EscapeControls(source)));
         return ExitNotRecognised;
     }
@@ -466,12 +467,13 @@ int FinalMessage(const ConversionContext& ctx, bool failed, Messages& messages,
 }
 
 // A file's page on standard output ("kavro-cli file -"), titled and detected by the file's name.
-void ConvertToOutput(ConversionContext& ctx, const std::string& source, int outputFd,
-                     TSourceLanguage language) {
+ConversionOutcome ConvertToOutput(const ConversionContext& ctx, ConversionWorkspace& work,
+                                  const std::string& source, int outputFd,
+                                  TSourceLanguage language) {
     int fd = -1;
     // A fifo's open waits for its writer, until a cancel interrupts it.
     while ((fd = ::open(source.c_str(), O_RDONLY | O_CLOEXEC)) < 0 && errno == EINTR)
-        if (ctx.Cancelled()) return;
+        if (ctx.Cancelled()) return ConversionOutcome::Cancelled;
     if (fd < 0)
         throw EInOutError("Unable to open " + source + ": " +
                           std::system_category().message(errno));
@@ -483,13 +485,14 @@ void ConvertToOutput(ConversionContext& ctx, const std::string& source, int outp
     if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode))
         throw EInOutError("Unable to open " + source + ": " +
                           std::system_category().message(EISDIR));
-    ConvertDescriptors(ctx, fd, outputFd, source, language);
+    return ConvertDescriptors(ctx, work, fd, outputFd, source, language);
 }
 
-int ConvertSingle(const CommandLine& cmd, Conversion& conversion, bool quiet,
+int ConvertSingle(const CommandLine& cmd, const Conversion& conversion, bool quiet,
                   const Environment& env, Messages& messages, std::ostream& out,
                   std::ostream& err) {
-    ConversionContext& ctx = conversion.Context;
+    const ConversionContext& ctx = conversion.Context;
+    ConversionWorkspace work;
     const std::string& source = cmd.SourceFile;
     const std::string target = cmd.TargetFile.empty()
                                    ? ChangeFileExt(source, "." + conversion.HtmlExtension)
@@ -497,37 +500,40 @@ int ConvertSingle(const CommandLine& cmd, Conversion& conversion, bool quiet,
     // A page written to standard output (/dev/stdout) comes after what was written there.
     if (NamesFileOf(target, env.OutputFd)) out.flush();
     bool failed = false;
+    ConversionOutcome outcome = ConversionOutcome::Converted;
     try {
         if (target == "-") {
             out.flush();
-            ConvertToOutput(ctx, source, env.OutputFd, conversion.Language);
+            outcome = ConvertToOutput(ctx, work, source, env.OutputFd, conversion.Language);
         } else {
-            ConvertFile(ctx, source, target, conversion.Language);
+            outcome = ConvertFile(ctx, work, source, target, conversion.Language);
         }
     } catch (const std::exception& e) {
         ReportError(err, messages, e, source);
         failed = true;
     }
     // The page on standard output says itself that it was written.
-    return FinalMessage(ctx, failed, messages, source, !quiet && target != "-", err);
+    return FinalMessage(ctx, outcome, failed, messages, source, !quiet && target != "-", err);
 }
 
 // Standard input to standard output. The page holds the output stream, so every message goes to
 // the error stream.
-int ConvertPipe(Conversion& conversion, const Environment& env, Messages& messages,
+int ConvertPipe(const Conversion& conversion, const Environment& env, Messages& messages,
                 std::ostream& out, std::ostream& err) {
-    ConversionContext& ctx = conversion.Context;
+    const ConversionContext& ctx = conversion.Context;
+    ConversionWorkspace work;
     const TSourceLanguage language =
         conversion.Language == slAutodetect ? slText : conversion.Language;
     out.flush();
     bool failed = false;
+    ConversionOutcome outcome = ConversionOutcome::Converted;
     try {
-        ConvertDescriptors(ctx, env.InputFd, env.OutputFd, "stdin", language);
+        outcome = ConvertDescriptors(ctx, work, env.InputFd, env.OutputFd, "stdin", language);
     } catch (const std::exception& e) {
         ReportError(err, messages, e, "-");
         failed = true;
     }
-    return FinalMessage(ctx, failed, messages, "-", false, err);
+    return FinalMessage(ctx, outcome, failed, messages, "-", false, err);
 }
 
 // Leaves one job for each page. A job whose page an earlier job writes is dropped: the same
@@ -582,13 +588,13 @@ int ConvertBatch(const CommandLine& cmd, const Conversion& conversion, unsigned 
         RunJobs(
             jobs, workers,
             [&]() -> JobRunner {
-                return [ctx = conversion.Context,
-                        language = conversion.Language](const TConversionJob& job) mutable {
+                return [&ctx = conversion.Context, work = std::make_shared<ConversionWorkspace>(),
+                        language = conversion.Language](const TConversionJob& job) {
                     JobOutcome outcome;
-                    ctx.LanguageNotDetected = false;
                     try {
-                        ConvertFile(ctx, job.SourceFile, job.TargetFile, language);
-                        outcome.LanguageNotDetected = ctx.LanguageNotDetected;
+                        outcome.LanguageNotDetected =
+                            ConvertFile(ctx, *work, job.SourceFile, job.TargetFile, language) ==
+                            ConversionOutcome::LanguageNotDetected;
                     } catch (const std::exception& e) {
                         // Said on this batch's thread, which alone translates.
                         outcome.Failed = true;

@@ -327,8 +327,8 @@ void DecideStream(const ConversionContext& ctx, const SourceReader::ReadFunction
 /// Decides the code page of the page of the source open as fd, before its head is written. A
 /// regular file is checked from where it stands to its end and is then read again; any other
 /// source is checked by its first bytes, which are held back for the conversion.
-DecidedSource DecideCodePage(ConversionContext& ctx, int fd, const SourceReader::ReadFunction& read,
-                             const std::string& name) {
+DecidedSource DecideCodePage(const ConversionContext& ctx, ScratchBuffer& scratch, int fd,
+                             const SourceReader::ReadFunction& read, const std::string& name) {
     DecidedSource source;
     switch (ctx.SourceEncoding) {
     case seWindows1250: break;
@@ -337,7 +337,7 @@ DecidedSource DecideCodePage(ConversionContext& ctx, int fd, const SourceReader:
         struct stat info {};
         const off_t offset = ::lseek(fd, 0, SEEK_CUR);
         if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && offset >= 0)
-            source.Utf8 = RegularFileIsUtf8(ctx, fd, offset, name, ctx.ReadBuffer);
+            source.Utf8 = RegularFileIsUtf8(ctx, fd, offset, name, scratch);
         else
             DecideStream(ctx, read, source);
         break;
@@ -477,9 +477,9 @@ void WriteTail(TargetWriter& out, const PageMarkup& markup) {
     out.Put("\r\n");
 }
 
-ScanEnvironment EnvironmentOf(const ConversionContext& ctx) {
+ScanEnvironment EnvironmentOf(const ConversionContext& ctx, const ConversionWorkspace& work) {
     ScanEnvironment env;
-    env.Markup = MarkupViews(ctx.Markup.HighlightMarkup);
+    env.Markup = MarkupViews(work.Markup.HighlightMarkup);
     env.ConversionCancelled = ctx.ConversionCancelled;
     return env;
 }
@@ -498,30 +498,61 @@ SourceReader::ReadFunction Counted(const ConversionContext& ctx, SourceReader::R
 
 /// Settles the language and reloads the style (its file read again only when it has changed); the
 /// first steps of both entry points.
-TSourceLanguage Prepare(ConversionContext& ctx, std::string_view name, TSourceLanguage Language) {
+TSourceLanguage Prepare(const ConversionContext& ctx, ConversionWorkspace& work,
+                        std::string_view name, TSourceLanguage Language) {
     if (Language == slAutodetect) Language = DetectLanguage(name);
-    ctx.StyleFiles->Load(ctx.ProgramDir, ctx.StyleName, ctx.CurrentStyle);
+    ctx.StyleFiles->Load(ctx.ProgramDir, ctx.StyleName, work.CurrentStyle);
     return Language;
+}
+
+/// The caller's options for a page in the code page decided for it.
+MarkupOptions OptionsOfPage(const ConversionContext& ctx, bool utf8Page) {
+    MarkupOptions options = ctx.Options;
+    options.Utf8Page = utf8Page;
+    return options;
 }
 
 /// Builds the markup from the loaded style, in the code page decided for the page; only when the
 /// style or the options differ from the ones it was built from, since for the same inputs
 /// BuildMarkup gives the same markup.
-void BuildPageMarkup(ConversionContext& ctx, bool utf8Page) {
-    ctx.Options.Utf8Page = utf8Page;
-    if (!ctx.MarkupSource || ctx.MarkupSource->first != ctx.CurrentStyle ||
-        ctx.MarkupSource->second != ctx.Options) {
-        ctx.MarkupSource.reset();
-        BuildMarkup(ctx.CurrentStyle, ctx.Options, ctx.Markup);
-        ctx.MarkupSource.emplace(ctx.CurrentStyle, ctx.Options);
+void BuildPageMarkup(const ConversionContext& ctx, ConversionWorkspace& work, bool utf8Page) {
+    MarkupOptions options = OptionsOfPage(ctx, utf8Page);
+    if (!work.MarkupSource || work.MarkupSource->first != work.CurrentStyle ||
+        work.MarkupSource->second != options) {
+        work.MarkupSource.reset();
+        BuildMarkup(work.CurrentStyle, options, work.Markup);
+        work.MarkupSource.emplace(work.CurrentStyle, std::move(options));
     }
 }
 
+/// The descriptor of this process that `path`, a link of the process file system, names
+/// ("/proc/self/fd/1" for /dev/stdout, "/dev/fd/3", "/proc/thread-self/fd/2"), or -1.
+int OwnDescriptor(const std::string& path) {
+    const auto slash = path.rfind('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (name.empty() || name.size() > 9 ||
+        !std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return -1;
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    char* real = ::realpath(folder.c_str(), nullptr);
+    if (real == nullptr) return -1;
+    const std::string resolved = real;
+    std::free(real);
+    // The folder of the process's descriptors, or of one of its threads'.
+    const std::string own = "/proc/" + std::to_string(::getpid()) + "/";
+    if (resolved != own + "fd" &&
+        !(resolved.starts_with(own + "task/") && resolved.ends_with("/fd")))
+        return -1;
+    const int fd = std::stoi(name);
+    return ::fcntl(fd, F_GETFD) >= 0 ? fd : -1;
+}
+
 /// ConvertFile, but for the cancel of a blocked call, which it raises.
-void ConvertOneFile(ConversionContext& ctx, const std::string& SourceFile,
-                    const std::string& TargetFile, TSourceLanguage Language) {
-    if (ctx.Cancelled()) return;
-    Language = Prepare(ctx, SourceFile, Language);
+ConversionOutcome ConvertOneFile(const ConversionContext& ctx, ConversionWorkspace& work,
+                                 const std::string& SourceFile, const std::string& TargetFile,
+                                 TSourceLanguage Language) {
+    if (ctx.Cancelled()) return ConversionOutcome::Cancelled;
+    Language = Prepare(ctx, work, SourceFile, Language);
 
     // Where only regular files are taken, the open does not wait for a pipe's writer.
     const int nonBlocking = ctx.RegularSourcesOnly ? O_NONBLOCK : 0;
@@ -548,8 +579,7 @@ void ConvertOneFile(ConversionContext& ctx, const std::string& SourceFile,
     const TScanner scanner = ScannerFor(Language);
     if (scanner == nullptr) {
         // Nothing is created, so a file of the target's name stays as it was.
-        ctx.LanguageNotDetected = true;
-        return;
+        return ConversionOutcome::LanguageNotDetected;
     }
     const auto cannotCreate = [&](int error) {
         throw EInOutError("Unable to create " + TargetFile + ": " + Reason(error));
@@ -557,7 +587,8 @@ void ConvertOneFile(ConversionContext& ctx, const std::string& SourceFile,
     if (exists && S_ISDIR(targetStat.st_mode)) cannotCreate(EISDIR);
 
     // A pipe, a terminal, a device or an open file named through /proc (/dev/stdout) is written
-    // as it is, like the page of a pipe, and never removed. Any other page is written beside its
+    // as it is, like the page of a pipe, and never removed; an open descriptor of this process
+    // is written through. Any other page is written beside its
     // target and put in its place once complete: until then the old target stays as it was, and
     // a cancel or an error leaves nothing behind.
     const bool direct = resolved.ProcessLink || (exists && !S_ISREG(targetStat.st_mode));
@@ -570,18 +601,26 @@ void ConvertOneFile(ConversionContext& ctx, const std::string& SourceFile,
     if (!direct && ctx.SourceEncoding == seAuto && S_ISREG(sourceStat.st_mode) &&
         sourceStart >= 0) {
         watch.emplace(ctx, source.Get(), sourceStart, SourceFile);
-        watch->Begin(ctx.ReadBuffer);
+        watch->Begin(work.ReadBuffer);
         decided.Utf8 = watch->Utf8;
     } else {
-        decided =
-            DecideCodePage(ctx, source.Get(), ReadFrom(ctx, source.Get(), SourceFile), SourceFile);
+        decided = DecideCodePage(ctx, work.ReadBuffer, source.Get(),
+                                 ReadFrom(ctx, source.Get(), SourceFile), SourceFile);
     }
-    if (ctx.Cancelled()) return;
+    if (ctx.Cancelled()) return ConversionOutcome::Cancelled;
 
     PendingFile page;
     FileDescriptor directTarget(-1);
     int out = -1;
-    if (direct) {
+    const int ownDescriptor = resolved.ProcessLink ? OwnDescriptor(target) : -1;
+    if (ownDescriptor >= 0) {
+        // An open descriptor of this process (/dev/stdout, /dev/fd/3) is written through, where
+        // it stands, as "-" writes standard output: opened again, it would start at the
+        // beginning and empty a file that the shell appends to (">> log.html").
+        if (::fstat(ownDescriptor, &targetStat) != 0) cannotCreate(errno);
+        if (SameFile(targetStat, sourceStat)) RefuseSourceAsTarget(TargetFile);
+        out = ownDescriptor;
+    } else if (direct) {
         // Opened without waiting where asked: a pipe without a reader fails at once (ENXIO).
         const int noWait = ctx.PipeTargetNeedsReader ? O_NONBLOCK : 0;
         directTarget = FileDescriptor(OpenFile(ctx, target, O_WRONLY | O_CLOEXEC | noWait));
@@ -623,11 +662,9 @@ void ConvertOneFile(ConversionContext& ctx, const std::string& SourceFile,
         // rest as it stands.
         watch->SwitchToUtf8 = [&] {
             if (writing == nullptr || headLength < 0) return false;
-            MarkupOptions options = ctx.Options;
-            options.Utf8Page = true;
             PageMarkup markup;
-            BuildMarkup(ctx.CurrentStyle, options, markup);
-            if (markup.HighlightMarkup != ctx.Markup.HighlightMarkup) return false;
+            BuildMarkup(work.CurrentStyle, OptionsOfPage(ctx, true), markup);
+            if (markup.HighlightMarkup != work.Markup.HighlightMarkup) return false;
             writing->Flush();
             const off_t written = ::lseek(out, 0, SEEK_CUR);
             if (written < headLength) return false;
@@ -656,38 +693,37 @@ void ConvertOneFile(ConversionContext& ctx, const std::string& SourceFile,
     // Returns false when the page in work is dropped: on a cancel, or when the watch has found
     // its code page wrong.
     const auto convert = [&](SourceReader::ReadFunction read) {
-        BuildPageMarkup(ctx, decided.Utf8);
+        BuildPageMarkup(ctx, work, decided.Utf8);
         pageUtf8 = decided.Utf8;
         TargetWriter writer(PageBytes(ctx, pageBytes, pageUtf8), TargetWriter::DefaultBufferSize,
-                            &ctx.WriteBuffer);
+                            &work.WriteBuffer);
         SourceReader in(Counted(ctx, std::move(read)), SourceReader::DefaultChunkSize,
-                        &ctx.ReadBuffer);
+                        &work.ReadBuffer);
         in.StopWhen(ctx.ConversionCancelled);
-        WriteHead(writer, ctx.Markup, PageTitle(SourceFile, ctx.Options.UseXhtml, decided.Utf8),
+        WriteHead(writer, work.Markup, PageTitle(SourceFile, ctx.Options.UseXhtml, decided.Utf8),
                   ctx.Options.UseXhtml);
         if (watch) {
             writer.Flush();
             headLength = ::lseek(out, 0, SEEK_CUR);
         }
         writing = &writer;
-        scanner(in, writer, EnvironmentOf(ctx));
+        scanner(in, writer, EnvironmentOf(ctx, work));
         if (watch) watch->Finish();
         writing = nullptr;
         if (switchedTo) {
             decided.Utf8 = watch->Utf8;
-            ctx.Options.Utf8Page = decided.Utf8;
-            ctx.Markup = std::move(*switchedTo);
-            ctx.MarkupSource.emplace(ctx.CurrentStyle, ctx.Options);
+            work.Markup = std::move(*switchedTo);
+            work.MarkupSource.emplace(work.CurrentStyle, OptionsOfPage(ctx, decided.Utf8));
             switchedTo.reset();
         }
-        if (ctx.Cancelled() || ctx.LanguageNotDetected || (watch && watch->Restart)) return false;
-        WriteTail(writer, ctx.Markup);
+        if (ctx.Cancelled() || (watch && watch->Restart)) return false;
+        WriteTail(writer, work.Markup);
         writer.Flush();
         return true;
     };
     if (watch && watch->Watching()) {
         if (!convert(watch->Reads(ReadFrom(ctx, source.Get(), SourceFile)))) {
-            if (!watch->Restart) return;
+            if (!watch->Restart) return ConversionOutcome::Cancelled;
             // Begun in the wrong code page: written again from the start in the right one.
             decided.Utf8 = watch->Utf8;
             watch.reset();
@@ -695,26 +731,29 @@ void ConvertOneFile(ConversionContext& ctx, const std::string& SourceFile,
                 throw EInOutError("Unable to write to " + TargetFile + ": " + Reason(errno));
             if (::lseek(source.Get(), sourceStart, SEEK_SET) != sourceStart)
                 throw EInOutError("Unable to read " + SourceFile + ": " + Reason(errno));
-            if (!convert(ReadFrom(ctx, source.Get(), SourceFile))) return;
+            if (!convert(ReadFrom(ctx, source.Get(), SourceFile)))
+                return ConversionOutcome::Cancelled;
         }
     } else {
         watch.reset();
-        if (!convert(AfterHeldBack(decided, ReadFrom(ctx, source.Get(), SourceFile)))) return;
+        if (!convert(AfterHeldBack(decided, ReadFrom(ctx, source.Get(), SourceFile))))
+            return ConversionOutcome::Cancelled;
     }
     if (direct) {
         if (const int error = directTarget.Close(); error != 0)
             throw EInOutError("Unable to write to " + TargetFile + ": " + Reason(error));
-        return;
+        return ConversionOutcome::Converted;
     }
     if (!page.Commit())
         throw EInOutError("Unable to write to " + TargetFile + ": " + Reason(errno));
+    return ConversionOutcome::Converted;
 }
 
 /// ConvertDescriptors, but for the cancel of a blocked call, which it raises.
-void ConvertStream(ConversionContext& ctx, int inFd, int outFd, std::string_view title,
-                   TSourceLanguage Language) {
-    if (ctx.Cancelled()) return;
-    Language = Prepare(ctx, title, Language);
+ConversionOutcome ConvertStream(const ConversionContext& ctx, ConversionWorkspace& work, int inFd,
+                                int outFd, std::string_view title, TSourceLanguage Language) {
+    if (ctx.Cancelled()) return ConversionOutcome::Cancelled;
+    Language = Prepare(ctx, work, title, Language);
     // Output into its own input would grow the file for as long as there is room.
     struct stat inStat {};
     struct stat outStat {};
@@ -722,62 +761,66 @@ void ConvertStream(ConversionContext& ctx, int inFd, int outFd, std::string_view
         SameFile(inStat, outStat))
         RefuseSourceAsTarget("the standard output");
     const TScanner scanner = ScannerFor(Language);
-    if (scanner == nullptr) {
-        ctx.LanguageNotDetected = true;
-        return;
-    }
+    if (scanner == nullptr) return ConversionOutcome::LanguageNotDetected;
     DecidedSource decided =
-        DecideCodePage(ctx, inFd, ReadFrom(ctx, inFd, "the standard input"), "the standard input");
-    if (ctx.Cancelled()) return; // nothing written yet
-    BuildPageMarkup(ctx, decided.Utf8);
+        DecideCodePage(ctx, work.ReadBuffer, inFd, ReadFrom(ctx, inFd, "the standard input"),
+                       "the standard input");
+    if (ctx.Cancelled()) return ConversionOutcome::Cancelled; // nothing written yet
+    BuildPageMarkup(ctx, work, decided.Utf8);
     TargetWriter out(PageBytes(ctx, WriteTo(ctx, outFd, "the standard output"), decided.Utf8),
-                     TargetWriter::DefaultBufferSize, &ctx.WriteBuffer);
+                     TargetWriter::DefaultBufferSize, &work.WriteBuffer);
     SourceReader in(Counted(ctx, AfterHeldBack(decided, ReadFrom(ctx, inFd, "the standard input"))),
-                    SourceReader::DefaultChunkSize, &ctx.ReadBuffer);
+                    SourceReader::DefaultChunkSize, &work.ReadBuffer);
     in.StopWhen(ctx.ConversionCancelled);
-    WriteHead(out, ctx.Markup, PageTitle(title, ctx.Options.UseXhtml, decided.Utf8),
+    WriteHead(out, work.Markup, PageTitle(title, ctx.Options.UseXhtml, decided.Utf8),
               ctx.Options.UseXhtml);
-    scanner(in, out, EnvironmentOf(ctx));
+    scanner(in, out, EnvironmentOf(ctx, work));
     // A page cut short by a cancellation cannot be taken back from a pipe; it just stops.
-    if (!ctx.Cancelled() && !ctx.LanguageNotDetected) WriteTail(out, ctx.Markup);
+    const bool cancelled = ctx.Cancelled();
+    if (!cancelled) WriteTail(out, work.Markup);
     out.Flush();
+    return cancelled ? ConversionOutcome::Cancelled : ConversionOutcome::Converted;
 }
 
 } // namespace
 
-void ConvertFile(ConversionContext& ctx, const std::string& SourceFile,
-                 const std::string& TargetFile, TSourceLanguage Language) {
+ConversionOutcome ConvertFile(const ConversionContext& ctx, ConversionWorkspace& work,
+                              const std::string& SourceFile, const std::string& TargetFile,
+                              TSourceLanguage Language) {
     try {
-        ConvertOneFile(ctx, SourceFile, TargetFile, Language);
+        return ConvertOneFile(ctx, work, SourceFile, TargetFile, Language);
     } catch (const InterruptedByCancel&) {
         // Cancelled while waiting for a pipe, a terminal or a fifo: the page in work is gone with
         // the stack, as on any cancel.
+        return ConversionOutcome::Cancelled;
     }
 }
 
-void ConvertDescriptors(ConversionContext& ctx, int inFd, int outFd, std::string_view title,
-                        TSourceLanguage Language) {
+ConversionOutcome ConvertDescriptors(const ConversionContext& ctx, ConversionWorkspace& work,
+                                     int inFd, int outFd, std::string_view title,
+                                     TSourceLanguage Language) {
     try {
-        ConvertStream(ctx, inFd, outFd, title, Language);
+        return ConvertStream(ctx, work, inFd, outFd, title, Language);
     } catch (const InterruptedByCancel&) {
         // Cancelled while waiting for the input or the output.
+        return ConversionOutcome::Cancelled;
     }
 }
 
-std::string ConvertText(ConversionContext& ctx, std::string_view source, std::string_view title,
-                        TSourceLanguage Language, const THTMLStyles* style) {
-    if (ctx.Cancelled()) return {};
+ConversionOutcome ConvertText(const ConversionContext& ctx, ConversionWorkspace& work,
+                              std::string_view source, std::string_view title,
+                              TSourceLanguage Language, std::string& page,
+                              const THTMLStyles* style) {
+    page.clear();
+    if (ctx.Cancelled()) return ConversionOutcome::Cancelled;
     if (style == nullptr) {
-        Language = Prepare(ctx, title, Language);
+        Language = Prepare(ctx, work, title, Language);
     } else {
         if (Language == slAutodetect) Language = DetectLanguage(title);
-        ctx.CurrentStyle = *style;
+        work.CurrentStyle = *style;
     }
     const TScanner scanner = ScannerFor(Language);
-    if (scanner == nullptr) {
-        ctx.LanguageNotDetected = true;
-        return {};
-    }
+    if (scanner == nullptr) return ConversionOutcome::LanguageNotDetected;
     // The whole text is at hand, so it decides the code page as a whole regular file does.
     bool utf8 = ctx.SourceEncoding == seUtf8;
     if (ctx.SourceEncoding == seAuto) {
@@ -785,13 +828,12 @@ std::string ConvertText(ConversionContext& ctx, std::string_view source, std::st
         check.Feed(source.data(), source.size());
         utf8 = check.Valid() && check.SawNonAscii();
     }
-    BuildPageMarkup(ctx, utf8);
-    std::string page;
+    BuildPageMarkup(ctx, work, utf8);
     page.reserve(source.size() + source.size() / 2 + 1024);
     TargetWriter out(
         PageBytes(
             ctx, [&page](const char* data, std::size_t size) { page.append(data, size); }, utf8),
-        TargetWriter::DefaultBufferSize, &ctx.WriteBuffer);
+        TargetWriter::DefaultBufferSize, &work.WriteBuffer);
     SourceReader in(
         [rest = source](char* into, std::size_t size) mutable -> std::size_t {
             const std::size_t n = std::min(size, rest.size());
@@ -799,14 +841,17 @@ std::string ConvertText(ConversionContext& ctx, std::string_view source, std::st
             rest.remove_prefix(n);
             return n;
         },
-        SourceReader::DefaultChunkSize, &ctx.ReadBuffer);
+        SourceReader::DefaultChunkSize, &work.ReadBuffer);
     in.StopWhen(ctx.ConversionCancelled);
-    WriteHead(out, ctx.Markup, PageTitle(title, ctx.Options.UseXhtml, utf8), ctx.Options.UseXhtml);
-    scanner(in, out, EnvironmentOf(ctx));
-    if (ctx.Cancelled() || ctx.LanguageNotDetected) return {};
-    WriteTail(out, ctx.Markup);
+    WriteHead(out, work.Markup, PageTitle(title, ctx.Options.UseXhtml, utf8), ctx.Options.UseXhtml);
+    scanner(in, out, EnvironmentOf(ctx, work));
+    if (ctx.Cancelled()) {
+        page.clear();
+        return ConversionOutcome::Cancelled;
+    }
+    WriteTail(out, work.Markup);
     out.Flush();
-    return page;
+    return ConversionOutcome::Converted;
 }
 
 } // namespace kavro

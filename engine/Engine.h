@@ -19,18 +19,22 @@
 
 namespace kavro {
 
-/// The state of one conversion. A batch running on several threads gives every worker its own
-/// copy of one context; the copies share the cancel flag and the loaded style.
+/// What happened to one source: its page written, or why there is none.
+enum class ConversionOutcome {
+    Converted,           ///< the page is complete and in its place
+    Cancelled,           ///< a cancel stopped it; no page was kept (a pipe's page just stops)
+    LanguageNotDetected, ///< no scanner fits the source's language; nothing was created
+};
+
+/// What the caller asks of every conversion. A batch running on several threads gives every
+/// worker its own copy; the copies share the cancel flag and the style file last read.
 struct ConversionContext {
     std::string ProgramDir;                  ///< ends in "/"; styles/ is found below it
     std::string StyleName;                   ///< the style loaded for every file
     MarkupOptions Options;                   ///< method, format, class names, title, home page
-    TSourceEncoding SourceEncoding = seAuto; ///< decides Options.Utf8Page for every file
+    TSourceEncoding SourceEncoding = seAuto; ///< decides the code page of every page
     std::string HtmlExtension = "html"; ///< the batch extension, without the dot: pages have it
-    THTMLStyles CurrentStyle{}; ///< reloaded for every file (its file read when it has changed)
-    PageMarkup Markup;          ///< rebuilt for every file whose style or options have changed
     std::atomic<bool>* ConversionCancelled = nullptr; ///< may be shared; null: never cancelled
-    bool LanguageNotDetected = false;                 ///< set by ConvertFile; the caller clears it
     /// Called after every block read from the source of the page in work, with the bytes read so
     /// far (a page begun again counts from 0); on the converting thread. May be empty.
     std::function<void(std::uint64_t)> ReadProgress;
@@ -38,11 +42,8 @@ struct ConversionContext {
     bool RegularSourcesOnly = false;
     /// A pipe as the target is refused at once when no process reads it, rather than waited for.
     bool PipeTargetNeedsReader = false;
-    ScratchBuffer ReadBuffer, WriteBuffer; ///< scratch, reused from one file to the next
     /// The style file last read; the copies of a context (the workers of a batch) share it.
     std::shared_ptr<StyleFileCache> StyleFiles = std::make_shared<StyleFileCache>();
-    /// The style and options that Markup was built from, once it has been built.
-    std::optional<std::pair<THTMLStyles, MarkupOptions>> MarkupSource;
 
     bool Cancelled() const {
         return ConversionCancelled != nullptr &&
@@ -50,42 +51,58 @@ struct ConversionContext {
     }
 };
 
+/// What conversions keep from one file to the next on one thread: the loaded style, the markup
+/// built from it and the buffers. Nothing in it needs resetting between files; a worker of a
+/// batch has its own.
+struct ConversionWorkspace {
+    THTMLStyles CurrentStyle{}; ///< reloaded for every file (its file read when it has changed)
+    PageMarkup Markup;          ///< rebuilt for every file whose style or options have changed
+    /// The style and options (in the page's code page) that Markup was built from, once built.
+    std::optional<std::pair<THTMLStyles, MarkupOptions>> MarkupSource;
+    ScratchBuffer ReadBuffer, WriteBuffer; ///< scratch
+};
+
 /// The bytes that decide the code page of a source that cannot be read twice (a pipe, a terminal):
 /// with seAuto they are read and checked before the page head is written, and a byte after them
 /// that is not UTF-8 passes into a page that has already declared UTF-8.
 inline constexpr std::size_t StreamDecisionBytes = 4 * 1024 * 1024;
 
-/// Converts SourceFile into the page TargetFile. Unrecognised language and cancellation are
-/// reported through the context's flags; input/output failures raise EInOutError. The target is
-/// never the source, and an existing regular file is replaced only when it is a page: its name
-/// and, for a link, the name of the file it leads to end in ".html", ".htm", ".xhtml", ".xht" or
-/// the context's HtmlExtension (unless that is a source extension, one that DetectLanguage
-/// lists). Any other target raises an error before anything is created. With seAuto the code page
-/// of a regular file's page is decided by the whole file: a file that begins with 64 KiB of ASCII
-/// is checked by the conversion's own reads (a page found to be UTF-8 after all gets its new head
-/// in place, or is converted again); one whose first 64 KiB hold UTF-8 is read through before. The
-/// page is written beside the file the target names (symbolic links followed) and put in its place
-/// once complete, keeping an existing file's permission bits, so a cancel, an error or a killed
-/// process leaves the old target as it was; a target that is no regular file (a pipe, a device,
-/// /dev/stdout) is written as it stands. A cancel takes effect within one read block, however long
-/// the line, and at once in a read, a write or an open that waits (for a pipe, a terminal, a fifo)
-/// when a signal interrupts it.
-void ConvertFile(ConversionContext& ctx, const std::string& SourceFile,
-                 const std::string& TargetFile, TSourceLanguage Language);
+/// Converts SourceFile into the page TargetFile and says what happened; input/output failures
+/// raise EInOutError. ctx.Options.Utf8Page is not read: the source encoding decides it per page.
+/// The target is never the source, and an existing regular file is replaced only when it is a page:
+/// its name and, for a link, the name of the file it leads to end in ".html", ".htm", ".xhtml",
+/// ".xht" or the context's HtmlExtension (unless that is a source extension, one that
+/// DetectLanguage lists). Any other target raises an error before anything is created. With seAuto
+/// the code page of a regular file's page is decided by the whole file: a file that begins with 64
+/// KiB of ASCII is checked by the conversion's own reads (a page found to be UTF-8 after all gets
+/// its new head in place, or is converted again); one whose first 64 KiB hold UTF-8 is read through
+/// before. The page is written beside the file the target names (symbolic links followed) and put
+/// in its place once complete, keeping an existing file's permission bits, so a cancel, an error or
+/// a killed process leaves the old target as it was; a target that is no regular file (a pipe, a
+/// device) is written as it stands, and one that names an open descriptor of the process
+/// (/dev/stdout, /dev/fd/3, /proc/self/fd/3) is written through that descriptor, where it stands. A
+/// cancel takes effect within one read block, however long the line, and at once in a read, a write
+/// or an open that waits (for a pipe, a terminal, a fifo) when a signal interrupts it.
+ConversionOutcome ConvertFile(const ConversionContext& ctx, ConversionWorkspace& work,
+                              const std::string& SourceFile, const std::string& TargetFile,
+                              TSourceLanguage Language);
 
 /// Converts everything readable from inFd into a page written to outFd, titled `title` (a file
 /// name; escaped and brought into the page's code page like a source name). For pipes.
 /// slAutodetect detects from the title. With seAuto a regular file is checked as a whole, and any
 /// other input by its first StreamDecisionBytes.
-void ConvertDescriptors(ConversionContext& ctx, int inFd, int outFd, std::string_view title,
-                        TSourceLanguage Language);
+ConversionOutcome ConvertDescriptors(const ConversionContext& ctx, ConversionWorkspace& work,
+                                     int inFd, int outFd, std::string_view title,
+                                     TSourceLanguage Language);
 
 /// Converts `source`, the bytes of a file named `title`, into a page held in memory: the bytes
 /// ConvertFile writes for that file with the same context. `style`, when given, stands in for the
-/// style file (unsaved edits, a style without backgrounds). Unrecognised language and cancellation
-/// are reported through the context's flags and give an empty result.
-std::string ConvertText(ConversionContext& ctx, std::string_view source, std::string_view title,
-                        TSourceLanguage Language, const THTMLStyles* style = nullptr);
+/// style file (unsaved edits, a style without backgrounds). `page` holds the page when the
+/// outcome is Converted, and is empty otherwise.
+ConversionOutcome ConvertText(const ConversionContext& ctx, ConversionWorkspace& work,
+                              std::string_view source, std::string_view title,
+                              TSourceLanguage Language, std::string& page,
+                              const THTMLStyles* style = nullptr);
 
 /// The language of a file name, from its extension. Never slAutodetect.
 TSourceLanguage DetectLanguage(std::string_view FileName);

@@ -525,7 +525,8 @@ void TMainForm::StartConversion(std::vector<TConversionJob> jobs, bool batch,
 // On the worker: every job in order, each in the language chosen in the window when it begins.
 // A job's error is shown by the window at once, and the next job begins once it is answered.
 void TMainForm::RunConversion(ConversionRun& run) {
-    ConversionContext& ctx = run.Context;
+    const ConversionContext& ctx = run.Context;
+    ConversionWorkspace work;
     for (std::size_t i = 0; i < run.Jobs.size(); ++i) {
         const TConversionJob& job = run.Jobs[i];
         if (i != 0)
@@ -546,9 +547,9 @@ void TMainForm::RunConversion(ConversionRun& run) {
         }
         const int index = sourceLanguage_.load();
         const auto language = static_cast<TSourceLanguage>(index < 0 || index > slText ? 0 : index);
-        ctx.LanguageNotDetected = false;
+        ConversionOutcome outcome = ConversionOutcome::Converted;
         try {
-            ConvertFile(ctx, job.SourceFile, job.TargetFile, language);
+            outcome = ConvertFile(ctx, work, job.SourceFile, job.TargetFile, language);
         } catch (const std::exception& e) {
             run.Failed = true;
             const QString text =
@@ -558,7 +559,7 @@ void TMainForm::RunConversion(ConversionRun& run) {
                 Qt::BlockingQueuedConnection);
             continue;
         }
-        if (ctx.LanguageNotDetected)
+        if (outcome == ConversionOutcome::LanguageNotDetected)
             run.LanguageNotDetected = true;
         else
             ++run.Count;

@@ -1,6 +1,7 @@
 // The translator: template parsing, language-file reading, the component walk and the lookup of
 // messages. Every file is read whole before it is parsed, so an input/output error leaves the
-// translator as it was; a conversion error leaves what was parsed before the bad line.
+// translator as it was; a conversion error in a template leaves what was parsed before the bad
+// line, one in a language file costs only its own line.
 #include "QorTranslator.h"
 
 #include "markup/Errors.h"

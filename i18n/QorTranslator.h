@@ -63,7 +63,7 @@ public:
     /// Throws EConvertError for a number that does not convert, naming the file and the line (the
     /// lines before it stay parsed, neither flag changes) and EInOutError when the file cannot be
     /// read (nothing changes). SetLanguageFile, Translate and TranslateText raise the same errors
-    /// from the files they read.
+    /// from the files they read (for a language file, as SetLanguageFile says).
     void LoadTemplate(const std::string& path);
 
     const std::string& LanguageFile() const { return LanguageFile_; }

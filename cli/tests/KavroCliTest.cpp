@@ -701,6 +701,33 @@ TEST_F(KavroCliTest, PageOnStandardOutputHoldsNoMessage) {
     EXPECT_TRUE(fs::exists("/dev/stdout"));
 }
 
+// A target that names a stream the shell opened is written through it, as "-" writes standard
+// output: a log appended to keeps what it held.
+TEST_F(KavroCliTest, AStreamAppendedToIsNeverEmptied) {
+    Source("a.pas", Pascal);
+    const std::string page = PageOf({}, "a.pas", Pascal);
+    const struct {
+        const char* Target;
+        const char* Redirection;
+    } cases[] = {
+        {"/dev/stdout", ">>"}, {"/dev/stderr", "2>>"},     {"/dev/fd/1", ">>"},
+        {"/dev/fd/3", "3>>"},  {"/proc/self/fd/3", "3>>"}, {"/proc/self/fd/1", "1>>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Target);
+        dir.Write("work/log.html", "earlier\n");
+        const ChildResult r = ChildProcess("/bin/sh",
+                                           {"-c",
+                                            std::string("exec \"$0\" -q a.pas ") + c.Target + " " +
+                                                c.Redirection + " log.html",
+                                            program + "/kavro-cli"},
+                                           work, Environment())
+                                  .Finish(20000);
+        EXPECT_EQ(r.Status, 0) << r.Err;
+        EXPECT_TRUE(ReadFile(Work("log.html")) == "earlier\n" + page) << "log.html changed";
+    }
+}
+
 // Two names of one page are one page: a job whose page an earlier job writes through a dangling
 // link is not run, so the page is the earlier job's, whole.
 TEST_F(KavroCliTest, ParallelJobsMeetThroughADanglingLink) {
@@ -1185,7 +1212,9 @@ TEST_F(KavroCliTest, ReadOnlyAndOverridesLeaveTheSettingsFileAlone) {
 }
 
 // Whether the process holds a file of the folder open for writing: its page in work, named or not.
-bool WritesInto(pid_t pid, const std::string& folder) {
+// The descriptor through which the process writes a file of the folder (its page in work, named
+// or not), as a path below /proc, or "".
+std::string FileInWork(pid_t pid, const std::string& folder) {
     const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(fds, ec)) {
@@ -1198,9 +1227,14 @@ bool WritesInto(pid_t pid, const std::string& folder) {
         const bool writing = at != std::string::npos &&
                              (std::stoul(flags.substr(at + 6), nullptr, 8) & O_ACCMODE) != O_RDONLY;
         if (writing && fs::read_symlink(entry.path(), ec).string().starts_with(folder + "/"))
-            return true;
+            return entry.path().string();
     }
-    return false;
+    return "";
+}
+
+// Whether the process holds a file of the folder open for writing.
+bool WritesInto(pid_t pid, const std::string& folder) {
+    return !FileInWork(pid, folder).empty();
 }
 
 // A page in work that has a name: one beside its target whose name begins with "." and ends in
@@ -1219,7 +1253,7 @@ std::string PageInWork(const std::string& folder) {
 // the signal comes, and it goes on only when more lines arrive.
 ChildResult SignalInTheMiddle(const std::string& exe, const std::string& work,
                               const std::vector<std::string>& env, const std::string& source,
-                              const std::string& target, int signal) {
+                              const std::string& target, int signal, mode_t* modeInWork = nullptr) {
     const std::string lines = [] {
         std::string s;
         for (int i = 0; i < 1000; ++i)
@@ -1237,6 +1271,9 @@ ChildResult SignalInTheMiddle(const std::string& exe, const std::string& work,
     for (int i = 0; i < 6000 && !WritesInto(child.Pid(), work); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_TRUE(WritesInto(child.Pid(), work));
+    struct stat inWork {};
+    if (modeInWork != nullptr && stat(FileInWork(child.Pid(), work).c_str(), &inWork) == 0)
+        *modeInWork = inWork.st_mode & 07777;
     EXPECT_EQ(kill(child.Pid(), signal), 0);
     // More lines until the reader has gone (the write then fails), or 64 MiB at most.
     for (std::size_t sent = 0; sent < (64u << 20); sent += lines.size())
@@ -1267,9 +1304,11 @@ TEST_F(KavroCliTest, CtrlCLeavesTheOldTarget) {
 // The signals that end a process in a terminal or a session cancel as Ctrl+C does, with the exit
 // status 128 + the signal; those that cannot be caught, or that are not (a closed pipe), kill the
 // process, and still nothing of the page in work is left, whether it replaces a page or not.
+// The old page keeps its mode (0644); the page in work is its owner's alone (0600).
 TEST_F(KavroCliTest, EverySignalLeavesTheOldTargetAndNothingElse) {
     ASSERT_EQ(mkfifo(Work("big.pas").c_str(), 0644), 0);
     dir.Write("work/old.html", "old page");
+    ASSERT_EQ(chmod(Work("old.html").c_str(), 0644), 0);
     const std::string old = FolderContents(work);
     const struct {
         int Signal;
@@ -1279,12 +1318,21 @@ TEST_F(KavroCliTest, EverySignalLeavesTheOldTargetAndNothingElse) {
     for (const auto& c : cases)
         for (const char* target : {"old.html", "new.html"}) {
             SCOPED_TRACE(std::string(strsignal(c.Signal)) + " into " + target);
+            mode_t modeInWork = 0;
             const ChildResult r = SignalInTheMiddle(program + "/kavro-cli", work, Environment(),
-                                                    "big.pas", target, c.Signal);
+                                                    "big.pas", target, c.Signal, &modeInWork);
+            // The page that replaces a page others may read is its owner's alone until it is
+            // complete.
+            if (target == std::string("old.html")) {
+                EXPECT_EQ(modeInWork, 0600u);
+            }
             EXPECT_EQ(r.Status, 128 + c.Signal) << r.Err;
             EXPECT_EQ(r.Out, "");
             EXPECT_EQ(r.Err, c.Cancels ? Line(Say(Msg::ConversionCancelled)) : "");
             EXPECT_EQ(FolderContents(work), old);
+            struct stat st {};
+            EXPECT_EQ(stat(Work("old.html").c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, 0644u);
         }
 }
 
@@ -1329,6 +1377,7 @@ TEST_F(KavroCliTest, TheFirstCtrlCStopsAWait) {
         bool PartOfAPage = false; ///< standard output has the part of the page written before
     } cases[] = {
         {"open of a fifo", {"wait.pas", "new.html"}, SYS_openat},
+        {"open of a fifo for standard output", {"wait.pas", "-"}, SYS_openat},
         {"read of a fifo", {"wait.pas", "new.html"}, SYS_read, true},
         {"read of a pipe", {"-"}, SYS_read, false, true},
         {"read of a terminal", {"-"}, SYS_read, false, false, true},

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -67,12 +68,12 @@ protected:
     /// The page ConvertFile must write for `body` (the converted lines, each ending in CR LF),
     /// from the markup it built. An XHTML page's first line follows its head at once.
     std::string Page(std::string_view title, std::string_view body) const {
-        std::string head = ctx.Markup.DocumentPrologue;
+        std::string head = work.Markup.DocumentPrologue;
         head.replace(head.find("<title>%s") + 7, 2, title);
-        return head + ctx.Markup.HighlightMarkup[hiNormalText].OpenTag +
+        return head + work.Markup.HighlightMarkup[hiNormalText].OpenTag +
                (ctx.Options.UseXhtml ? "" : "\r\n") + std::string(body) +
-               ctx.Markup.HighlightMarkup[hiNormalText].CloseTag + "\r\n" +
-               ctx.Markup.DocumentEpilogue + "\r\n";
+               work.Markup.HighlightMarkup[hiNormalText].CloseTag + "\r\n" +
+               work.Markup.DocumentEpilogue + "\r\n";
     }
 
     std::string Listing() const { return kavro::testing::FolderContents(dir.string()); }
@@ -80,13 +81,14 @@ protected:
     fs::path dir;
     std::atomic<bool> cancelled{false};
     ConversionContext ctx;
+    ConversionWorkspace work;
 };
 
 TEST_F(ConvertFileTest, EmptySourceGivesHeadClosingLineAndEpilogue) {
     ctx.StyleName = "Missing"; // defaults: no markup with the class method
     const fs::path source = Source("a.pas", "");
-    ConvertFile(ctx, source, dir / "a.html", slAutodetect);
-    EXPECT_FALSE(ctx.LanguageNotDetected);
+    EXPECT_EQ(ConvertFile(ctx, work, source, dir / "a.html", slAutodetect),
+              ConversionOutcome::Converted);
     EXPECT_EQ(ReadAll(dir / "a.html"),
               "<html>\r\n<head>\r\n"
               "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1250\">\r\n"
@@ -98,19 +100,19 @@ TEST_F(ConvertFileTest, EmptySourceGivesHeadClosingLineAndEpilogue) {
 
 TEST_F(ConvertFileTest, OneLineForEverySourceLine) {
     const fs::path source = Source("u.pas", "begin\r\n{ x }\r\n\r\nend;\x1A\n\x1A tail\n");
-    ConvertFile(ctx, source, dir / "u.html", slAutodetect);
+    ConvertFile(ctx, work, source, dir / "u.html", slAutodetect);
     EXPECT_EQ(ReadAll(dir / "u.html"),
               Page("u.pas", "<span class=\"KlicoveSlovo\">begin</span>\r\n"
                             "<span class=\"Komentar\">{ x }</span>\r\n"
                             "\r\n"
                             "<span class=\"KlicoveSlovo\">end</span>;\x1A\r\n"));
-    EXPECT_NE(ctx.Markup.HighlightMarkup[hiNormalText].OpenTag, "");
+    EXPECT_NE(work.Markup.HighlightMarkup[hiNormalText].OpenTag, "");
 }
 
 TEST_F(ConvertFileTest, LanguageChosenByTheCallerOrDetected) {
     const fs::path source = Source("x.txt", "begin 1");
-    ConvertFile(ctx, source, dir / "1.html", slPascal);
-    ConvertFile(ctx, source, dir / "2.html", slAutodetect);
+    ConvertFile(ctx, work, source, dir / "1.html", slPascal);
+    ConvertFile(ctx, work, source, dir / "2.html", slAutodetect);
     EXPECT_EQ(ReadAll(dir / "1.html"),
               Page("x.txt", "<span class=\"KlicoveSlovo\">begin</span> 1\r\n"));
     EXPECT_EQ(ReadAll(dir / "2.html"), Page("x.txt", "begin 1\r\n"));
@@ -118,10 +120,10 @@ TEST_F(ConvertFileTest, LanguageChosenByTheCallerOrDetected) {
 
 TEST_F(ConvertFileTest, StyleIsReloadedForEveryFile) {
     const fs::path source = Source("a.c", "int");
-    ConvertFile(ctx, source, dir / "1.html", slAutodetect);
+    ConvertFile(ctx, work, source, dir / "1.html", slAutodetect);
     THTMLStyles plain{};
     SaveStyle(ctx.ProgramDir, "Test", plain, false);
-    ConvertFile(ctx, source, dir / "2.html", slAutodetect);
+    ConvertFile(ctx, work, source, dir / "2.html", slAutodetect);
     EXPECT_NE(ReadAll(dir / "1.html").find("<span class=\"KlicoveSlovo\">int</span>"),
               std::string::npos);
     EXPECT_EQ(ReadAll(dir / "2.html"), Page("a.c", "int\r\n"));
@@ -157,9 +159,9 @@ TEST_F(ConvertFileTest, MarkupFollowsEveryChangeOfStyleFileOrOptions) {
         ctx = initial;
         fs::remove(styleFile);
         WriteAll(styleFile, styleText);
-        ConvertFile(ctx, source, dir / "1.html", slAutodetect);
+        ConvertFile(ctx, work, source, dir / "1.html", slAutodetect);
         c.Change();
-        ConvertFile(ctx, source, dir / "2.html", slAutodetect);
+        ConvertFile(ctx, work, source, dir / "2.html", slAutodetect);
         const std::string page = ReadAll(dir / "2.html");
         EXPECT_EQ(page, Page("a.c", c.Line));
         EXPECT_NE(page.substr(0, page.find("<pre>")).find(c.InHead), std::string::npos);
@@ -190,12 +192,12 @@ TEST_F(ConvertFileTest, AStyleFileThatCannotBeReadFailsTheConversion) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         WriteAll(dir / "old.html", "old page");
-        ConvertFile(ctx, source, dir / "old.html", slAutodetect); // the style loaded once
+        ConvertFile(ctx, work, source, dir / "old.html", slAutodetect); // the style loaded once
         c.make();
         for (const char* target : {"new.html", "old.html"}) {
             WriteAll(dir / "old.html", "old page");
             try {
-                ConvertFile(ctx, source, dir / target, slAutodetect);
+                ConvertFile(ctx, work, source, dir / target, slAutodetect);
                 ADD_FAILURE() << target << " written";
             } catch (const EInOutError& e) {
                 EXPECT_EQ(e.what(), "Unable to read " + styleFile + ": " + c.reason);
@@ -215,12 +217,13 @@ TEST_F(ConvertFileTest, CopiesOfAContextShareTheLoadedStyle) {
     const fs::path source = Source("a.c", "int");
     const std::string styleFile = ctx.ProgramDir + "styles/Test.ini";
     std::vector<ConversionContext> workers(8, ctx);
+    std::vector<ConversionWorkspace> workspaces(workers.size());
     {
         std::vector<std::jthread> threads;
         for (std::size_t i = 0; i < workers.size(); ++i)
             threads.emplace_back([&, i] {
-                ConvertFile(workers[i], source, dir / ("w" + std::to_string(i) + ".html"),
-                            slAutodetect);
+                ConvertFile(workers[i], workspaces[i], source,
+                            dir / ("w" + std::to_string(i) + ".html"), slAutodetect);
             });
     }
     const std::string bold = ReadAll(dir / "w0.html");
@@ -240,13 +243,14 @@ TEST_F(ConvertFileTest, CopiesOfAContextShareTheLoadedStyle) {
     ASSERT_EQ(::utimensat(AT_FDCWD, styleFile.c_str(), times, 0), 0);
 
     // The context the workers were copied from has loaded nothing itself.
-    ConvertFile(ctx, source, dir / "copy.html", slAutodetect);
+    ConvertFile(ctx, work, source, dir / "copy.html", slAutodetect);
     EXPECT_EQ(ReadAll(dir / "copy.html"), bold);
     ConversionContext own;
     own.ProgramDir = ctx.ProgramDir;
     own.StyleName = ctx.StyleName;
     own.Options = ctx.Options;
-    ConvertFile(own, source, dir / "own.html", slAutodetect);
+    ConversionWorkspace ownWork;
+    ConvertFile(own, ownWork, source, dir / "own.html", slAutodetect);
     EXPECT_NE(ReadAll(dir / "own.html").find("underline"), std::string::npos);
 }
 
@@ -269,7 +273,7 @@ TEST_F(ConvertFileTest, TitleIsTheEscapedNameInThePagesCodePage) {
         ctx.Options.UseXhtml = xhtml;
         for (const Case& c : cases) {
             const fs::path source = Source(c.Name, "x");
-            ConvertFile(ctx, source, dir / "t.html", slAutodetect);
+            ConvertFile(ctx, work, source, dir / "t.html", slAutodetect);
             const std::string& title = xhtml && !c.XhtmlTitle.empty() ? c.XhtmlTitle : c.Title;
             EXPECT_EQ(ReadAll(dir / "t.html"), Page(title, "x\r\n")) << c.Name << xhtml;
         }
@@ -281,7 +285,7 @@ TEST_F(ConvertFileTest, OnlyTheTitlePlaceholderIsFilledIn) {
     style[hiString].FontName = "A%sB%d";
     SaveStyle(ctx.ProgramDir, "Test", style, false);
     const fs::path source = Source("p.txt", "\"s\"");
-    ConvertFile(ctx, source, dir / "p.html", slAutodetect);
+    ConvertFile(ctx, work, source, dir / "p.html", slAutodetect);
     const std::string page = ReadAll(dir / "p.html");
     EXPECT_NE(page.find("<title>p.txt</title>"), std::string::npos);
     EXPECT_NE(page.find("font-family : A%sB%d;"), std::string::npos);
@@ -289,7 +293,7 @@ TEST_F(ConvertFileTest, OnlyTheTitlePlaceholderIsFilledIn) {
 
     // An application title with a placeholder of its own stands in the generator unchanged.
     ctx.Options.ApplicationTitle = "K%sv%d";
-    ConvertFile(ctx, source, dir / "p.html", slAutodetect);
+    ConvertFile(ctx, work, source, dir / "p.html", slAutodetect);
     const std::string titled = ReadAll(dir / "p.html");
     EXPECT_NE(titled.find("content=\"K%sv%d 2.5 ("), std::string::npos) << titled;
     EXPECT_NE(titled.find("<title>p.txt</title>"), std::string::npos) << titled;
@@ -298,7 +302,7 @@ TEST_F(ConvertFileTest, OnlyTheTitlePlaceholderIsFilledIn) {
 TEST_F(ConvertFileTest, ExistingTargetIsReplacedWhole) {
     const fs::path source = Source("a.txt", "x");
     WriteAll(dir / "a.html", std::string(100000, 'z'));
-    ConvertFile(ctx, source, dir / "a.html", slAutodetect);
+    ConvertFile(ctx, work, source, dir / "a.html", slAutodetect);
     EXPECT_EQ(ReadAll(dir / "a.html"), Page("a.txt", "x\r\n"));
 }
 
@@ -306,13 +310,13 @@ TEST_F(ConvertFileTest, CancelledBeforehandTouchesNothing) {
     const fs::path source = Source("a.txt", "x");
     WriteAll(dir / "old.html", "old");
     cancelled = true;
-    ConvertFile(ctx, source, dir / "old.html", slAutodetect);
-    ConvertFile(ctx, source, dir / "new.html", slAutodetect);
+    ConvertFile(ctx, work, source, dir / "old.html", slAutodetect);
+    ConvertFile(ctx, work, source, dir / "new.html", slAutodetect);
     EXPECT_EQ(ReadAll(dir / "old.html"), "old");
     EXPECT_FALSE(fs::exists(dir / "new.html"));
     // Not even the style is loaded: a broken style file raises nothing.
     WriteAll(dir / "styles" / "Test.ini", "[Klicove slovo]\nFont.Color=nonsense\n");
-    EXPECT_NO_THROW(ConvertFile(ctx, source, dir / "new.html", slAutodetect));
+    EXPECT_NO_THROW(ConvertFile(ctx, work, source, dir / "new.html", slAutodetect));
 }
 
 // ReadProgress hears of every block read, with the bytes read so far; a cancel set then stops
@@ -324,7 +328,7 @@ TEST_F(ConvertFileTest, ReadProgressCountsTheBlocksAndMayCancel) {
     const fs::path source = Source("a.txt", text);
     std::vector<std::uint64_t> reported;
     ctx.ReadProgress = [&](std::uint64_t bytes) { reported.push_back(bytes); };
-    ConvertFile(ctx, source, dir / "a.html", slAutodetect);
+    ConvertFile(ctx, work, source, dir / "a.html", slAutodetect);
     ASSERT_GE(reported.size(), 3U); // several blocks, then the read that finds the end
     for (std::size_t i = 1; i < reported.size(); ++i)
         EXPECT_LE(reported[i] - reported[i - 1], SourceReader::DefaultChunkSize);
@@ -338,7 +342,7 @@ TEST_F(ConvertFileTest, ReadProgressCountsTheBlocksAndMayCancel) {
             if (reported.size() == cancelAt) cancelled = true;
         };
         cancelled = false;
-        ConvertFile(ctx, source, dir / "b.html", slAutodetect);
+        ConvertFile(ctx, work, source, dir / "b.html", slAutodetect);
         EXPECT_EQ(reported.size(), cancelAt);
         EXPECT_FALSE(fs::exists(dir / "b.html"));
     }
@@ -355,7 +359,7 @@ TEST_F(ConvertFileTest, RegularSourcesOnlyRefusesPipesAndDevices) {
     for (const fs::path& source : {fifo, fs::path("/dev/null"), dir / "zero.pas"}) {
         SCOPED_TRACE(source.string());
         try {
-            ConvertFile(ctx, source, dir / "out.html", slPascal);
+            ConvertFile(ctx, work, source, dir / "out.html", slPascal);
             ADD_FAILURE() << "not refused";
         } catch (const EInOutError& e) {
             EXPECT_EQ(std::string(e.what()),
@@ -364,7 +368,7 @@ TEST_F(ConvertFileTest, RegularSourcesOnlyRefusesPipesAndDevices) {
         EXPECT_FALSE(fs::exists(dir / "out.html"));
     }
     fs::create_symlink(Source("a.pas", "begin end."), dir / "link.pas");
-    ConvertFile(ctx, dir / "link.pas", dir / "out.html", slAutodetect);
+    ConvertFile(ctx, work, dir / "link.pas", dir / "out.html", slAutodetect);
     EXPECT_TRUE(fs::exists(dir / "out.html"));
 }
 
@@ -372,23 +376,81 @@ TEST_F(ConvertFileTest, UnrecognisedLanguageCreatesNoTarget) {
     const fs::path source = Source("page.htm", "<p>");
     WriteAll(dir / "kept.html", "mine");
     for (const TSourceLanguage language : {slAutodetect, slUnknown, TSourceLanguage(42)}) {
-        ctx.LanguageNotDetected = false;
-        ConvertFile(ctx, source, dir / "kept.html", language);
-        EXPECT_TRUE(ctx.LanguageNotDetected) << language;
-        ConvertFile(ctx, source, dir / "new.html", language);
+        EXPECT_EQ(ConvertFile(ctx, work, source, dir / "kept.html", language),
+                  ConversionOutcome::LanguageNotDetected)
+            << language;
+        ConvertFile(ctx, work, source, dir / "new.html", language);
     }
     EXPECT_EQ(ReadAll(dir / "kept.html"), "mine");
     EXPECT_FALSE(fs::exists(dir / "new.html"));
-    ctx.LanguageNotDetected = false;
-    ConvertFile(ctx, Source("notes.", "x"), dir / "new.html", slAutodetect);
-    EXPECT_TRUE(ctx.LanguageNotDetected);
+    EXPECT_EQ(ConvertFile(ctx, work, Source("notes.", "x"), dir / "new.html", slAutodetect),
+              ConversionOutcome::LanguageNotDetected);
 }
 
-TEST_F(ConvertFileTest, FlagAlreadySetDiscardsEvenAFinishedPage) {
-    const fs::path source = Source("a.txt", "x");
-    ctx.LanguageNotDetected = true;
-    ConvertFile(ctx, source, dir / "a.html", slAutodetect);
-    EXPECT_FALSE(fs::exists(dir / "a.html"));
+// What each conversion comes to, one after another on one workspace, which keeps nothing of an
+// earlier outcome: a page after a language not detected or a cancel is written as on a fresh
+// one, and the caller's options are left as they were given.
+TEST_F(ConvertFileTest, EveryConversionSaysWhatHappened) {
+    enum Kind { Pascal, Html, Utf8 };
+    struct Case {
+        Kind source;
+        bool cancel;
+        bool descriptors;
+        ConversionOutcome outcome;
+    };
+    const fs::path sources[] = {Source("a.pas", "begin end"), Source("b.htm", "<p>"),
+                                Source("c.txt", "\xC4\x8D"
+                                                "au\n")};
+    const Case cases[] = {
+        {Pascal, false, false, ConversionOutcome::Converted},
+        {Html, false, false, ConversionOutcome::LanguageNotDetected},
+        {Pascal, false, false, ConversionOutcome::Converted},
+        {Pascal, true, false, ConversionOutcome::Cancelled},
+        {Utf8, false, false, ConversionOutcome::Converted},
+        {Html, true, false, ConversionOutcome::Cancelled}, // the cancel is seen first
+        {Pascal, false, true, ConversionOutcome::Converted},
+        {Html, false, true, ConversionOutcome::LanguageNotDetected},
+        {Pascal, true, true, ConversionOutcome::Cancelled},
+        {Utf8, false, true, ConversionOutcome::Converted},
+        {Pascal, false, false, ConversionOutcome::Converted},
+    };
+    const std::string fresh[] = {"a", "b", "c"};
+    std::map<Kind, std::string> expected;
+    for (const Kind s : {Pascal, Utf8}) {
+        ConversionWorkspace own;
+        ASSERT_EQ(ConvertFile(ctx, own, sources[s], dir / (fresh[s] + "-fresh.html"), slAutodetect),
+                  ConversionOutcome::Converted);
+        expected[s] = ReadAll(dir / (fresh[s] + "-fresh.html"));
+    }
+    EXPECT_NE(expected[Utf8].find("charset=UTF-8"), std::string::npos);
+    const MarkupOptions given = ctx.Options;
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "case " << n);
+        const fs::path target = dir / ("page" + std::to_string(n++) + ".html");
+        cancelled = c.cancel;
+        ConversionOutcome outcome;
+        if (c.descriptors) {
+            const int in = ::open(sources[c.source].c_str(), O_RDONLY);
+            const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            outcome = ConvertDescriptors(ctx, work, in, out, sources[c.source].filename().string(),
+                                         slAutodetect);
+            ::close(in);
+            ::close(out);
+        } else {
+            outcome = ConvertFile(ctx, work, sources[c.source], target, slAutodetect);
+        }
+        cancelled = false;
+        EXPECT_EQ(outcome, c.outcome);
+        EXPECT_EQ(ctx.Options, given);
+        if (outcome == ConversionOutcome::Converted) {
+            EXPECT_EQ(ReadAll(target), expected[c.source]);
+        } else if (!c.descriptors) {
+            EXPECT_FALSE(fs::exists(target));
+        } else {
+            EXPECT_EQ(ReadAll(target), "");
+        }
+    }
 }
 
 // A page replaces only a page: an existing file whose name does not end in a page's extension
@@ -452,7 +514,7 @@ TEST_F(ConvertFileTest, OnlyAnExistingPageIsReplaced) {
         const std::string listing = Listing();
         if (c.Refused) {
             try {
-                ConvertFile(ctx, source, target, slAutodetect);
+                ConvertFile(ctx, work, source, target, slAutodetect);
                 ADD_FAILURE() << "no error";
             } catch (const EInOutError& e) {
                 const std::string message = e.what();
@@ -462,7 +524,7 @@ TEST_F(ConvertFileTest, OnlyAnExistingPageIsReplaced) {
             }
             EXPECT_EQ(Listing(), listing);
         } else {
-            ConvertFile(ctx, source, target, slAutodetect);
+            ConvertFile(ctx, work, source, target, slAutodetect);
             EXPECT_NE(ReadAll(target).find("<html>"), std::string::npos);
         }
     }
@@ -471,7 +533,7 @@ TEST_F(ConvertFileTest, OnlyAnExistingPageIsReplaced) {
     // The link's message names the file it leads to.
     ctx.HtmlExtension = "html";
     try {
-        ConvertFile(ctx, source, dir / "page.html", slAutodetect);
+        ConvertFile(ctx, work, source, dir / "page.html", slAutodetect);
         ADD_FAILURE() << "no error";
     } catch (const EInOutError& e) {
         EXPECT_EQ(std::string(e.what()),
@@ -490,12 +552,11 @@ TEST_F(ConvertFileTest, TargetThatIsTheSourceIsRefused) {
     const fs::path targets[] = {source, dir / "hard.pas", dir / "soft.pas",
                                 dir / "sub" / ".." / "p.pas"};
     for (const fs::path& target : targets) {
-        EXPECT_THROW(ConvertFile(ctx, source, target, slAutodetect), EInOutError) << target;
+        EXPECT_THROW(ConvertFile(ctx, work, source, target, slAutodetect), EInOutError) << target;
         EXPECT_EQ(ReadAll(source), text);
     }
-    // Refused before the language is looked at: no flag, and the source stays.
-    EXPECT_THROW(ConvertFile(ctx, source, source, slUnknown), EInOutError);
-    EXPECT_FALSE(ctx.LanguageNotDetected);
+    // Refused before the language is looked at, and the source stays.
+    EXPECT_THROW(ConvertFile(ctx, work, source, source, slUnknown), EInOutError);
     EXPECT_EQ(ReadAll(source), text);
 }
 
@@ -503,7 +564,7 @@ TEST_F(ConvertFileTest, InputOutputErrorsCarryAMessage) {
     // A missing source: raised before the target is touched.
     WriteAll(dir / "kept.html", "mine");
     try {
-        ConvertFile(ctx, dir / "missing.pas", dir / "kept.html", slAutodetect);
+        ConvertFile(ctx, work, dir / "missing.pas", dir / "kept.html", slAutodetect);
         ADD_FAILURE() << "no error";
     } catch (const EInOutError& e) {
         EXPECT_NE(std::string(e.what()).find("No such file or directory"), std::string::npos)
@@ -513,25 +574,26 @@ TEST_F(ConvertFileTest, InputOutputErrorsCarryAMessage) {
 
     // A folder as the source, a target in a missing folder.
     fs::create_directory(dir / "folder.pas");
-    EXPECT_THROW(ConvertFile(ctx, dir / "folder.pas", dir / "f.html", slAutodetect), EInOutError);
+    EXPECT_THROW(ConvertFile(ctx, work, dir / "folder.pas", dir / "f.html", slAutodetect),
+                 EInOutError);
     EXPECT_FALSE(fs::exists(dir / "f.html"));
     const fs::path source = Source("a.txt", "x");
-    EXPECT_THROW(ConvertFile(ctx, source, dir / "nowhere" / "a.html", slAutodetect), EInOutError);
+    EXPECT_THROW(ConvertFile(ctx, work, source, dir / "nowhere" / "a.html", slAutodetect),
+                 EInOutError);
 
     // A style that does not read: raised before any file is opened.
     WriteAll(dir / "styles" / "Test.ini", "[Klicove slovo]\nFont.Color=nonsense\n");
-    EXPECT_THROW(ConvertFile(ctx, source, dir / "s.html", slAutodetect), EConvertError);
+    EXPECT_THROW(ConvertFile(ctx, work, source, dir / "s.html", slAutodetect), EConvertError);
     EXPECT_FALSE(fs::exists(dir / "s.html"));
     fs::remove(dir / "styles" / "Test.ini");
 
     // A full device: the write fails.
     if (fs::exists("/dev/full")) {
-        ConversionContext full = ctx;
         const int in = ::open(source.c_str(), O_RDONLY);
         const int out = ::open("/dev/full", O_WRONLY);
         ASSERT_GE(out, 0);
         try {
-            ConvertDescriptors(full, in, out, "a.txt", slAutodetect);
+            ConvertDescriptors(ctx, work, in, out, "a.txt", slAutodetect);
             ADD_FAILURE() << "no error";
         } catch (const EInOutError& e) {
             EXPECT_NE(std::string(e.what()).find("Unable to write to"), std::string::npos);
@@ -543,10 +605,10 @@ TEST_F(ConvertFileTest, InputOutputErrorsCarryAMessage) {
 
 TEST_F(ConvertFileTest, DescriptorsGiveTheSamePage) {
     const fs::path source = Source("d.pas", "begin { c }\nend");
-    ConvertFile(ctx, source, dir / "file.html", slAutodetect);
+    ConvertFile(ctx, work, source, dir / "file.html", slAutodetect);
     const int in = ::open(source.c_str(), O_RDONLY);
     const int out = ::open((dir / "fd.html").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ConvertDescriptors(ctx, in, out, "d.pas", slAutodetect);
+    ConvertDescriptors(ctx, work, in, out, "d.pas", slAutodetect);
     ::close(in);
     ::close(out);
     EXPECT_EQ(ReadAll(dir / "fd.html"), ReadAll(dir / "file.html"));
@@ -554,16 +616,16 @@ TEST_F(ConvertFileTest, DescriptorsGiveTheSamePage) {
     // No scanner for the title's extension: nothing is written.
     const int in2 = ::open(source.c_str(), O_RDONLY);
     const int out2 = ::open((dir / "none.html").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ConvertDescriptors(ctx, in2, out2, "d.htm", slAutodetect);
+    EXPECT_EQ(ConvertDescriptors(ctx, work, in2, out2, "d.htm", slAutodetect),
+              ConversionOutcome::LanguageNotDetected);
     ::close(in2);
     ::close(out2);
-    EXPECT_TRUE(ctx.LanguageNotDetected);
     EXPECT_EQ(ReadAll(dir / "none.html"), "");
 }
 
 // A cancel or a failure in the middle of a page leaves every kind of existing target as it was,
 // and nothing else behind: a plain file, a symbolic link (still a link), a file with a second
-// hard link, a dangling link (still dangling).
+// hard link, a dangling link (still dangling); a new page does not appear under its name.
 TEST_F(ConvertFileTest, CancelOrFailureLeavesTheOldTarget) {
     std::string text;
     for (int i = 0; i < 5000; ++i)
@@ -580,9 +642,10 @@ TEST_F(ConvertFileTest, CancelOrFailureLeavesTheOldTarget) {
     struct {
         const char* target;
         bool failWrite; // else: cancelled at the first read
-    } const cases[] = {{"plain.html", false},    {"soft.html", false},   {"two.html", false},
-                       {"dangling.html", false}, {"plain.html", true},   {"soft.html", true},
-                       {"two.html", true},       {"dangling.html", true}};
+    } const cases[] = {{"plain.html", false},    {"soft.html", false}, {"two.html", false},
+                       {"dangling.html", false}, {"new.html", false},  {"plain.html", true},
+                       {"soft.html", true},      {"two.html", true},   {"dangling.html", true},
+                       {"new.html", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.target) + (c.failWrite ? " write error" : " cancel"));
         cancelled = false;
@@ -597,11 +660,11 @@ TEST_F(ConvertFileTest, CancelOrFailureLeavesTheOldTarget) {
             rlimit small = old;
             small.rlim_cur = 4096;
             ::setrlimit(RLIMIT_FSIZE, &small);
-            EXPECT_THROW(ConvertFile(ctx, source, dir / c.target, slAutodetect), EInOutError);
+            EXPECT_THROW(ConvertFile(ctx, work, source, dir / c.target, slAutodetect), EInOutError);
             ::setrlimit(RLIMIT_FSIZE, &old);
             std::signal(SIGXFSZ, oldHandler);
         } else {
-            ConvertFile(ctx, source, dir / c.target, slAutodetect);
+            ConvertFile(ctx, work, source, dir / c.target, slAutodetect);
             EXPECT_TRUE(cancelled);
         }
         EXPECT_EQ(Listing(), before);
@@ -613,7 +676,7 @@ TEST_F(ConvertFileTest, CancelOrFailureLeavesTheOldTarget) {
 TEST_F(ConvertFileTest, PageReplacesTheFileALinkNames) {
     const fs::path source = Source("a.txt", "x");
     const std::string page = [&] {
-        ConvertFile(ctx, source, dir / "first.html", slAutodetect);
+        ConvertFile(ctx, work, source, dir / "first.html", slAutodetect);
         return ReadAll(dir / "first.html");
     }();
     WriteAll(dir / "real.html", "old");
@@ -622,8 +685,8 @@ TEST_F(ConvertFileTest, PageReplacesTheFileALinkNames) {
     fs::create_directory(dir / "out");
     fs::create_symlink("out/made.html", dir / "dangling.html");
 
-    ConvertFile(ctx, source, dir / "soft.html", slAutodetect);
-    ConvertFile(ctx, source, dir / "dangling.html", slAutodetect);
+    ConvertFile(ctx, work, source, dir / "soft.html", slAutodetect);
+    ConvertFile(ctx, work, source, dir / "dangling.html", slAutodetect);
     EXPECT_TRUE(fs::is_symlink(dir / "soft.html"));
     EXPECT_EQ(ReadAll(dir / "real.html"), page);
     EXPECT_EQ(fs::status(dir / "real.html").permissions(), fs::perms(0640));
@@ -633,7 +696,7 @@ TEST_F(ConvertFileTest, PageReplacesTheFileALinkNames) {
     // A page the user may not write is not replaced behind their back.
     if (::geteuid() != 0) {
         fs::permissions(dir / "real.html", fs::perms(0444));
-        EXPECT_THROW(ConvertFile(ctx, Source("b.txt", "y"), dir / "soft.html", slAutodetect),
+        EXPECT_THROW(ConvertFile(ctx, work, Source("b.txt", "y"), dir / "soft.html", slAutodetect),
                      EInOutError);
         EXPECT_EQ(ReadAll(dir / "real.html"), page);
     }
@@ -643,18 +706,18 @@ TEST_F(ConvertFileTest, PageReplacesTheFileALinkNames) {
 // page, and a cancelled page leaves the device in place.
 TEST_F(ConvertFileTest, SpecialTargetIsWrittenDirectly) {
     const fs::path source = Source("a.txt", "x");
-    ConvertFile(ctx, source, dir / "file.html", slAutodetect);
+    ConvertFile(ctx, work, source, dir / "file.html", slAutodetect);
     const fs::path fifo = dir / "fifo.html";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
     std::string received;
     std::thread reader([&] { received = ReadAll(fifo); });
-    ConvertFile(ctx, source, fifo, slAutodetect);
+    ConvertFile(ctx, work, source, fifo, slAutodetect);
     reader.join();
     EXPECT_EQ(received, ReadAll(dir / "file.html"));
     EXPECT_TRUE(fs::is_fifo(fifo));
 
     ctx.ReadProgress = [&](std::uint64_t) { cancelled = true; };
-    ConvertFile(ctx, source, "/dev/null", slAutodetect);
+    ConvertFile(ctx, work, source, "/dev/null", slAutodetect);
     EXPECT_TRUE(fs::is_character_file("/dev/null"));
 }
 
@@ -663,11 +726,11 @@ TEST_F(ConvertFileTest, SpecialTargetIsWrittenDirectly) {
 TEST_F(ConvertFileTest, PipeTargetNeedsReaderRefusesAPipeNobodyReads) {
     ctx.PipeTargetNeedsReader = true;
     const fs::path source = Source("a.txt", "x");
-    ConvertFile(ctx, source, dir / "file.html", slAutodetect);
+    ConvertFile(ctx, work, source, dir / "file.html", slAutodetect);
     const fs::path fifo = dir / "fifo.html";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
     try {
-        ConvertFile(ctx, source, fifo, slAutodetect);
+        ConvertFile(ctx, work, source, fifo, slAutodetect);
         ADD_FAILURE() << "not refused";
     } catch (const EInOutError& e) {
         EXPECT_EQ(std::string(e.what()),
@@ -675,7 +738,7 @@ TEST_F(ConvertFileTest, PipeTargetNeedsReaderRefusesAPipeNobodyReads) {
     }
     const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     ASSERT_GE(reader, 0);
-    ConvertFile(ctx, source, fifo, slAutodetect); // the page fits the pipe's buffer
+    ConvertFile(ctx, work, source, fifo, slAutodetect); // the page fits the pipe's buffer
     std::string received;
     char block[4096];
     for (ssize_t n; (n = ::read(reader, block, sizeof block)) > 0;)
@@ -683,6 +746,47 @@ TEST_F(ConvertFileTest, PipeTargetNeedsReaderRefusesAPipeNobodyReads) {
     ::close(reader);
     EXPECT_EQ(received, ReadAll(dir / "file.html"));
     EXPECT_TRUE(fs::is_fifo(fifo));
+}
+
+// A target that names an open descriptor of the process, in any of its spellings, is written
+// through that descriptor where it stands: a file opened for appending keeps what it held.
+TEST_F(ConvertFileTest, AnOpenDescriptorIsWrittenWhereItStands) {
+    const fs::path source = Source("a.txt", "x");
+    ConvertFile(ctx, work, source, dir / "file.html", slAutodetect);
+    const std::string page = ReadAll(dir / "file.html");
+    const std::string pid = std::to_string(::getpid());
+    const struct {
+        const char* Folder; ///< where the process's descriptors are seen
+        int Flags;
+        off_t Offset; ///< where the descriptor stands (a file opened without O_APPEND)
+        std::string Expected;
+    } cases[] = {
+        {"/proc/self/fd/", O_WRONLY | O_APPEND, 0, "earlier\n" + page},
+        {"/dev/fd/", O_WRONLY | O_APPEND, 0, "earlier\n" + page},
+        {"/proc/thread-self/fd/", O_RDWR | O_APPEND, 0, "earlier\n" + page},
+        {nullptr, O_WRONLY | O_APPEND, 0, "earlier\n" + page}, // /proc/PID/fd/
+        {"/proc/self/fd/", O_WRONLY, 3, "ear" + page},
+    };
+    for (const auto& c : cases) {
+        const std::string folder = c.Folder != nullptr ? c.Folder : "/proc/" + pid + "/fd/";
+        SCOPED_TRACE(folder);
+        WriteAll(dir / "log.html", "earlier\n");
+        const int fd = ::open((dir / "log.html").c_str(), c.Flags);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::lseek(fd, c.Offset, SEEK_SET), c.Offset);
+        ConvertFile(ctx, work, source, folder + std::to_string(fd), slAutodetect);
+        EXPECT_GE(::fcntl(fd, F_GETFD), 0); // still open: it is the caller's
+        ::close(fd);
+        EXPECT_EQ(ReadAll(dir / "log.html"), c.Expected);
+    }
+    // A descriptor open only for reading is not written, and its file stays as it was.
+    WriteAll(dir / "log.html", "earlier\n");
+    const int fd = ::open((dir / "log.html").c_str(), O_RDONLY);
+    EXPECT_THROW(ConvertFile(ctx, work, source, "/dev/fd/" + std::to_string(fd), slAutodetect),
+                 EInOutError);
+    ::close(fd);
+    EXPECT_EQ(ReadAll(dir / "log.html"), "earlier\n");
+    EXPECT_EQ(Listing().find(".tmp"), std::string::npos);
 }
 
 // A cancel takes effect within one read block, not at the end of a line: a single line fed
@@ -707,7 +811,7 @@ TEST_F(ConvertFileTest, CancelStopsWithinOneLine) {
     // The code page is given: no first bytes are held back to decide it.
     ctx.SourceEncoding = seWindows1250;
     ctx.ReadProgress = [&](std::uint64_t) { cancelled = true; }; // once the first block is in
-    ConvertFile(ctx, source, dir / "line.html", slAutodetect);
+    ConvertFile(ctx, work, source, dir / "line.html", slAutodetect);
     feeder.join();
     std::signal(SIGPIPE, oldHandler);
     EXPECT_LT(fed, std::size_t{4} << 20); // one read chunk and what the pipe holds
@@ -720,7 +824,7 @@ TEST_F(ConvertFileTest, OutputIntoItsOwnInputIsRefused) {
     const fs::path source = Source("a.txt", "x\n");
     const int in = ::open(source.c_str(), O_RDONLY);
     const int out = ::open(source.c_str(), O_WRONLY | O_APPEND);
-    EXPECT_THROW(ConvertDescriptors(ctx, in, out, "a.txt", slText), EInOutError);
+    EXPECT_THROW(ConvertDescriptors(ctx, work, in, out, "a.txt", slText), EInOutError);
     ::close(in);
     ::close(out);
     EXPECT_EQ(ReadAll(source), "x\n");
@@ -750,7 +854,7 @@ TEST_F(ConvertFileTest, XhtmlPagesParseAsXml) {
         ctx.Options.UseXhtml = true;
         for (const auto& c : cases) {
             const fs::path source = Source(c.Name, c.Text);
-            ConvertFile(ctx, source, dir / "x.html", slAutodetect);
+            ConvertFile(ctx, work, source, dir / "x.html", slAutodetect);
             const std::string page = ReadAll(dir / "x.html");
             std::string body = c.Body;
             for (const auto& [mark, item] : {std::pair{"[K]", hiKeyword},
@@ -759,9 +863,9 @@ TEST_F(ConvertFileTest, XhtmlPagesParseAsXml) {
                                              {"[A]", hiAssembler}}) {
                 const std::string close = "[/" + std::string(mark).substr(1);
                 for (auto at = body.find(mark); at != std::string::npos; at = body.find(mark))
-                    body.replace(at, 3, ctx.Markup.HighlightMarkup[item].OpenTag);
+                    body.replace(at, 3, work.Markup.HighlightMarkup[item].OpenTag);
                 for (auto at = body.find(close); at != std::string::npos; at = body.find(close))
-                    body.replace(at, 4, ctx.Markup.HighlightMarkup[item].CloseTag);
+                    body.replace(at, 4, work.Markup.HighlightMarkup[item].CloseTag);
             }
             std::string title = c.Name;
             if (const auto at = title.find('\x02'); at != std::string::npos)
@@ -771,7 +875,7 @@ TEST_F(ConvertFileTest, XhtmlPagesParseAsXml) {
         }
     }
     ctx.Options.UseXhtml = false;
-    ConvertFile(ctx, Source("ff.c", "\f\x01"), dir / "x.html", slAutodetect);
+    ConvertFile(ctx, work, Source("ff.c", "\f\x01"), dir / "x.html", slAutodetect);
     EXPECT_EQ(ReadAll(dir / "x.html"), Page("ff.c", "\f\x01\r\n"));
 }
 
@@ -818,14 +922,14 @@ TEST_F(ConvertFileTest, XhtmlPagesHoldNothingAnXmlParserRejects) {
         ctx.SourceEncoding = c.Encoding;
         const fs::path source = Source(c.Name, c.Text);
         ctx.Options.UseXhtml = true;
-        ConvertFile(ctx, source, dir / "x.html", slAutodetect);
+        ConvertFile(ctx, work, source, dir / "x.html", slAutodetect);
         const std::string page = ReadAll(dir / "x.html");
         EXPECT_EQ(page, Page(c.Title, c.Body + "\r\n"));
         EXPECT_NE(page.find("<body><pre><span class=\"NormalniText\">" + c.Body + "\r\n"),
                   std::string::npos);
         EXPECT_EQ(test::XhtmlErrors(page), "") << page;
         ctx.Options.UseXhtml = false;
-        ConvertFile(ctx, source, dir / "h.html", slAutodetect);
+        ConvertFile(ctx, work, source, dir / "h.html", slAutodetect);
         EXPECT_EQ(ReadAll(dir / "h.html"), Page(c.HtmlTitle, c.HtmlBody + "\r\n"));
         fs::remove(source);
     }
@@ -843,12 +947,12 @@ TEST_F(ConvertFileTest, XhtmlPagesHoldNothingAnXmlParserRejects) {
     for (const std::size_t lead : {0, 1, 2}) {
         const std::string text = std::string(lead, 'x') + nonchars;
         const fs::path source = Source("big.txt", text);
-        ConvertFile(ctx, source, dir / "big.html", slAutodetect);
+        ConvertFile(ctx, work, source, dir / "big.html", slAutodetect);
         const std::string expected = Page("big.txt", std::string(lead, 'x') + replaced + "\r\n");
         EXPECT_EQ(ReadAll(dir / "big.html"), expected) << lead;
         const int in = ::open(source.c_str(), O_RDONLY);
         const int out = ::open((dir / "fd.html").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ConvertDescriptors(ctx, in, out, "big.txt", slAutodetect);
+        ConvertDescriptors(ctx, work, in, out, "big.txt", slAutodetect);
         ::close(in);
         ::close(out);
         EXPECT_EQ(ReadAll(dir / "fd.html"), expected) << lead;
@@ -883,7 +987,7 @@ TEST_F(ConvertFileTest, AStyleFileCannotPutMarkupIntoAPage) {
             SCOPED_TRACE("method " + std::to_string(method) + (xhtml ? " XHTML" : " HTML"));
             ctx.Options.HighlightMethod = method;
             ctx.Options.UseXhtml = xhtml;
-            ConvertFile(ctx, source, dir / "a.html", slAutodetect);
+            ConvertFile(ctx, work, source, dir / "a.html", slAutodetect);
             const std::string page = ReadAll(dir / "a.html");
             EXPECT_EQ(lower(page).find("<script"), std::string::npos) << page;
             const bool css = xhtml || method != hmHtmlTags;
@@ -910,7 +1014,7 @@ TEST_F(ConvertFileTest, AStyleFileCannotPutMarkupIntoAPage) {
         WriteAll(dir / "styles" / "Test.ini",
                  std::string("[Komentar]\n") + key + "=1;}</style><script>alert(1)</script>\n");
         try {
-            ConvertFile(ctx, source, dir / "a.html", slAutodetect);
+            ConvertFile(ctx, work, source, dir / "a.html", slAutodetect);
             ADD_FAILURE() << key << " loaded";
         } catch (const EConvertError& e) {
             EXPECT_NE(

@@ -27,13 +27,23 @@ protected:
 
     std::string Written(const std::string& name, const std::string& bytes, TSourceLanguage lang) {
         const std::string source = folder.Write(name, bytes);
-        ConversionContext fileCtx = ctx;
-        ConvertFile(fileCtx, source, folder / "page.html", lang);
+        ConversionWorkspace fileWork;
+        ConvertFile(ctx, fileWork, source, folder / "page.html", lang);
         return ReadFile(folder / "page.html");
+    }
+
+    /// The page ConvertText gives, which must be converted.
+    std::string Text(std::string_view source, std::string_view title, TSourceLanguage lang,
+                     const THTMLStyles* style = nullptr) {
+        std::string page;
+        EXPECT_EQ(ConvertText(ctx, work, source, title, lang, page, style),
+                  ConversionOutcome::Converted);
+        return page;
     }
 
     TempDir folder;
     ConversionContext ctx;
+    ConversionWorkspace work;
 };
 
 TEST_F(ConvertTextTest, GivesTheBytesConvertFileWrites) {
@@ -56,12 +66,10 @@ TEST_F(ConvertTextTest, GivesTheBytesConvertFileWrites) {
                     ctx.Options.HighlightMethod = static_cast<std::uint8_t>(method);
                     ctx.Options.UseXhtml = xhtml;
                     ctx.SourceEncoding = encoding;
-                    const std::string page =
-                        ConvertText(ctx, source.bytes, source.name, slAutodetect);
+                    const std::string page = Text(source.bytes, source.name, slAutodetect);
                     EXPECT_EQ(page, Written(source.name, source.bytes, slAutodetect))
                         << source.name << " method " << method << " xhtml " << xhtml << " encoding "
                         << encoding;
-                    EXPECT_FALSE(ctx.LanguageNotDetected);
                 }
             }
         }
@@ -73,22 +81,29 @@ TEST_F(ConvertTextTest, TakesAGivenStyleInPlaceOfTheStyleFile) {
     THTMLStyles style{};
     style[hiKeyword].FontStyleB = true;
     style[hiKeyword].FontColor = 0x0000FF; // red
-    const std::string page = ConvertText(ctx, "begin end.\r\n", "a.pas", slPascal, &style);
+    const std::string page = Text("begin end.\r\n", "a.pas", slPascal, &style);
     EXPECT_NE(page.find("<SPAN style=\"color : #FF0000;font-weight : bold;\">begin</SPAN>"),
               std::string::npos)
         << page;
     // The next conversion without a style reads the style file again.
-    EXPECT_EQ(ConvertText(ctx, "begin end.\r\n", "a.pas", slPascal),
+    EXPECT_EQ(Text("begin end.\r\n", "a.pas", slPascal),
               Written("a.pas", "begin end.\r\n", slPascal));
 }
 
 TEST_F(ConvertTextTest, AnUnknownLanguageOrACancelGivesNothing) {
-    EXPECT_EQ(ConvertText(ctx, "text", "notes.xyz", slAutodetect), "");
-    EXPECT_TRUE(ctx.LanguageNotDetected);
-    ctx.LanguageNotDetected = false;
+    std::string page = "left over";
+    EXPECT_EQ(ConvertText(ctx, work, "text", "notes.xyz", slAutodetect, page),
+              ConversionOutcome::LanguageNotDetected);
+    EXPECT_EQ(page, "");
     std::atomic<bool> cancelled{true};
     ctx.ConversionCancelled = &cancelled;
-    EXPECT_EQ(ConvertText(ctx, "begin end.", "a.pas", slPascal), "");
+    page = "left over";
+    EXPECT_EQ(ConvertText(ctx, work, "begin end.", "a.pas", slPascal, page),
+              ConversionOutcome::Cancelled);
+    EXPECT_EQ(page, "");
+    // Nothing to clear before the next one.
+    cancelled = false;
+    EXPECT_EQ(Text("begin end.", "a.pas", slPascal), Written("a.pas", "begin end.", slPascal));
 }
 
 } // namespace

@@ -91,7 +91,7 @@ protected:
                          const std::string& name = "s.txt") {
         WriteFile(dir / name, source);
         ctx.SourceEncoding = encoding;
-        ConvertFile(ctx, dir / name, dir / "page.html", slText);
+        ConvertFile(ctx, work, dir / name, dir / "page.html", slText);
         return ReadFile(dir / "page.html");
     }
     std::string PipePage(const std::string& source, TSourceEncoding encoding) {
@@ -99,13 +99,14 @@ protected:
         const PipeSource pipe(source);
         const std::string target = dir / "pipe.html";
         const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ConvertDescriptors(ctx, pipe.Fd(), out, "s.txt", slText);
+        ConvertDescriptors(ctx, work, pipe.Fd(), out, "s.txt", slText);
         ::close(out);
         return ReadFile(target);
     }
 
     TempDir dir;
     ConversionContext ctx;
+    ConversionWorkspace work;
 };
 
 TEST_F(SourceEncodingTest, WhichSourcesGiveUtf8Pages) {
@@ -271,7 +272,7 @@ TEST_F(SourceEncodingTest, AFileOnStandardInputIsCheckedFromWhereItStands) {
     ASSERT_EQ(::lseek(in, 2, SEEK_SET), 2);
     const std::string target = dir / "page.html";
     const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ConvertDescriptors(ctx, in, out, "s.txt", slText);
+    ConvertDescriptors(ctx, work, in, out, "s.txt", slText);
     ::close(in);
     ::close(out);
     EXPECT_EQ(ReadFile(target), FilePage(CzechUtf8, seAuto));
@@ -293,9 +294,9 @@ TEST_F(SourceEncodingTest, EverythingTheProgramWritesIsInThePagesCodePage) {
         ctx.Options.HighlightMethod = method;
         WriteFile(dir / "s.cpp", source);
         ctx.SourceEncoding = seAuto;
-        ConvertFile(ctx, dir / "s.cpp", dir / "utf8.html", slCpp);
+        ConvertFile(ctx, work, dir / "s.cpp", dir / "utf8.html", slCpp);
         ctx.SourceEncoding = seWindows1250;
-        ConvertFile(ctx, dir / "s.cpp", dir / "cp1250.html", slCpp);
+        ConvertFile(ctx, work, dir / "s.cpp", dir / "cp1250.html", slCpp);
         const std::string utf8 = ReadFile(dir / "utf8.html");
         const std::string cp1250 = ReadFile(dir / "cp1250.html");
         // Every byte the program wrote is the Windows-1250 page's, converted; the source's own
@@ -381,7 +382,7 @@ TEST_F(SourceEncodingTest, DecodedWithItsCharsetAPageGivesBackTheSourcesText) {
             ctx.Options.HighlightMethod = method;
             WriteFile(dir / c.name, c.source);
             ctx.SourceEncoding = seAuto;
-            ConvertFile(ctx, dir / c.name, dir / "page.html", slCpp);
+            ConvertFile(ctx, work, dir / c.name, dir / "page.html", slCpp);
             const ReadText read = Read(ReadFile(dir / "page.html"));
             EXPECT_EQ(read.Body, "\n" + c.text + "\n") << c.name;
             EXPECT_EQ(read.Title, IsValidUtf8(c.name) ? c.name : Cp1250ToUtf8(c.name));
@@ -401,7 +402,7 @@ TEST_F(SourceEncodingTest, Utf8XhtmlPagesAreValid) {
         ctx.Options.HighlightMethod = method;
         WriteFile(dir / "\xC4\x8D\xC3\xA1p&.cpp", source);
         ctx.SourceEncoding = seAuto;
-        ConvertFile(ctx, dir / "\xC4\x8D\xC3\xA1p&.cpp", dir / "page.html", slCpp);
+        ConvertFile(ctx, work, dir / "\xC4\x8D\xC3\xA1p&.cpp", dir / "page.html", slCpp);
         const std::string page = ReadFile(dir / "page.html");
         ASSERT_TRUE(page.starts_with("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n")) << page;
         EXPECT_EQ(test::XhtmlErrors(page), "") << "method " << int{method} << "\n" << page;
