@@ -151,13 +151,14 @@ void TMainForm::ObnovitNahled() {
         ctx.ConversionCancelled = &cancelled;
         try {
             const TSourceText source = ReadSourceText(file);
-            const std::string bytes = ConvertText(ctx, source.Bytes, file, language);
-            if (ctx.LanguageNotDetected) {
+            TConvertedPage converted = ConvertToPage(ctx, source.Bytes, file, language);
+            if (converted.Outcome == ConversionOutcome::LanguageNotDetected) {
                 page.Message = notRecognised;
                 return page;
             }
-            page.Html = ForRichText(PageText(bytes, ctx.Options.Utf8Page));
-            page.Bytes = bytes;
+            if (converted.Outcome != ConversionOutcome::Converted) return page;
+            page.Html = ForRichText(PageText(converted.Bytes, converted.Utf8));
+            page.Bytes = std::move(converted.Bytes);
             if (source.Truncated) page.Message = truncated;
         } catch (const std::exception& e) {
             page.Message = ErrorText(e);
@@ -212,14 +213,14 @@ void TMainForm::Kopirovat() {
         if (withoutBackground) style = WithoutBackground(style);
         const TSourceText source = ReadSourceText(file);
         const auto language = static_cast<TSourceLanguage>(std::max(0, sourceLanguage_.load()));
-        const std::string page = ConvertText(ctx, source.Bytes, file, language, &style);
-        if (ctx.LanguageNotDetected) {
+        const TConvertedPage page = ConvertToPage(ctx, source.Bytes, file, language, &style);
+        if (page.Outcome == ConversionOutcome::LanguageNotDetected) {
             ShowStatus(program_.Tr(Msg::LanguageNotRecognised));
             return;
         }
-        const bool utf8 = ctx.Options.Utf8Page;
-        QApplication::clipboard()->setMimeData(PageMimeData(
-            PageText(ClipboardPre(page), utf8), PageText(source.Bytes, utf8), withoutBackground));
+        QApplication::clipboard()->setMimeData(
+            PageMimeData(PageText(ClipboardPre(page.Bytes), page.Utf8),
+                         PageText(source.Bytes, page.Utf8), withoutBackground));
         QString status = program_.Tr(Msg::PageCopied);
         if (source.Truncated) status += u' ' + program_.Tr(Msg::PreviewTruncated);
         ShowStatus(status);
@@ -249,11 +250,11 @@ void TMainForm::VlozitPrevestKopirovat() {
         auto language = static_cast<TSourceLanguage>(std::max(0, sourceLanguage_.load()));
         if (language == slAutodetect) language = slText;
         const QByteArray bytes = text.toUtf8();
-        const std::string page = ConvertText(
+        const TConvertedPage page = ConvertToPage(
             ctx, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), "",
             language, &style);
-        clipboard.setMimeData(
-            PageMimeData(QString::fromStdString(ClipboardPre(page)), text, withoutBackground));
+        clipboard.setMimeData(PageMimeData(QString::fromStdString(ClipboardPre(page.Bytes)), text,
+                                           withoutBackground));
         ShowStatus(program_.Tr(Msg::ClipboardConverted));
     } catch (const std::exception& e) {
         ShowStatus(ErrorText(e));

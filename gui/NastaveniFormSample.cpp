@@ -83,8 +83,8 @@ void TNastaveniForm::ObnovitUkazku() {
     ctx.Options.ApplicationTitle = program_.ApplicationTitle;
     ctx.SourceEncoding = seWindows1250;
     const THTMLStyles style = EditedStyles();
-    const std::string page = ConvertText(ctx, Sample, "ukazka.pas", slPascal, &style);
-    memoUkazka_->setHtml(ForRichText(PageText(page, ctx.Options.Utf8Page)));
+    const TConvertedPage page = ConvertToPage(ctx, Sample, "ukazka.pas", slPascal, &style);
+    memoUkazka_->setHtml(ForRichText(PageText(page.Bytes, page.Utf8)));
 }
 
 } // namespace kavro::gui

@@ -53,6 +53,16 @@ TSourceText ReadSourceText(const std::string& path, std::size_t limit) {
     return text;
 }
 
+TConvertedPage ConvertToPage(const ConversionContext& ctx, std::string_view source,
+                             std::string_view title, TSourceLanguage language,
+                             const THTMLStyles* style) {
+    ConversionWorkspace work;
+    TConvertedPage page;
+    page.Outcome = ConvertText(ctx, work, source, title, language, page.Bytes, style);
+    page.Utf8 = work.MarkupSource && work.MarkupSource->second.Utf8Page;
+    return page;
+}
+
 QString PageText(const std::string& bytes, bool utf8Page) {
     return utf8Page ? QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()))
                     : FromCp1250(bytes);

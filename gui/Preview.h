@@ -30,6 +30,18 @@ struct TSourceText {
 /// reader); failures raise EInOutError "Unable to open %s: <reason>" or "Unable to read ...".
 TSourceText ReadSourceText(const std::string& path, std::size_t limit = PreviewLimit);
 
+/// A page converted into memory, with the code page it was written in.
+struct TConvertedPage {
+    ConversionOutcome Outcome = ConversionOutcome::Cancelled;
+    std::string Bytes;
+    bool Utf8 = false; ///< the page declares UTF-8
+};
+
+/// ConvertText with a workspace of its own.
+TConvertedPage ConvertToPage(const ConversionContext& ctx, std::string_view source,
+                             std::string_view title, TSourceLanguage language,
+                             const THTMLStyles* style = nullptr);
+
 /// A page's bytes as text: UTF-8 when the page declares it, Windows-1250 otherwise.
 QString PageText(const std::string& bytes, bool utf8Page);
 
