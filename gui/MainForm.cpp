@@ -8,6 +8,7 @@
 #include "Icons.h"
 #include "KavroProgram.h"
 #include "NastaveniForm.h"
+#include "Preview.h"
 #include "app/ConversionJobs.h"
 #include "app/FileNames.h"
 #include "app/RefreshTexts.h"
@@ -19,6 +20,7 @@
 #include "ui_FormPrubeh.h"
 #include "ui_MainForm.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
@@ -103,6 +105,7 @@ TMainForm::TMainForm(KavroProgram& program)
     ui_->buttonDialogAdresar->setIcon(ThemeIcon(IconOpen));
     ui_->PageControl->setCurrentIndex(0);
     ui_->editPASsoubor->setFocus();
+    CreatePreviewControls();
     KeepLayoutMinimum();
     resize(DesignedSize.expandedTo(minimumSize()));
 
@@ -192,6 +195,7 @@ void TMainForm::SpusteniProgramu() {
     program_.Settings =
         LoadSettings(program_.Files.SettingsDir, program_.LocaleIsCzechOrSlovak, &settingsError);
     TSettings& settings = program_.Settings;
+    checkBezPozadi_->setChecked(settings.CopyWithoutBackground);
     // 7. The style chooser.
     FillStyleCombo();
     // 8. The language chooser.
@@ -327,6 +331,7 @@ void TMainForm::Nastaveni(QObject* Sender) {
     if (nastaveni_ == nullptr) return;
     nastaveni_->ShowModal(Sender == ui_->buttonUpravStyl);
     FillStyleCombo();
+    ObnovitNahled();
 }
 
 void TMainForm::ZmenaStylu() {

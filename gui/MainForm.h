@@ -5,10 +5,16 @@
 #include "app/ConversionJobs.h"
 #include "engine/Engine.h"
 
+#include <QString>
 #include <QWidget>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <vector>
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
 
 namespace Ui {
 class TMainForm;
@@ -21,6 +27,9 @@ class TAboutForm;
 class TFileDialog;
 class TFormPrubeh;
 class TNastaveniForm;
+class TPreviewBrowser;
+class TPreviewWorker;
+struct TPreviewPage;
 
 class TMainForm : public QWidget {
     Q_OBJECT
@@ -51,6 +60,18 @@ public:
     void SpustitKonverzi();
     void VybratSoubor(QObject* Sender);
     void FilesDropped(const QList<QUrl>& urls);
+    // The preview and the clipboard commands.
+    void Nahled();                 ///< shows or hides the preview (its button, F5)
+    void ObnovitNahled();          ///< converts the source field's file again for the preview
+    void Kopirovat();              ///< the page of the source field's file to the clipboard
+    void VlozitPrevestKopirovat(); ///< the clipboard's text converted, back to the clipboard
+    TPreviewBrowser& PreviewPane() { return *memoNahled_; }
+    /// The preview shows the answer to the newest request.
+    bool PreviewUpToDate() const;
+    /// The bytes of the page the preview shows.
+    const std::string& PreviewPageBytes() const { return previewBytes_; }
+    /// The status line of the clipboard commands.
+    QString StatusText() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -79,6 +100,9 @@ private:
     void SetCommandsEnabled(bool enabled);
     void FillStyleCombo();
     void KeepLayoutMinimum();
+    void CreatePreviewControls();
+    void ShowPreview(const TPreviewPage& page);
+    void ShowStatus(const QString& text);
 
     KavroProgram& program_;
     std::unique_ptr<Ui::TMainForm> ui_;
@@ -96,6 +120,17 @@ private:
     bool askingToClose_ = false;
     std::unique_ptr<ConversionRun> run_; ///< the command in work
     std::atomic<int> sourceLanguage_{0}; ///< comboProgJazyk's item, for the worker's next job
+    // The preview and the clipboard commands.
+    QPushButton* buttonNahled_ = nullptr;
+    QPushButton* buttonKopirovat_ = nullptr;
+    QCheckBox* checkBezPozadi_ = nullptr;
+    QPushButton* buttonVlozitPrevest_ = nullptr;
+    QLabel* labelStav_ = nullptr;
+    TPreviewBrowser* memoNahled_ = nullptr;
+    std::unique_ptr<TPreviewWorker> previewWorker_;
+    std::uint64_t previewShown_ = 0;
+    std::string previewBytes_;
+    int heightWithoutPreview_ = 0;
 };
 
 } // namespace kavro::gui

@@ -126,6 +126,7 @@ TNastaveniForm::TNastaveniForm(KavroProgram& program, QWidget* parent)
     ui_->editFontSize->setAccessibleDescription(ui_->labelPismoVelikostJednotka->text());
     ui_->listJazyky->viewport()->installEventFilter(this);
     FitCategoryList();
+    CreateSample();
 
     // The designed size, or larger where the texts need it.
     resize(size().expandedTo(sizeHint()));
@@ -186,6 +187,7 @@ void TNastaveniForm::FitLanguageColumns(int width) {
 void TNastaveniForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!event->spontaneous()) Zobrazit(this);
+    ObnovitUkazku();
 }
 
 void TNastaveniForm::hideEvent(QHideEvent* event) {

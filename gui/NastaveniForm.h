@@ -12,6 +12,9 @@
 #include <optional>
 #include <string>
 
+class QTextBrowser;
+class QTimer;
+
 namespace Ui {
 class TNastaveniForm;
 }
@@ -56,6 +59,12 @@ public:
     /// Shows CurrentStyle[c] in the editor.
     void StyleToEditor(int c);
 
+    /// Draws the style tab's sample again with the style as the editor shows it, edits not yet
+    /// stored included.
+    void ObnovitUkazku();
+    /// The style in force with the editor's unsaved edits of the category it shows.
+    THTMLStyles EditedStyles();
+
     /// Closes the dialog; Accepted (OK) keeps what it shows, anything else (Cancel, Esc, the
     /// close box) restores what was in force when it opened.
     void done(int result) override;
@@ -84,6 +93,8 @@ private:
     int BorderStyleIndex(const std::string& word) const;
     void NewStyle();
     void FitCategoryList();
+    /// The style tab's sample and what redraws it.
+    void CreateSample();
     /// The language list's two columns, each half of the viewport's `width`.
     void FitLanguageColumns(int width);
     void RenameStyle();
@@ -101,6 +112,8 @@ private:
 
     KavroProgram& program_;
     std::unique_ptr<Ui::TNastaveniForm> ui_;
+    QTextBrowser* memoUkazka_ = nullptr;
+    QTimer* sampleTimer_ = nullptr;
     int editedCategory_ = 0;
     bool skipNextStyleSave_ = false;
     bool accepted_ = false; ///< the dialog was closed by OK

@@ -123,6 +123,11 @@ constexpr std::array<std::string_view, static_cast<int>(Msg::Count)> Utf8Texts{
     "Soubor %s neexistuje.",
     "%s není obyčejný soubor.",
     "soubor je větší než 1 MiB",
+    "Soubor je větší než 4 MiB, a proto je tu jen jeho začátek.",
+    "Stránka je ve schránce.",
+    "Ve schránce není žádný text.",
+    "Text ze schránky je převedený zpět ve schránce.",
+    "Zadejte soubor, který chcete zkonvertovat.",
 };
 
 } // namespace

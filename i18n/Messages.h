@@ -126,6 +126,12 @@ enum class Msg : int {
     CliNoSuchFile,      ///< one %s: the batch line
     CliNotAFile,        ///< one %s: the batch line
     ReasonIniTooLarge,  ///< the reason of a settings or style file over the size limit
+    // The main window's preview and clipboard commands.
+    PreviewTruncated,   ///< a source over the preview's limit: only its beginning is shown
+    PageCopied,         ///< the status after Copy
+    ClipboardHasNoText, ///< the status when there is nothing to paste
+    ClipboardConverted, ///< the status after paste, convert and copy
+    NoSourceFile,       ///< the status when Copy has no source
     Count
 };
 

@@ -18,6 +18,7 @@ struct TSettings {
     bool UseXhtml = false;
     std::uint8_t HighlightMethod = 2;        ///< THighlightMethod, low 8 bits of the number read
     TSourceEncoding SourceEncoding = seAuto; ///< "Kodovani zdroje" in [Konverze]
+    bool CopyWithoutBackground = false; ///< "Bez pozadi" in [Schranka]: copies drop backgrounds
 };
 
 /// The text of a source encoding in kavro.ini: "Auto", "Windows-1250" or "UTF-8".

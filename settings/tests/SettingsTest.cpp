@@ -124,7 +124,10 @@ TEST_F(SettingsFile, SaveWritesEverySetting) {
                                "[Konverze]\r\n"
                                "XHTML=Ne\r\n"
                                "Metoda zvyrazneni=2\r\n"
-                               "Kodovani zdroje=Auto\r\n");
+                               "Kodovani zdroje=Auto\r\n"
+                               "\r\n"
+                               "[Schranka]\r\n"
+                               "Bez pozadi=Ne\r\n");
 
     TSettings changed;
     changed.UiLanguageFile = "english.lng";
@@ -134,6 +137,7 @@ TEST_F(SettingsFile, SaveWritesEverySetting) {
     changed.UseXhtml = true;
     changed.HighlightMethod = 255;
     changed.SourceEncoding = seUtf8;
+    changed.CopyWithoutBackground = true;
     SaveSettings(dir.Dir(), changed, false);
     const TSettings back = LoadSettings(dir.Dir(), true);
     EXPECT_EQ(back.UiLanguageFile, "english.lng");
@@ -143,6 +147,8 @@ TEST_F(SettingsFile, SaveWritesEverySetting) {
     EXPECT_TRUE(back.UseXhtml);
     EXPECT_EQ(back.HighlightMethod, 255);
     EXPECT_EQ(back.SourceEncoding, seUtf8);
+    EXPECT_TRUE(back.CopyWithoutBackground);
+    EXPECT_NE(ReadFile(Ini()).find("[Schranka]\r\nBez pozadi=Ano\r\n"), std::string::npos);
     EXPECT_NE(
         ReadFile(Ini()).find("XHTML=Ano\r\nMetoda zvyrazneni=255\r\nKodovani zdroje=UTF-8\r\n"),
         std::string::npos);
@@ -192,7 +198,10 @@ TEST_F(SettingsFile, SaveKeepsOtherKeysAndSections) {
                                "[Konverze]\r\n"
                                "XHTML=Ne\r\n"
                                "Metoda zvyrazneni=2\r\n"
-                               "Kodovani zdroje=Auto\r\n");
+                               "Kodovani zdroje=Auto\r\n"
+                               "\r\n"
+                               "[Schranka]\r\n"
+                               "Bez pozadi=Ne\r\n");
 }
 
 TEST_F(SettingsFile, ReadOnlyModeWritesNothing) {
