@@ -1,0 +1,23 @@
+// The style and markup a workspace keeps from one file to the next.
+#pragma once
+
+#include "Engine.h"
+
+#include <string_view>
+
+namespace kavro {
+
+/// Settles the language (detected from `name` when automatic) and reloads the style into the
+/// workspace, its file read again only when it has changed; the first steps of every entry point.
+TSourceLanguage Prepare(const ConversionContext& ctx, ConversionWorkspace& work,
+                        std::string_view name, TSourceLanguage Language);
+
+/// The caller's options for a page in the code page decided for it.
+MarkupOptions OptionsOfPage(const ConversionContext& ctx, bool utf8Page);
+
+/// Builds work.Markup from the loaded style, in the code page decided for the page; only when the
+/// style or the options differ from the ones it was built from, since for the same inputs
+/// BuildMarkup gives the same markup.
+void BuildPageMarkup(const ConversionContext& ctx, ConversionWorkspace& work, bool utf8Page);
+
+} // namespace kavro
