@@ -25,39 +25,6 @@ namespace {
 constexpr std::size_t CheckBlockSize = 64 * 1024;
 constexpr std::size_t CheckBlockAlignment = 64;
 
-/// Feeds `check` with a regular file from `offset` on, at most `limit` bytes, through the scratch
-/// buffer and without moving the file's offset. Stops at the end (setting `atEnd`), at the first
-/// fault and on a cancellation; returns the number of bytes fed.
-off_t CheckRegularFile(const ConversionContext& ctx, int fd, off_t offset, off_t limit,
-                       const std::string& name, ScratchBuffer& scratch, Utf8Validator& check,
-                       bool& atEnd) {
-    if (scratch.size() < CheckBlockSize + CheckBlockAlignment)
-        scratch.resize(CheckBlockSize + CheckBlockAlignment);
-    const auto misalignment =
-        reinterpret_cast<std::uintptr_t>(scratch.data()) % CheckBlockAlignment;
-    char* const block =
-        scratch.data() + (misalignment == 0 ? 0 : CheckBlockAlignment - misalignment);
-    off_t fed = 0;
-    atEnd = false;
-    while (fed < limit) {
-        const auto size = static_cast<std::size_t>(
-            std::min<off_t>(static_cast<off_t>(CheckBlockSize), limit - fed));
-        const ssize_t got = ::pread(fd, block, size, offset + fed);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            throw EInOutError("Unable to read " + name + ": " + Reason(errno));
-        }
-        if (got == 0) {
-            atEnd = true;
-            break;
-        }
-        check.Feed(block, static_cast<std::size_t>(got));
-        fed += got;
-        if (check.Failed() || ctx.Cancelled()) break;
-    }
-    return fed;
-}
-
 /// Reads a regular file from `offset` to its end and tells whether it holds a byte above 127 and
 /// is well-formed UTF-8 as a whole. Stops at the first fault and on a cancellation.
 bool RegularFileIsUtf8(const ConversionContext& ctx, int fd, off_t offset, const std::string& name,
@@ -94,6 +61,39 @@ void DecideStream(const ConversionContext& ctx, const SourceReader::ReadFunction
 }
 
 } // namespace
+
+/// Feeds `check` with a regular file from `offset` on, at most `limit` bytes, through the scratch
+/// buffer and without moving the file's offset. Stops at the end (setting `atEnd`), at the first
+/// fault and on a cancellation; returns the number of bytes fed.
+off_t CheckRegularFile(const ConversionContext& ctx, int fd, off_t offset, off_t limit,
+                       const std::string& name, ScratchBuffer& scratch, Utf8Validator& check,
+                       bool& atEnd) {
+    if (scratch.size() < CheckBlockSize + CheckBlockAlignment)
+        scratch.resize(CheckBlockSize + CheckBlockAlignment);
+    const auto misalignment =
+        reinterpret_cast<std::uintptr_t>(scratch.data()) % CheckBlockAlignment;
+    char* const block =
+        scratch.data() + (misalignment == 0 ? 0 : CheckBlockAlignment - misalignment);
+    off_t fed = 0;
+    atEnd = false;
+    while (fed < limit) {
+        const auto size = static_cast<std::size_t>(
+            std::min<off_t>(static_cast<off_t>(CheckBlockSize), limit - fed));
+        const ssize_t got = ::pread(fd, block, size, offset + fed);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            throw EInOutError("Unable to read " + name + ": " + Reason(errno));
+        }
+        if (got == 0) {
+            atEnd = true;
+            break;
+        }
+        check.Feed(block, static_cast<std::size_t>(got));
+        fed += got;
+        if (check.Failed() || ctx.Cancelled()) break;
+    }
+    return fed;
+}
 
 DecidedSource DecideCodePage(const ConversionContext& ctx, ScratchBuffer& scratch, int fd,
                              const SourceReader::ReadFunction& read, const std::string& name) {

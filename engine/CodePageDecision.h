@@ -6,8 +6,11 @@
 #include "ScratchBuffer.h"
 #include "SourceReader.h"
 
+#include "markup/Codepage.h"
+
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 
 namespace kavro {
 
@@ -28,6 +31,13 @@ DecidedSource DecideCodePage(const ConversionContext& ctx, ScratchBuffer& scratc
 
 /// Whether the page of `text`, a whole source at hand, is UTF-8, as ctx.SourceEncoding says.
 bool TextIsUtf8Page(const ConversionContext& ctx, std::string_view text);
+
+/// Feeds `check` with a regular file from `offset` on, at most `limit` bytes, through `scratch`
+/// and without moving the file's offset. Stops at the end (setting `atEnd`), at the first fault and
+/// on a cancellation; returns the number of bytes fed.
+off_t CheckRegularFile(const ConversionContext& ctx, int fd, off_t offset, off_t limit,
+                       const std::string& name, ScratchBuffer& scratch, Utf8Validator& check,
+                       bool& atEnd);
 
 /// The source's read function with the bytes held back by the decision served first. `source`
 /// must outlive it.

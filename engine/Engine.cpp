@@ -8,10 +8,13 @@
 #include "PageWriting.h"
 #include "PosixFiles.h"
 #include "Scanners.h"
+#include "WatchedPage.h"
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace kavro {
 namespace {
@@ -30,16 +33,31 @@ ConversionOutcome ConvertOneFile(const ConversionContext& ctx, ConversionWorkspa
     if (scanner == nullptr) return ConversionOutcome::LanguageNotDetected;
     target.RefuseFolder();
 
-    // Decided before the target is touched: a read error or a cancellation on the way leaves it
-    // as it was.
+    // Decided before the target is touched, so that a read error or a cancellation on the way
+    // leaves it as it was; a file that begins with ASCII and is written beside its target, by the
+    // conversion's own reads (CodePageWatch).
     const auto read = [&] { return ReadFrom(ctx.ConversionCancelled, source.Get(), SourceFile); };
-    DecidedSource decided = DecideCodePage(ctx, work.ReadBuffer, source.Get(), read(), SourceFile);
+    const off_t start = ::lseek(source.Get(), 0, SEEK_CUR);
+    std::optional<CodePageWatch> watch;
+    DecidedSource decided;
+    if (!target.Direct() && ctx.SourceEncoding == seAuto && S_ISREG(sourceInfo.st_mode) &&
+        start >= 0) {
+        watch.emplace(ctx, source.Get(), start, SourceFile);
+        watch->Begin(work.ReadBuffer);
+        decided.Utf8 = watch->Utf8;
+        if (!watch->Watching()) watch.reset();
+    } else {
+        decided = DecideCodePage(ctx, work.ReadBuffer, source.Get(), read(), SourceFile);
+    }
     if (ctx.Cancelled()) return ConversionOutcome::Cancelled;
 
     const int out = target.Open();
-    if (!WritePage(ctx, work, scanner, AfterHeldBack(decided, read()),
-                   WriteTo(ctx.ConversionCancelled, out, TargetFile), SourceFile, decided.Utf8))
-        return ConversionOutcome::Cancelled; // the page in work is gone with the target
+    const bool complete = watch ? WriteWatchedPage(ctx, work, scanner, *watch, source.Get(), start,
+                                                   SourceFile, out, TargetFile)
+                                : WritePage(ctx, work, scanner, AfterHeldBack(decided, read()),
+                                            WriteTo(ctx.ConversionCancelled, out, TargetFile),
+                                            SourceFile, decided.Utf8);
+    if (!complete) return ConversionOutcome::Cancelled; // the page in work is gone with the target
     target.Finish();
     return ConversionOutcome::Converted;
 }

@@ -36,7 +36,7 @@ struct ConversionContext {
     std::string HtmlExtension = "html"; ///< the batch extension, without the dot: pages have it
     std::atomic<bool>* ConversionCancelled = nullptr; ///< may be shared; null: never cancelled
     /// Called after every block read from the source of the page in work, with the bytes read so
-    /// far; on the converting thread. May be empty.
+    /// far (a page begun again counts from 0); on the converting thread. May be empty.
     std::function<void(std::uint64_t)> ReadProgress;
     /// Sources that are no regular file (a pipe, a device) are refused before anything is read.
     bool RegularSourcesOnly = false;
@@ -73,12 +73,14 @@ inline constexpr std::size_t StreamDecisionBytes = 4 * 1024 * 1024;
 /// its name and, for a link, the name of the file it leads to end in ".html", ".htm", ".xhtml",
 /// ".xht" or the context's HtmlExtension (unless that is a source extension, one that
 /// DetectLanguage lists). Any other target raises an error before anything is created. With seAuto
-/// the code page of a regular file's page is decided by the whole file, read through before the
-/// page begins (CodePageDecision.h). The page is written beside the file the target names (symbolic
-/// links followed) and put in its place once complete, keeping an existing file's permission bits,
-/// so a cancel, an error or a killed process leaves the old target as it was; a target that is no
-/// regular file (a pipe, a device) is written as it stands, and one that names an open descriptor
-/// of the process
+/// the code page of a regular file's page is decided by the whole file: a file that begins with 64
+/// KiB of ASCII and whose page is written beside its target is checked by the conversion's own
+/// reads (a page found to be UTF-8 after all gets its new head in place, or is converted again);
+/// any other is read through before the page begins. The page is written beside the file the target
+/// names (symbolic links followed) and put in its place once complete, keeping an existing file's
+/// permission bits, so a cancel, an error or a killed process leaves the old target as it was; a
+/// target that is no regular file (a pipe, a device) is written as it stands, and one that names an
+/// open descriptor of the process
 /// (/dev/stdout, /dev/fd/3, /proc/self/fd/3) is written through that descriptor, where it stands. A
 /// cancel takes effect within one read block, however long the line, and at once in a read, a write
 /// or an open that waits (for a pipe, a terminal, a fifo) when a signal interrupts it.

@@ -9,9 +9,11 @@
 #include <utility>
 
 namespace kavro {
-namespace {
 
-/// `read` with the context's ReadProgress told after every block, counting from 0.
+bool XmlTableLookup() {
+    return ScannerByteSearch() != ByteSearch::Sse2;
+}
+
 SourceReader::ReadFunction Counted(const ConversionContext& ctx, SourceReader::ReadFunction read) {
     if (!ctx.ReadProgress) return read;
     return [&report = ctx.ReadProgress, read = std::move(read),
@@ -30,14 +32,11 @@ ScanEnvironment EnvironmentOf(const ConversionContext& ctx, const ConversionWork
     return env;
 }
 
-} // namespace
-
 bool WritePage(const ConversionContext& ctx, ConversionWorkspace& work, TScanner scanner,
                SourceReader::ReadFunction read, TargetWriter::WriteFunction write,
                std::string_view title, bool utf8, bool keepCancelled) {
     BuildPageMarkup(ctx, work, utf8);
-    const bool tableLookup = ScannerByteSearch() != ByteSearch::Sse2;
-    TargetWriter out(PageBytes(work.Markup, std::move(write), utf8, tableLookup),
+    TargetWriter out(PageBytes(work.Markup, std::move(write), utf8, XmlTableLookup()),
                      TargetWriter::DefaultBufferSize, &work.WriteBuffer);
     SourceReader in(Counted(ctx, std::move(read)), SourceReader::DefaultChunkSize,
                     &work.ReadBuffer);

@@ -10,6 +10,15 @@
 
 namespace kavro {
 
+/// Whether the XHTML filter takes the table lookups of the byte search in force.
+bool XmlTableLookup();
+
+/// `read` with the context's ReadProgress told after every block, counting from 0.
+SourceReader::ReadFunction Counted(const ConversionContext& ctx, SourceReader::ReadFunction read);
+
+/// What the scanners take from the context and the workspace's markup.
+ScanEnvironment EnvironmentOf(const ConversionContext& ctx, const ConversionWorkspace& work);
+
 /// Builds the markup for a page in the code page `utf8` says and writes the page of the source
 /// that `read` gives to `write`: the head titled after `title`, one line for every source line
 /// through `scanner`, and the tail unless a cancel stopped it. Returns whether the page is
