@@ -209,6 +209,13 @@ TEST_F(KavroCliTest, UsageErrorsConvertNothing) {
         {{"--dir", "missing", "-MOREFILES", "*.pas"}, Msg::CliNoSuchFolder, "missing", ""},
         {{"-DIR:a.pas", "-MOREFILES", "*.pas"}, Msg::CliNotAFolder, "a.pas", ""},
         {{"--dir=", "-MOREFILES", "*.pas"}, Msg::CliMissingValue, "--dir=", ""},
+        // A style or a language without a name asks for one, however it is written.
+        {{"-STYLE", "a.pas"}, Msg::CliMissingValue, "-STYLE", ""},
+        {{"-STYLE:", "a.pas"}, Msg::CliMissingValue, "-STYLE:", ""},
+        {{"--style=", "a.pas"}, Msg::CliMissingValue, "--style=", ""},
+        {{"/STYLE=", "a.pas"}, Msg::CliMissingValue, "/STYLE=", ""},
+        {{"-LANGUAGE", "a.pas"}, Msg::CliMissingValue, "-LANGUAGE", ""},
+        {{"--language=", "a.pas"}, Msg::CliMissingValue, "--language=", ""},
         {{"-", "page.html"}, Msg::CliBadValue, "-", ""},
         {{"-MOREFILES", "-"}, Msg::CliBadValue, "-", ""},
         // A third file would replace the second: "kavro-cli *.pas" must not drop files.
