@@ -13,6 +13,7 @@
 #include <vector>
 
 class QCheckBox;
+class QTextDocument;
 class QLabel;
 class QPushButton;
 
@@ -130,6 +131,7 @@ private:
     std::unique_ptr<TPreviewWorker> previewWorker_;
     std::uint64_t previewShown_ = 0;
     std::string previewBytes_;
+    std::shared_ptr<QTextDocument> previewDocument_; ///< what the preview shows
     int heightWithoutPreview_ = 0;
 };
 
