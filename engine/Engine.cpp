@@ -5,11 +5,11 @@
 #include "Scanners.h"
 #include "SourceReader.h"
 #include "TargetWriter.h"
-#include "XhtmlBytes.h"
 
 #include "markup/Codepage.h"
 #include "markup/Errors.h"
 #include "markup/FileReplacement.h"
+#include "markup/Page.h"
 #include "markup/Text.h"
 
 #include <algorithm>
@@ -363,11 +363,10 @@ SourceReader::ReadFunction AfterHeldBack(DecidedSource& source, SourceReader::Re
     };
 }
 
-/// `write` for a page of these options: an XHTML page passes XhtmlPageBytes, in the code page
-/// `utf8` says.
-TargetWriter::WriteFunction PageBytes(const ConversionContext& ctx,
-                                      TargetWriter::WriteFunction write, const bool& utf8) {
-    return ctx.Options.UseXhtml ? XhtmlPageBytes(std::move(write), utf8) : write;
+/// `write` for the page of `markup`, with the byte search in force.
+TargetWriter::WriteFunction PageWrites(const PageMarkup& markup, TargetWriter::WriteFunction write,
+                                       const bool& utf8) {
+    return PageBytes(markup, std::move(write), utf8, ScannerByteSearch() != ByteSearch::Sse2);
 }
 
 bool SameFile(const struct stat& a, const struct stat& b) {
@@ -407,74 +406,6 @@ void RefuseExistingNonPage(const std::string& target, const LinkTarget& resolved
     if (!HasPageExtension(resolved.Path, batchExtension))
         throw EInOutError("Unable to write to " + target + ": it leads to " + resolved.Path +
                           ", a file that is not a page, which is never replaced");
-}
-
-/// The page title: the name without its folder, "&", "<" and ">" escaped as in the page body,
-/// control characters as numeric character references (no bare line break stands in the head),
-/// and brought into the page's code page. XML allows no control character but TAB, LF and CR,
-/// even as a reference: in XHTML the others become U+FFFD, and so do U+FFFE and U+FFFF of a
-/// well-formed UTF-8 name (the bytes Windows-1250 leaves undefined are left to PageBytes, which
-/// all of the page passes). A UTF-8 page keeps a well-formed UTF-8 name as it is and takes any
-/// other name for Windows-1250.
-std::string PageTitle(std::string_view path, bool xhtml, bool utf8Page) {
-    const auto slash = path.rfind('/');
-    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-    std::string escaped;
-    escaped.reserve(name.size());
-    for (char c : name) {
-        switch (c) {
-        case '&': escaped += "&amp;"; break;
-        case '<': escaped += "&lt;"; break;
-        case '>': escaped += "&gt;"; break;
-        default:
-            if (static_cast<unsigned char>(c) >= 0x20) {
-                escaped += c;
-            } else if (xhtml && c != '\t' && c != '\n' && c != '\r') {
-                escaped += "&#xFFFD;";
-            } else {
-                escaped += "&#" + std::to_string(static_cast<int>(c)) + ";";
-            }
-            break;
-        }
-    }
-    const bool utf8Name = IsValidUtf8(escaped);
-    if (xhtml && utf8Name) {
-        for (auto at = escaped.find("\xEF\xBF"); at != std::string::npos;
-             at = escaped.find("\xEF\xBF", at + 1)) {
-            if (at + 2 < escaped.size() && (escaped[at + 2] == '\xBE' || escaped[at + 2] == '\xBF'))
-                escaped.replace(at, 3, "&#xFFFD;");
-        }
-    }
-    if (utf8Page) return utf8Name ? escaped : Cp1250ToUtf8(escaped);
-    return Utf8ToCp1250(escaped, Unmappable::CharacterReference);
-}
-
-/// The head line: the prologue with the "%s" of its title element replaced by the title (any other
-/// percent sign, such as one in the application title before it, stays as it is), the normal-text
-/// opening markup, the line end. An XHTML page has no line end there, and its first line follows
-/// at once: XML keeps a line break after "<pre>", which would show as a blank first line.
-void WriteHead(TargetWriter& out, const PageMarkup& markup, std::string_view title, bool xhtml) {
-    const std::string_view prologue = markup.DocumentPrologue;
-    constexpr std::string_view titleStart = "<title>";
-    auto placeholder = prologue.find("<title>%s</title>");
-    if (placeholder != std::string_view::npos) placeholder += titleStart.size();
-    if (placeholder == std::string_view::npos) {
-        out.Put(prologue);
-    } else {
-        out.Put(prologue.substr(0, placeholder));
-        out.Put(title);
-        out.Put(prologue.substr(placeholder + 2));
-    }
-    out.Put(markup.HighlightMarkup[hiNormalText].OpenTag);
-    if (!xhtml) out.Put("\r\n");
-}
-
-/// The closing line and the epilogue line.
-void WriteTail(TargetWriter& out, const PageMarkup& markup) {
-    out.Put(markup.HighlightMarkup[hiNormalText].CloseTag);
-    out.Put("\r\n");
-    out.Put(markup.DocumentEpilogue);
-    out.Put("\r\n");
 }
 
 ScanEnvironment EnvironmentOf(const ConversionContext& ctx, const ConversionWorkspace& work) {
@@ -670,14 +601,10 @@ ConversionOutcome ConvertOneFile(const ConversionContext& ctx, ConversionWorkspa
             if (written < headLength) return false;
             std::string head;
             const bool utf8 = true;
-            TargetWriter headWriter(
-                PageBytes(
-                    ctx, [&head](const char* data, std::size_t size) { head.append(data, size); },
-                    utf8),
-                4096);
-            WriteHead(headWriter, markup, PageTitle(SourceFile, ctx.Options.UseXhtml, true),
-                      ctx.Options.UseXhtml);
-            headWriter.Flush();
+            const std::string titled = PageHead(markup, SourceFile);
+            PageWrites(
+                markup, [&head](const char* data, std::size_t size) { head.append(data, size); },
+                utf8)(titled.data(), titled.size());
             // The file is the page's own until it is committed: its body is moved in place.
             const auto newHead = static_cast<off_t>(head.size());
             const off_t end = written - headLength + newHead;
@@ -695,13 +622,12 @@ ConversionOutcome ConvertOneFile(const ConversionContext& ctx, ConversionWorkspa
     const auto convert = [&](SourceReader::ReadFunction read) {
         BuildPageMarkup(ctx, work, decided.Utf8);
         pageUtf8 = decided.Utf8;
-        TargetWriter writer(PageBytes(ctx, pageBytes, pageUtf8), TargetWriter::DefaultBufferSize,
-                            &work.WriteBuffer);
+        TargetWriter writer(PageWrites(work.Markup, pageBytes, pageUtf8),
+                            TargetWriter::DefaultBufferSize, &work.WriteBuffer);
         SourceReader in(Counted(ctx, std::move(read)), SourceReader::DefaultChunkSize,
                         &work.ReadBuffer);
         in.StopWhen(ctx.ConversionCancelled);
-        WriteHead(writer, work.Markup, PageTitle(SourceFile, ctx.Options.UseXhtml, decided.Utf8),
-                  ctx.Options.UseXhtml);
+        writer.Put(PageHead(work.Markup, SourceFile));
         if (watch) {
             writer.Flush();
             headLength = ::lseek(out, 0, SEEK_CUR);
@@ -717,7 +643,7 @@ ConversionOutcome ConvertOneFile(const ConversionContext& ctx, ConversionWorkspa
             switchedTo.reset();
         }
         if (ctx.Cancelled() || (watch && watch->Restart)) return false;
-        WriteTail(writer, work.Markup);
+        writer.Put(PageTail(work.Markup));
         writer.Flush();
         return true;
     };
@@ -767,17 +693,17 @@ ConversionOutcome ConvertStream(const ConversionContext& ctx, ConversionWorkspac
                        "the standard input");
     if (ctx.Cancelled()) return ConversionOutcome::Cancelled; // nothing written yet
     BuildPageMarkup(ctx, work, decided.Utf8);
-    TargetWriter out(PageBytes(ctx, WriteTo(ctx, outFd, "the standard output"), decided.Utf8),
-                     TargetWriter::DefaultBufferSize, &work.WriteBuffer);
+    TargetWriter out(
+        PageWrites(work.Markup, WriteTo(ctx, outFd, "the standard output"), decided.Utf8),
+        TargetWriter::DefaultBufferSize, &work.WriteBuffer);
     SourceReader in(Counted(ctx, AfterHeldBack(decided, ReadFrom(ctx, inFd, "the standard input"))),
                     SourceReader::DefaultChunkSize, &work.ReadBuffer);
     in.StopWhen(ctx.ConversionCancelled);
-    WriteHead(out, work.Markup, PageTitle(title, ctx.Options.UseXhtml, decided.Utf8),
-              ctx.Options.UseXhtml);
+    out.Put(PageHead(work.Markup, title));
     scanner(in, out, EnvironmentOf(ctx, work));
     // A page cut short by a cancellation cannot be taken back from a pipe; it just stops.
     const bool cancelled = ctx.Cancelled();
-    if (!cancelled) WriteTail(out, work.Markup);
+    if (!cancelled) out.Put(PageTail(work.Markup));
     out.Flush();
     return cancelled ? ConversionOutcome::Cancelled : ConversionOutcome::Converted;
 }
@@ -830,10 +756,11 @@ ConversionOutcome ConvertText(const ConversionContext& ctx, ConversionWorkspace&
     }
     BuildPageMarkup(ctx, work, utf8);
     page.reserve(source.size() + source.size() / 2 + 1024);
-    TargetWriter out(
-        PageBytes(
-            ctx, [&page](const char* data, std::size_t size) { page.append(data, size); }, utf8),
-        TargetWriter::DefaultBufferSize, &work.WriteBuffer);
+    TargetWriter out(PageWrites(
+                         work.Markup,
+                         [&page](const char* data, std::size_t size) { page.append(data, size); },
+                         utf8),
+                     TargetWriter::DefaultBufferSize, &work.WriteBuffer);
     SourceReader in(
         [rest = source](char* into, std::size_t size) mutable -> std::size_t {
             const std::size_t n = std::min(size, rest.size());
@@ -843,13 +770,13 @@ ConversionOutcome ConvertText(const ConversionContext& ctx, ConversionWorkspace&
         },
         SourceReader::DefaultChunkSize, &work.ReadBuffer);
     in.StopWhen(ctx.ConversionCancelled);
-    WriteHead(out, work.Markup, PageTitle(title, ctx.Options.UseXhtml, utf8), ctx.Options.UseXhtml);
+    out.Put(PageHead(work.Markup, title));
     scanner(in, out, EnvironmentOf(ctx, work));
     if (ctx.Cancelled()) {
         page.clear();
         return ConversionOutcome::Cancelled;
     }
-    WriteTail(out, work.Markup);
+    out.Put(PageTail(work.Markup));
     out.Flush();
     return ConversionOutcome::Converted;
 }

@@ -4,6 +4,7 @@
 #include "kavro/BuildConfig.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace kavro {
 
@@ -273,7 +274,9 @@ void BuildMarkup(const THTMLStyles& currentStyle, const MarkupOptions& options, 
             .append("\">")
             .append(CrLf);
     }
-    p.append("<title>%s</title>").append(CrLf);
+    p.append("<title>");
+    std::size_t titleAt = p.size();
+    p.append(TitlePlaceholder).append("</title>").append(CrLf);
     if (!out.ClassStyleSheet.empty() && options.UseXhtml) {
         // The XHTML DTD requires the type attribute. An XML parser would drop a sheet inside a
         // comment, so the sheet stands in a character-data section whose markers CSS reads as
@@ -298,6 +301,8 @@ void BuildMarkup(const THTMLStyles& currentStyle, const MarkupOptions& options, 
     }
     p.append("</head>").append(CrLf).append("<body><pre>");
     out.DocumentEpilogue = "</pre></body></html>";
+    out.Xhtml = options.UseXhtml;
+    out.Utf8Page = options.Utf8Page;
 
     // Everything above is Windows-1250 text; a UTF-8 page gets all of it in its own code page.
     if (options.Utf8Page) {
@@ -306,8 +311,14 @@ void BuildMarkup(const THTMLStyles& currentStyle, const MarkupOptions& options, 
             pair.CloseTag = Cp1250ToUtf8(pair.CloseTag);
         }
         out.ClassStyleSheet = Cp1250ToUtf8(out.ClassStyleSheet);
-        p = Cp1250ToUtf8(p);
+        // Converted in two, so that the place of the title is known in the converted text.
+        const std::size_t cp1250At = titleAt;
+        std::string head = Cp1250ToUtf8(std::string_view(p).substr(0, cp1250At));
+        titleAt = head.size();
+        head.append(Cp1250ToUtf8(std::string_view(p).substr(cp1250At)));
+        p = std::move(head);
     }
+    out.TitleAt = titleAt;
 }
 
 } // namespace kavro

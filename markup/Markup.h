@@ -5,8 +5,10 @@
 #include "Types.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace kavro {
 
@@ -38,12 +40,19 @@ struct MarkupOptions {
     bool operator==(const MarkupOptions&) const = default;
 };
 
+/// The placeholder of the title in DocumentPrologue.
+inline constexpr std::string_view TitlePlaceholder = "%s";
+
 /// Everything a page needs besides the converted text. Rebuilt from nothing by BuildMarkup.
 struct PageMarkup {
     std::array<TMarkupPair, HighlightItemCount> HighlightMarkup;
     std::string ClassStyleSheet;
     std::string DocumentPrologue; ///< one "%s" placeholder, inside the title element
     std::string DocumentEpilogue;
+    /// Where the title placeholder stands in DocumentPrologue (npos: nowhere).
+    std::size_t TitleAt = std::string::npos;
+    bool Xhtml = false;    ///< the options' UseXhtml
+    bool Utf8Page = false; ///< the options' Utf8Page
 };
 
 void BuildMarkup(const THTMLStyles& currentStyle, const MarkupOptions& options, PageMarkup& out);

@@ -2,11 +2,13 @@
 // the replacement character.
 #pragma once
 
-#include "TargetWriter.h"
-
 #include <cstddef>
+#include <functional>
 
 namespace kavro {
+
+/// Where the bytes of a page go, block after block.
+using PageWriteFunction = std::function<void(const char* data, std::size_t size)>;
 
 /// `write` for an XHTML page. Each byte or character that XML allows in no document becomes
 /// "&#xFFFD;": the control characters but TAB, LF and CR (the form feed of an old source, say);
@@ -15,7 +17,8 @@ namespace kavro {
 /// block ends with waits for the next block, where the character is decided; a page ends with its
 /// line end, so nothing is left waiting. `utf8` is the page's code page, read at every block (the
 /// page of a large file may be carried over to UTF-8 on the way); it must outlive the function.
-TargetWriter::WriteFunction XhtmlPageBytes(TargetWriter::WriteFunction write, const bool& utf8);
+/// `tableLookup` as for FindXmlSuspect.
+PageWriteFunction XhtmlPageBytes(PageWriteFunction write, const bool& utf8, bool tableLookup);
 
 /// The first byte from p on that may need replacing in a page of that code page, or end: a
 /// replaced byte, or in UTF-8 the first byte of U+FFFE or U+FFFF (also of one cut by `end`).

@@ -2,8 +2,6 @@
 // every byte of every XHTML page passes here.
 #include "XhtmlBytes.h"
 
-#include "Scanners.h"
-
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -174,8 +172,7 @@ const char* FindXmlSuspect(const char* p, const char* end, bool utf8, bool table
     return utf8 ? Find<true>(p, end, tableLookup) : Find<false>(p, end, tableLookup);
 }
 
-TargetWriter::WriteFunction XhtmlPageBytes(TargetWriter::WriteFunction write, const bool& utf8) {
-    const bool tableLookup = ScannerByteSearch() != ByteSearch::Sse2;
+PageWriteFunction XhtmlPageBytes(PageWriteFunction write, const bool& utf8, bool tableLookup) {
     return
         [write = std::move(write), &utf8, tableLookup, copy = std::string(), held = std::string(),
          joined = std::string()](const char* data, std::size_t size) mutable {

@@ -1,22 +1,23 @@
 // The last pass of an XHTML page: what XML allows in no document becomes U+FFFD, in either code
 // page, wherever the blocks the page is written in begin and end, with either byte search.
-#include "engine/XhtmlBytes.h"
-#include "engine/Scanners.h"
+#include "markup/XhtmlBytes.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
+#include <vector>
 
 namespace kavro {
 namespace {
 
 /// The page bytes `text` gives, handed over in blocks that end at `cuts`.
-std::string Filtered(const std::string& text, bool utf8, const std::vector<std::size_t>& cuts) {
+std::string Filtered(const std::string& text, bool utf8, const std::vector<std::size_t>& cuts,
+                     bool tableLookup = false) {
     std::string out;
     const bool page = utf8;
     auto write = XhtmlPageBytes(
-        [&out](const char* data, std::size_t size) { out.append(data, size); }, page);
+        [&out](const char* data, std::size_t size) { out.append(data, size); }, page, tableLookup);
     std::size_t from = 0;
     for (const std::size_t cut : cuts) {
         write(text.data() + from, cut - from);
@@ -46,18 +47,13 @@ std::string Expected(const std::string& text, bool utf8) {
     return out;
 }
 
-class SearchInForce {
-public:
-    explicit SearchInForce(ByteSearch search) : old_(ScannerByteSearch()) {
-        SetScannerByteSearch(search);
-    }
-    ~SearchInForce() { SetScannerByteSearch(old_); }
-    SearchInForce(const SearchInForce&) = delete;
-    SearchInForce& operator=(const SearchInForce&) = delete;
-
-private:
-    ByteSearch old_;
-};
+/// The searches this processor can run: the plain one, and table lookups where it has SSSE3.
+std::vector<bool> TableLookups() {
+#if defined(__x86_64__) || defined(__i386__)
+    if (__builtin_cpu_supports("ssse3")) return {false, true};
+#endif
+    return {false};
+}
 
 TEST(XhtmlBytes, ForbiddenBytesAndNoncharactersBecomeTheReplacementCharacter) {
     const struct {
@@ -75,13 +71,12 @@ TEST(XhtmlBytes, ForbiddenBytesAndNoncharactersBecomeTheReplacementCharacter) {
          "\xEF\xBF\xBD\xEF\xBC\xA1\xEF\xBF\xAF\xC2\x81\xC2\x98"},
         {"\x0B\xEF\xBF\xBF\x0C", true, "&#xFFFD;&#xFFFD;&#xFFFD;"},
     };
-    for (const ByteSearch search : {ByteSearch::Sse2, ByteSearch::Ssse3}) {
-        const SearchInForce chosen(search);
+    for (const bool search : TableLookups()) {
         for (const auto& c : cases) {
             // Long enough for the vector loops, at every offset from a block's start.
             for (const std::size_t pad : {0, 1, 15, 16, 17, 40}) {
                 const std::string text = std::string(pad, 'x') + c.Text + std::string(pad, 'y');
-                EXPECT_EQ(Filtered(text, c.Utf8, {}),
+                EXPECT_EQ(Filtered(text, c.Utf8, {}, search),
                           std::string(pad, 'x') + c.Page + std::string(pad, 'y'))
                     << int(search) << " " << c.Text << " " << pad;
             }
@@ -96,12 +91,14 @@ TEST(XhtmlBytes, BlocksCutAnywhereGiveTheSamePage) {
     const std::string text = "ab\xEF\xBF\xBF"
                              "c\xEF\xBF\xBE\xEF\xBF\xBD\xEF\x80\xEF\xBF\x01"
                              "d\x81";
+    const bool search = TableLookups().back();
     for (const bool utf8 : {false, true}) {
         const std::string expected = Expected(text, utf8);
         for (std::size_t i = 0; i <= text.size(); ++i) {
-            EXPECT_EQ(Filtered(text, utf8, {i}), expected) << utf8 << " " << i;
+            EXPECT_EQ(Filtered(text, utf8, {i}, search), expected) << utf8 << " " << i;
             for (std::size_t j = i; j <= text.size(); ++j)
-                EXPECT_EQ(Filtered(text, utf8, {i, j}), expected) << utf8 << " " << i << " " << j;
+                EXPECT_EQ(Filtered(text, utf8, {i, j}, search), expected)
+                    << utf8 << " " << i << " " << j;
         }
     }
 }
@@ -140,10 +137,8 @@ TEST(XhtmlBytes, RandomTextMatchesTheRule) {
             if (at < text.size()) cuts.push_back(at);
         }
         for (const bool utf8 : {false, true})
-            for (const ByteSearch search : {ByteSearch::Sse2, ByteSearch::Ssse3}) {
-                const SearchInForce chosen(search);
-                EXPECT_EQ(Filtered(text, utf8, cuts), Expected(text, utf8)) << round;
-            }
+            for (const bool search : TableLookups())
+                EXPECT_EQ(Filtered(text, utf8, cuts, search), Expected(text, utf8)) << round;
     }
 }
 
