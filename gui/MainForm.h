@@ -104,6 +104,8 @@ private:
     void CreatePreviewControls();
     void ShowPreview(const TPreviewPage& page);
     void ShowStatus(const QString& text);
+    /// Screen readers name the preview pane by its button's caption.
+    void NamePreviewPane();
 
     KavroProgram& program_;
     std::unique_ptr<Ui::TMainForm> ui_;

@@ -198,6 +198,12 @@ QString TMainForm::StatusText() const {
     return labelStav_->text();
 }
 
+void TMainForm::NamePreviewPane() {
+    QString caption = buttonNahled_->text();
+    caption.remove(u'&');
+    memoNahled_->setAccessibleName(caption);
+}
+
 void TMainForm::ShowStatus(const QString& text) {
     labelStav_->setText(text);
 }
