@@ -259,6 +259,35 @@ TEST_F(Preview, CopyPutsThreeFormsThatAReaderKeeps) {
     EXPECT_EQ(data->data("application/rtf"), data->data("text/rtf"));
 }
 
+// Copy with nothing to copy says why in the status line, leaves the clipboard as it was and shows
+// no box.
+TEST_F(Preview, CopyWithoutAPageSaysWhyInTheStatus) {
+    Start("");
+    const std::string notes = t.folder.Write("src/notes.xyz", "text");
+    const struct {
+        std::string path;
+        QString status;
+    } cases[] = {
+        {"", t.program.Tr(Msg::NoSourceFile)},
+        {t.folder / "src/missing.pas",
+         t.program.Tr(Msg::CliNoSuchFile)
+             .replace("%s", QString::fromStdString(t.folder / "src/missing.pas"))},
+        {notes, t.program.Tr(Msg::LanguageNotRecognised)},
+    };
+    for (const auto& c : cases) {
+        QApplication::clipboard()->setText("kept");
+        t.MainUi().editPASsoubor->setText(QString::fromStdString(c.path));
+        t.Main().Kopirovat();
+        EXPECT_EQ(t.Main().StatusText(), c.status) << c.path;
+        EXPECT_EQ(QApplication::clipboard()->text(), "kept") << c.path;
+    }
+    t.MainUi().editPASsoubor->setText(QString::fromStdString(t.folder.Dir() + "src"));
+    t.Main().Kopirovat();
+    EXPECT_TRUE(t.Main().StatusText().contains("Unable to open"))
+        << t.Main().StatusText().toStdString();
+    EXPECT_TRUE(t.dialogs.Messages().empty());
+}
+
 // "without background" leaves background colours out of all three forms, for a copy of the
 // file, a copy of a selection and a paste-convert-copy, and is kept in kavro.ini.
 TEST_F(Preview, WithoutBackgroundLeavesNoBackgroundInAnyForm) {
