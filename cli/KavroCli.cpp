@@ -360,17 +360,17 @@ std::optional<UsageError> ReadOwnOptions(const CommandLine& cmd, const ProgramFi
         }
         if (text.starts_with("STYLE")) {
             const std::string style = value(5);
-            if (style.empty()) return UsageError{Msg::CliMissingValue, arg};
-            return UsageError{
-                Msg::CliNoSuchStyle, style,
-                messages.Text(Msg::CliStylesPresent, 's', NameList(messages, StyleNames(files)))};
+            std::string present =
+                messages.Text(Msg::CliStylesPresent, 's', NameList(messages, StyleNames(files)));
+            if (style.empty()) return UsageError{Msg::CliMissingValue, arg, std::move(present)};
+            return UsageError{Msg::CliNoSuchStyle, style, std::move(present)};
         }
         if (text.starts_with("LANGUAGE")) {
             const std::string language = value(8);
-            if (language.empty()) return UsageError{Msg::CliMissingValue, arg};
-            return UsageError{Msg::CliNoSuchLanguage, language,
-                              messages.Text(Msg::CliLanguagesPresent, 's',
-                                            NameList(messages, LanguageFileNames(files)))};
+            std::string present = messages.Text(Msg::CliLanguagesPresent, 's',
+                                                NameList(messages, LanguageFileNames(files)));
+            if (language.empty()) return UsageError{Msg::CliMissingValue, arg, std::move(present)};
+            return UsageError{Msg::CliNoSuchLanguage, language, std::move(present)};
         }
     }
     // A third file would replace the target, and a shell-expanded *.cpp would drop files.
