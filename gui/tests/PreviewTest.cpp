@@ -19,6 +19,7 @@
 #include <QListWidget>
 #include <QMimeData>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QShortcut>
 #include <QTabWidget>
 #include <QTextBlock>
@@ -196,6 +197,20 @@ TEST_F(Preview, F5AndCtrlShiftCReachTheirCommands) {
     emit copy->activated();
     ASSERT_NE(QApplication::clipboard()->mimeData(), nullptr);
     EXPECT_TRUE(QApplication::clipboard()->mimeData()->hasFormat("text/rtf"));
+}
+
+// The settings dialog's OK converts the preview again with the new method; Cancel keeps it.
+TEST_F(Preview, FollowsTheSettingsDialogsOk) {
+    Start("[Konverze]\r\nMetoda zvyrazneni=2\r\n");
+    ShowPreview(source);
+    ASSERT_NE(t.Main().PreviewPageBytes().find("<span class="), std::string::npos);
+    CloseNextModal([](QDialog& dialog) {
+        dialog.findChild<QRadioButton*>("radioSynCSS")->setChecked(true);
+        dialog.accept();
+    });
+    t.MainUi().bottonNastaveni->click();
+    ASSERT_TRUE(WaitForPreview());
+    EXPECT_NE(t.Main().PreviewPageBytes().find("<SPAN style="), std::string::npos);
 }
 
 // What cannot be shown is said in the pane: a missing file, an unknown language, and a file
