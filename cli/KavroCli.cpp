@@ -346,22 +346,32 @@ std::optional<UsageError> ReadOwnOptions(const CommandLine& cmd, const ProgramFi
     }
     for (const std::string& arg : cmd.DroppedValues) {
         const std::string text = UpperAscii(std::string_view(arg).substr(1));
+        // The value behind "-NAME" and its separator; "-STYLE" alone has none.
+        const auto value = [&arg](std::size_t nameLength) {
+            return arg.substr(std::min(arg.size(), nameLength + 2));
+        };
         // Pages would land beside their sources instead, over files of the same names there.
         if (text.starts_with("DIR")) {
-            const std::string folder = arg.substr(std::min<std::size_t>(arg.size(), 5));
+            const std::string folder = value(3);
             if (folder.empty()) return UsageError{Msg::CliMissingValue, arg};
             struct stat st {};
             const bool present = ::stat(folder.c_str(), &st) == 0;
             return UsageError{present ? Msg::CliNotAFolder : Msg::CliNoSuchFolder, folder};
         }
-        if (text.starts_with("STYLE"))
-            return UsageError{
-                Msg::CliNoSuchStyle, arg.substr(7),
-                messages.Text(Msg::CliStylesPresent, 's', NameList(messages, StyleNames(files)))};
-        if (text.starts_with("LANGUAGE"))
-            return UsageError{Msg::CliNoSuchLanguage, arg.substr(10),
-                              messages.Text(Msg::CliLanguagesPresent, 's',
-                                            NameList(messages, LanguageFileNames(files)))};
+        if (text.starts_with("STYLE")) {
+            const std::string style = value(5);
+            std::string present =
+                messages.Text(Msg::CliStylesPresent, 's', NameList(messages, StyleNames(files)));
+            if (style.empty()) return UsageError{Msg::CliMissingValue, arg, std::move(present)};
+            return UsageError{Msg::CliNoSuchStyle, style, std::move(present)};
+        }
+        if (text.starts_with("LANGUAGE")) {
+            const std::string language = value(8);
+            std::string present = messages.Text(Msg::CliLanguagesPresent, 's',
+                                                NameList(messages, LanguageFileNames(files)));
+            if (language.empty()) return UsageError{Msg::CliMissingValue, arg, std::move(present)};
+            return UsageError{Msg::CliNoSuchLanguage, language, std::move(present)};
+        }
     }
     // A third file would replace the target, and a shell-expanded *.cpp would drop files.
     if (!cmd.MoreFilesMode && !cmd.ExtraFiles.empty())

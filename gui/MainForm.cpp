@@ -394,6 +394,8 @@ void TMainForm::PoPrekladu() {
     if (nastaveni_ != nullptr) NameListsByTheirCaptions(*nastaveni_);
     if (prubeh_ != nullptr)
         prubeh_->Form().progressPrubeh->setAccessibleName(prubeh_->windowTitle());
+    // ... and the preview by its button's caption.
+    NamePreviewPane();
 }
 
 // ---- Conversions --------------------------------------------------------------------------------

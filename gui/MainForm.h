@@ -13,6 +13,7 @@
 #include <vector>
 
 class QCheckBox;
+class QTextDocument;
 class QLabel;
 class QPushButton;
 
@@ -103,6 +104,8 @@ private:
     void CreatePreviewControls();
     void ShowPreview(const TPreviewPage& page);
     void ShowStatus(const QString& text);
+    /// Screen readers name the preview pane by its button's caption.
+    void NamePreviewPane();
 
     KavroProgram& program_;
     std::unique_ptr<Ui::TMainForm> ui_;
@@ -130,6 +133,7 @@ private:
     std::unique_ptr<TPreviewWorker> previewWorker_;
     std::uint64_t previewShown_ = 0;
     std::string previewBytes_;
+    std::shared_ptr<QTextDocument> previewDocument_; ///< what the preview shows
     int heightWithoutPreview_ = 0;
 };
 

@@ -18,6 +18,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QShortcut>
+#include <QTextDocument>
 #include <QVBoxLayout>
 #include <sys/stat.h>
 
@@ -26,14 +27,6 @@ namespace {
 
 std::string PathBytes(const QString& path) {
     return QFile::encodeName(path).toStdString();
-}
-
-/// The page with a line above it saying `note`.
-QString WithNote(QString html, const QString& note) {
-    const QString line = QStringLiteral("<p><i>%1</i></p>").arg(note.toHtmlEscaped());
-    const auto body = html.indexOf(QLatin1String("<body>"));
-    if (body < 0) return line + html;
-    return html.insert(body + 6, line);
 }
 
 /// A message with the source path in place of its "%s".
@@ -138,41 +131,61 @@ void TMainForm::ObnovitNahled() {
     const QString missing = WithPath(program_.Tr(Msg::CliNoSuchFile), path);
     const QString notRecognised = program_.Tr(Msg::LanguageNotRecognised);
     const QString truncated = program_.Tr(Msg::PreviewTruncated);
+    const QFont font = memoNahled_->font();
     previewWorker_->Request([ctx = std::move(ctx), path, language, missing, notRecognised,
-                             truncated](std::atomic<bool>& cancelled) mutable {
+                             truncated, font](std::atomic<bool>& cancelled,
+                                              const TPreviewWorker::Deliver& deliver) mutable {
         TPreviewPage page;
-        if (path.isEmpty()) return page;
+        const auto say = [&](const QString& message) {
+            page.Message = message;
+            deliver(std::move(page));
+        };
+        if (path.isEmpty()) return say({});
         const std::string file = PathBytes(path);
         struct stat info {};
-        if (::stat(file.c_str(), &info) != 0 && errno == ENOENT) {
-            page.Message = missing;
-            return page;
-        }
+        if (::stat(file.c_str(), &info) != 0 && errno == ENOENT) return say(missing);
         ctx.ConversionCancelled = &cancelled;
         try {
             const TSourceText source = ReadSourceText(file);
-            TConvertedPage converted = ConvertToPage(ctx, source.Bytes, file, language);
-            if (converted.Outcome == ConversionOutcome::LanguageNotDetected) {
-                page.Message = notRecognised;
-                return page;
+            const QString note = source.Truncated ? truncated : QString();
+            // A large page shows its beginning at once; the whole follows when it is ready.
+            if (source.Bytes.size() > PreviewFirstPart) {
+                std::string_view head(source.Bytes.data(), PreviewFirstPart);
+                if (const auto end = head.rfind('\n'); end != std::string_view::npos)
+                    head = head.substr(0, end + 1);
+                const TConvertedPage first = ConvertToPage(ctx, head, file, language);
+                if (first.Outcome == ConversionOutcome::Converted) {
+                    TPreviewPage beginning;
+                    beginning.Final = false;
+                    beginning.Document =
+                        RichTextDocument(PageText(first.Bytes, first.Utf8), font, note);
+                    deliver(std::move(beginning));
+                }
             }
-            if (converted.Outcome != ConversionOutcome::Converted) return page;
-            page.Html = ForRichText(PageText(converted.Bytes, converted.Utf8));
+            TConvertedPage converted = ConvertToPage(ctx, source.Bytes, file, language);
+            if (converted.Outcome == ConversionOutcome::LanguageNotDetected)
+                return say(notRecognised);
+            if (converted.Outcome != ConversionOutcome::Converted) return;
+            page.Message = note;
+            page.Document = RichTextDocument(PageText(converted.Bytes, converted.Utf8), font, note);
             page.Bytes = std::move(converted.Bytes);
-            if (source.Truncated) page.Message = truncated;
+            deliver(std::move(page));
         } catch (const std::exception& e) {
-            page.Message = ErrorText(e);
+            say(ErrorText(e));
         }
-        return page;
     });
 }
 
 void TMainForm::ShowPreview(const TPreviewPage& page) {
-    if (page.Html.isEmpty())
-        memoNahled_->setPlainText(page.Message);
-    else
-        memoNahled_->setHtml(page.Message.isEmpty() ? page.Html
-                                                    : WithNote(page.Html, page.Message));
+    std::shared_ptr<QTextDocument> document = page.Document;
+    if (!document) {
+        document = std::make_shared<QTextDocument>();
+        document->setDefaultFont(memoNahled_->font());
+        document->setPlainText(page.Message);
+    }
+    memoNahled_->setDocument(document.get());
+    previewDocument_ = std::move(document); // the one shown before goes now
+    if (!page.Final) return;
     previewShown_ = page.Request;
     previewBytes_ = page.Bytes;
 }
@@ -183,6 +196,12 @@ bool TMainForm::PreviewUpToDate() const {
 
 QString TMainForm::StatusText() const {
     return labelStav_->text();
+}
+
+void TMainForm::NamePreviewPane() {
+    QString caption = buttonNahled_->text();
+    caption.remove(u'&');
+    memoNahled_->setAccessibleName(caption);
 }
 
 void TMainForm::ShowStatus(const QString& text) {

@@ -5,7 +5,10 @@
 #include "RichClipboard.h"
 #include "markup/Errors.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QCoreApplication>
 #include <QKeyEvent>
+#include <QTextDocument>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -79,8 +82,29 @@ QString ForRichText(QString page) {
     return page.replace(begin, end - begin, sheet);
 }
 
+std::shared_ptr<QTextDocument> RichTextDocument(const QString& page, const QFont& font,
+                                                const QString& note) {
+    auto document = std::make_shared<QTextDocument>();
+    document->setDefaultFont(font);
+    QString html = ForRichText(page);
+    if (!note.isEmpty()) {
+        const QString line = QStringLiteral("<p><i>%1</i></p>").arg(note.toHtmlEscaped());
+        const auto body = html.indexOf(QLatin1String("<body>"));
+        html.insert(body < 0 ? 0 : body + 6, line);
+    }
+    document->setHtml(html);
+    document->documentLayout()->documentSize(); // the whole layout, here
+    // The layout's own timers end here, before the document changes threads.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    document->moveToThread(QCoreApplication::instance()->thread());
+    return document;
+}
+
 TPreviewWorker::TPreviewWorker(QObject* receiver, std::function<void(const TPreviewPage&)> show)
-    : receiver_(receiver), show_(std::move(show)), thread_([this] { Run(); }) {}
+    : receiver_(receiver), show_(std::move(show)), thread_(QThread::create([this] { Run(); })) {
+    thread_->start();
+}
 
 TPreviewWorker::~TPreviewWorker() {
     {
@@ -89,7 +113,7 @@ TPreviewWorker::~TPreviewWorker() {
         cancelled_ = true;
     }
     wake_.notify_one();
-    thread_.join();
+    thread_->wait();
 }
 
 std::uint64_t TPreviewWorker::Request(Job job) {
@@ -115,20 +139,22 @@ void TPreviewWorker::Run() {
             pending_.reset();
             cancelled_ = false;
         }
-        TPreviewPage page;
+        const std::uint64_t number = work.first;
+        const Deliver deliver = [this, number](TPreviewPage page) {
+            page.Request = number;
+            if (cancelled_ || number != newest_) return;
+            QMetaObject::invokeMethod(
+                receiver_,
+                [this, page = std::move(page)] {
+                    if (page.Request == newest_) show_(page);
+                },
+                Qt::QueuedConnection);
+        };
         try {
-            page = work.second(cancelled_);
+            work.second(cancelled_, deliver);
         } catch (const std::exception&) {
-            continue; // a job reports its own failures; this one has none to show
+            // A job reports its own failures; one that escapes has nothing to show.
         }
-        page.Request = work.first;
-        if (cancelled_ || work.first != newest_) continue;
-        QMetaObject::invokeMethod(
-            receiver_,
-            [this, page = std::move(page)] {
-                if (page.Request == newest_) show_(page);
-            },
-            Qt::QueuedConnection);
     }
 }
 

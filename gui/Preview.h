@@ -4,20 +4,27 @@
 
 #include "engine/Engine.h"
 
+#include <QFont>
 #include <QObject>
 #include <QString>
+#include <QThread>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
+
+class QTextDocument;
 
 namespace kavro::gui {
 
 /// The most of a source that the preview shows and Copy takes.
 inline constexpr std::size_t PreviewLimit = 4 * 1024 * 1024;
+
+/// A source larger than this shows its beginning of this size first, then the whole.
+inline constexpr std::size_t PreviewFirstPart = 64 * 1024;
 
 /// The beginning of a source file: at most `limit` bytes, and where the file is longer, cut after
 /// its last line end within them.
@@ -53,16 +60,26 @@ QString ForRichText(QString page);
 /// What the preview shows: the page, or a message in its place.
 struct TPreviewPage {
     std::uint64_t Request = 0; ///< the number of the request it answers
+    bool Final = true;         ///< the whole page; otherwise its beginning, shown until it comes
     std::string Bytes;         ///< the page as the engine wrote it
-    QString Html;              ///< the page, for Qt's rich text
-    QString Message;           ///< shown in place of the page, or (with Html) above it
+    /// The page read by Qt's rich text and laid out, on the window's thread; null: Message alone.
+    std::shared_ptr<QTextDocument> Document;
+    QString Message; ///< shown in place of the page, or above it (written into Document)
 };
 
-/// Runs one conversion at a time on its own thread. A new request replaces one that waits and
+/// The page as a document of Qt's rich text in `font`, with a line saying `note` above it when
+/// that is not empty, read and laid out on the calling thread and then handed to the application's
+/// thread; a large page's layout thus costs the window nothing.
+std::shared_ptr<QTextDocument> RichTextDocument(const QString& page, const QFont& font,
+                                                const QString& note = {});
+
+/// Runs one conversion at a time on a thread of its own. A new request replaces one that waits and
 /// cancels the one in work, so the window never waits for a conversion and shows the newest.
 class TPreviewWorker {
 public:
-    using Job = std::function<TPreviewPage(std::atomic<bool>& cancelled)>;
+    using Deliver = std::function<void(TPreviewPage)>;
+    /// A job delivers its pages (its beginning first where it is large) through `deliver`.
+    using Job = std::function<void(std::atomic<bool>& cancelled, const Deliver& deliver)>;
 
     /// `show` runs on the thread of `receiver` with each page of the newest request.
     TPreviewWorker(QObject* receiver, std::function<void(const TPreviewPage&)> show);
@@ -86,12 +103,13 @@ private:
     std::atomic<bool> cancelled_{false};
     std::atomic<std::uint64_t> newest_{0};
     bool stopping_ = false;
-    std::thread thread_;
+    std::unique_ptr<QThread> thread_; ///< a Qt thread: documents are laid out on it
 };
 
 } // namespace kavro::gui
 
 class QKeyEvent;
+class QTextDocument;
 #include <QTextBrowser>
 
 namespace kavro::gui {

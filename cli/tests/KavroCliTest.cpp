@@ -174,6 +174,8 @@ TEST_F(KavroCliTest, UsageErrorsConvertNothing) {
         "Valid values: auto, asm, cpp, java, js, pascal, vbs, vb, text, 0-8";
     const std::string encodings = "Valid values: auto, cp1250, windows-1250, utf8, utf-8";
     const std::string jobs = "Valid values: the numbers 1 to 1024";
+    const std::string styles = "Styles: ClassicBlue, Dark, Normal, Print";
+    const std::string languages = "Interface languages: czech.lng, english.lng";
     const struct {
         std::vector<std::string> args;
         Msg message;
@@ -209,6 +211,14 @@ TEST_F(KavroCliTest, UsageErrorsConvertNothing) {
         {{"--dir", "missing", "-MOREFILES", "*.pas"}, Msg::CliNoSuchFolder, "missing", ""},
         {{"-DIR:a.pas", "-MOREFILES", "*.pas"}, Msg::CliNotAFolder, "a.pas", ""},
         {{"--dir=", "-MOREFILES", "*.pas"}, Msg::CliMissingValue, "--dir=", ""},
+        // A style or a language without a name asks for one, however it is written, and lists
+        // what there is.
+        {{"-STYLE", "a.pas"}, Msg::CliMissingValue, "-STYLE", styles},
+        {{"-STYLE:", "a.pas"}, Msg::CliMissingValue, "-STYLE:", styles},
+        {{"--style=", "a.pas"}, Msg::CliMissingValue, "--style=", styles},
+        {{"/STYLE=", "a.pas"}, Msg::CliMissingValue, "/STYLE=", styles},
+        {{"-LANGUAGE", "a.pas"}, Msg::CliMissingValue, "-LANGUAGE", languages},
+        {{"--language=", "a.pas"}, Msg::CliMissingValue, "--language=", languages},
         {{"-", "page.html"}, Msg::CliBadValue, "-", ""},
         {{"-MOREFILES", "-"}, Msg::CliBadValue, "-", ""},
         // A third file would replace the second: "kavro-cli *.pas" must not drop files.
@@ -485,7 +495,7 @@ TEST_F(KavroCliTest, StyleExtensionAndLanguageComeFromSettingsAndOverrides) {
     EXPECT_EQ(PageOf({"--style=DARK"}, "prog.pas", Pascal), dark);
     // A name that names no style, or a path, is a usage error that lists the styles there are.
     Source("a.pas");
-    for (const std::string name : {"Missing", "../styles/Dark", ""}) {
+    for (const std::string name : {"Missing", "../styles/Dark"}) {
         const ChildResult r = Run({"-STYLE:" + name, "a.pas"});
         EXPECT_EQ(r.Status, 2) << name;
         EXPECT_EQ(r.Err,

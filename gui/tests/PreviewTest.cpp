@@ -19,6 +19,8 @@
 #include <QListWidget>
 #include <QMimeData>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -163,6 +165,54 @@ TEST_F(Preview, ShowsThePageKavroCliWrites) {
     EXPECT_FALSE(std::filesystem::exists(t.folder / "src/p.html"));
 }
 
+// The preview pane is named by its button's caption for screen readers, in the language in force.
+TEST_F(Preview, ThePaneCarriesItsButtonsCaption) {
+    Start("");
+    EXPECT_EQ(t.Main().PreviewPane().accessibleName(), "Preview");
+    EXPECT_EQ(t.Main().findChild<QPushButton*>("buttonNahled")->text(), "Pre&view");
+    t.program.Translator->SetLanguageFile(t.Dir() + "jazyky/czech.lng");
+    t.program.Translate();
+    EXPECT_EQ(t.Main().PreviewPane().accessibleName(), QString::fromUtf8("Náhled"));
+}
+
+// F5 opens and closes the preview, Ctrl+Shift+C copies, anywhere in the main window.
+TEST_F(Preview, F5AndCtrlShiftCReachTheirCommands) {
+    Start("");
+    const auto shortcut = [&](const QKeySequence& keys) -> QShortcut* {
+        for (QShortcut* s : t.Main().findChildren<QShortcut*>())
+            if (s->key() == keys && s->context() == Qt::WindowShortcut) return s;
+        return nullptr;
+    };
+    QShortcut* f5 = shortcut(QKeySequence(Qt::Key_F5));
+    QShortcut* copy = shortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    ASSERT_TRUE(f5 && copy);
+    t.MainUi().editPASsoubor->setText(QString::fromStdString(source));
+    emit f5->activated();
+    EXPECT_FALSE(t.Main().PreviewPane().isHidden());
+    ASSERT_TRUE(WaitForPreview());
+    EXPECT_TRUE(PreviewText().contains("writeln('text', 42)"));
+    emit f5->activated();
+    EXPECT_TRUE(t.Main().PreviewPane().isHidden());
+    QApplication::clipboard()->clear();
+    emit copy->activated();
+    ASSERT_NE(QApplication::clipboard()->mimeData(), nullptr);
+    EXPECT_TRUE(QApplication::clipboard()->mimeData()->hasFormat("text/rtf"));
+}
+
+// The settings dialog's OK converts the preview again with the new method; Cancel keeps it.
+TEST_F(Preview, FollowsTheSettingsDialogsOk) {
+    Start("[Konverze]\r\nMetoda zvyrazneni=2\r\n");
+    ShowPreview(source);
+    ASSERT_NE(t.Main().PreviewPageBytes().find("<span class="), std::string::npos);
+    CloseNextModal([](QDialog& dialog) {
+        dialog.findChild<QRadioButton*>("radioSynCSS")->setChecked(true);
+        dialog.accept();
+    });
+    t.MainUi().bottonNastaveni->click();
+    ASSERT_TRUE(WaitForPreview());
+    EXPECT_NE(t.Main().PreviewPageBytes().find("<SPAN style="), std::string::npos);
+}
+
 // What cannot be shown is said in the pane: a missing file, an unknown language, and a file
 // over the limit shows its beginning with a line saying so.
 TEST_F(Preview, ShowsItsMessagesInThePane) {
@@ -222,6 +272,35 @@ TEST_F(Preview, CopyPutsThreeFormsThatAReaderKeeps) {
          })
         EXPECT_NE(read.find(expected), std::string::npos) << expected << " in\n" << read;
     EXPECT_EQ(data->data("application/rtf"), data->data("text/rtf"));
+}
+
+// Copy with nothing to copy says why in the status line, leaves the clipboard as it was and shows
+// no box.
+TEST_F(Preview, CopyWithoutAPageSaysWhyInTheStatus) {
+    Start("");
+    const std::string notes = t.folder.Write("src/notes.xyz", "text");
+    const struct {
+        std::string path;
+        QString status;
+    } cases[] = {
+        {"", t.program.Tr(Msg::NoSourceFile)},
+        {t.folder / "src/missing.pas",
+         t.program.Tr(Msg::CliNoSuchFile)
+             .replace("%s", QString::fromStdString(t.folder / "src/missing.pas"))},
+        {notes, t.program.Tr(Msg::LanguageNotRecognised)},
+    };
+    for (const auto& c : cases) {
+        QApplication::clipboard()->setText("kept");
+        t.MainUi().editPASsoubor->setText(QString::fromStdString(c.path));
+        t.Main().Kopirovat();
+        EXPECT_EQ(t.Main().StatusText(), c.status) << c.path;
+        EXPECT_EQ(QApplication::clipboard()->text(), "kept") << c.path;
+    }
+    t.MainUi().editPASsoubor->setText(QString::fromStdString(t.folder.Dir() + "src"));
+    t.Main().Kopirovat();
+    EXPECT_TRUE(t.Main().StatusText().contains("Unable to open"))
+        << t.Main().StatusText().toStdString();
+    EXPECT_TRUE(t.dialogs.Messages().empty());
 }
 
 // "without background" leaves background colours out of all three forms, for a copy of the

@@ -1,7 +1,8 @@
 // Renders the desktop program's windows into PNG files, in Czech and in English: the main window
 // on both tabs, the progress dialog during a batch, the message box that ends it, the About
 // dialog on both tabs, the settings dialog on both tabs and with a colour selector's palette
-// dropped down, and the help window that F1 on the main window opens. The windows run for real in
+// dropped down, the help window that F1 on the main window opens, the main window's preview of a
+// Pascal unit in two styles and the style tab's sample. The windows run for real in
 // a program folder of their own; message boxes are drawn instead of waiting.
 //   kavro-screenshots PROGRAM-FOLDER OUTPUT-FOLDER
 #include "gui/AboutForm.h"
@@ -23,6 +24,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -81,6 +83,63 @@ bool CopyFolder(const QString& from, const QString& to) {
 void WriteFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     if (file.open(QIODevice::WriteOnly)) file.write(bytes);
+}
+
+// A Pascal unit with every category: keywords, comments, strings, numbers and an asm block.
+constexpr const char* PreviewSource =
+    "unit Kalkulacka;\r\n"
+    "{ Jednoduch\xE1 kalkula\xE8ka: s\xE8\xEDt\xE1n\xED a n\xE1soben\xED }\r\n"
+    "interface\r\n\r\n"
+    "function Secti(A, B: Integer): Integer;\r\n"
+    "function Vynasob(A, B: Integer): Integer;\r\n\r\n"
+    "implementation\r\n\r\n"
+    "const\r\n"
+    "  Nazev = 'Kalkula\xE8ka';\r\n"
+    "  Limit = 32767; // nejv\xED"
+    "ce\r\n\r\n"
+    "function Secti(A, B: Integer): Integer;\r\n"
+    "begin\r\n"
+    "  Result := A + B;\r\n"
+    "end;\r\n\r\n"
+    "function Vynasob(A, B: Integer): Integer; assembler;\r\n"
+    "asm\r\n"
+    "  mov eax, A\r\n"
+    "  imul eax, B\r\n"
+    "end;\r\n\r\n"
+    "end.\r\n";
+
+// The main window with its preview of a Pascal unit in two styles, and the style tab's sample.
+void PreviewShots(TMainForm& main, TNastaveniForm& settings, const QTemporaryDir& folder,
+                  const QString& out, const char* tag) {
+    Ui::TMainForm& ui = main.Form();
+    ui.PageControl->setCurrentWidget(ui.tabJednoducha);
+    const QString source = folder.filePath("src/Kalkulacka.pas");
+    WriteFile(source, QByteArray(PreviewSource));
+    ui.editHTMLsoubor->clear();
+    ui.editPASsoubor->setText(source);
+    main.resize(640, 300);
+    main.Nahled();
+    for (const char* style : {"Normal", "Dark"}) {
+        const int index = ui.comboStyl->findText(QString::fromLatin1(style));
+        if (index < 0) continue;
+        ui.comboStyl->setCurrentIndex(index);
+        emit ui.comboStyl->activated(index);
+        QCoreApplication::processEvents();
+        while (!main.PreviewUpToDate())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        Save(main, out + "/preview-" + QString::fromLatin1(style).toLower() + "-" + tag + ".png");
+    }
+    main.Nahled();
+
+    auto* pages = settings.findChild<QTabWidget*>("PageControl");
+    settings.show();
+    pages->setCurrentIndex(1);
+    if (auto* categories = settings.findChild<QListWidget*>("listStyles"))
+        categories->setCurrentRow(1);
+    QCoreApplication::processEvents();
+    Save(settings, out + "/settings-sample-" + tag + ".png");
+    pages->setCurrentIndex(0);
+    settings.reject();
 }
 
 void Shots(const QString& programDir, const QString& out, const char* language, const char* tag) {
@@ -175,6 +234,7 @@ void Shots(const QString& programDir, const QString& out, const char* language, 
             window->hide();
         }
     }
+    PreviewShots(main, settings, folder, out, tag);
     main.close();
 }
 
