@@ -553,8 +553,10 @@ bool ReportJobsOfTheSamePage(std::vector<TConversionJob>& jobs, Messages& messag
     bool reported = false;
     for (const TDroppedJob& dropped : DropJobsOfTheSamePage(jobs)) {
         if (dropped.SameSource) continue;
-        Say(err, messages.Text(Msg::CliSamePage, 's', EscapeControls(dropped.Later.TargetFile)) +
-                     " (" + EscapeControls(dropped.Later.SourceFile) + ")");
+        // Named as the desktop program names it: the earlier source, then the one left out.
+        Say(err,
+            messages.Text(Msg::SamePageWrittenBy, 's', EscapeControls(dropped.Earlier.SourceFile)) +
+                " (" + EscapeControls(dropped.Later.SourceFile) + ")");
         reported = true;
     }
     return reported;

@@ -72,7 +72,6 @@ constexpr std::array<std::string_view, static_cast<int>(Msg::Count)> Utf8Texts{
     "Jazyk rozhraní %s neexistuje.",
     "Jazyky rozhraní: %s",
     "Žádný soubor neodpovídá: %s",
-    "Stránku %s zapisuje jiný soubor této konverze; tento soubor nebyl zkonvertován.",
     "Stránky XHTML metodu tags nepoužívají: %s",
     "kavro-cli [volby] zdroj - > cíl",
     "Roura bez -SYNTAX se konvertuje jako prostý text.",

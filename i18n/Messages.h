@@ -74,7 +74,6 @@ enum class Msg : int {
     CliNoSuchLanguage,   ///< one %s: the language file
     CliLanguagesPresent, ///< one %s: the language files
     CliNothingMatches,   ///< one %s: the batch line
-    CliSamePage,         ///< one %s: the page
     CliXhtmlTags,        ///< one %s: the argument
     CliUsageToOutput,
     CliPipeIsText,

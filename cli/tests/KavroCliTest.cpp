@@ -753,7 +753,9 @@ TEST_F(KavroCliTest, ParallelJobsMeetThroughADanglingLink) {
     fs::create_symlink("b.html", Work("out/a.html"));
     const ChildResult r = Run({"-MOREFILES", "-JOBS:4", "-DIR:out", "src/*.pas"});
     EXPECT_EQ(r.Status, 1) << r.Err;
-    EXPECT_TRUE(r.Err.starts_with("kavro-cli: " + Say(Msg::CliSamePage, 's', "out/b.html")))
+    const std::string root = fs::canonical(work).string();
+    EXPECT_TRUE(r.Err.starts_with(
+        Line(Say(Msg::SamePageWrittenBy, 's', root + "/src/a.pas") + " (" + root + "/src/b.pas)")))
         << r.Err;
     EXPECT_TRUE(fs::is_symlink(Work("out/a.html")));
     EXPECT_EQ(ReadFile(Work("out/b.html")), pageA);
@@ -1082,7 +1084,8 @@ TEST_F(KavroCliTest, BatchJobsOfOnePageAreReported) {
         const ChildResult r = Run({jobs, "-MOREFILES", "*", "a.cpp", "./b.txt", "-DIR:out"});
         EXPECT_EQ(r.Status, 1) << jobs;
         EXPECT_EQ(r.Out, "") << jobs;
-        EXPECT_EQ(r.Err, Line(Say(Msg::CliSamePage, 's', "out/a.html") + " (" + root + "/a.pas)") +
+        EXPECT_EQ(r.Err, Line(Say(Msg::SamePageWrittenBy, 's', root + "/a.cpp") + " (" + root +
+                              "/a.pas)") +
                              Line(Say(Msg::ConversionErrors)))
             << jobs;
         // The same file named twice is converted once and said nothing of.
@@ -1102,7 +1105,7 @@ TEST_F(KavroCliTest, BatchJobsOfOnePageAreReported) {
             fs::create_symlink("a.html", Work("out/b.html"));
             const ChildResult r = Run({jobs, "-MOREFILES", "a.pas", "b.pas", "-DIR:out"});
             EXPECT_EQ(r.Status, 1) << jobs;
-            EXPECT_EQ(r.Err, Line(Say(Msg::CliSamePage, 's', "out/b.html") + " (b.pas)") +
+            EXPECT_EQ(r.Err, Line(Say(Msg::SamePageWrittenBy, 's', "a.pas") + " (b.pas)") +
                                  Line(Say(Msg::ConversionErrors)))
                 << jobs;
             EXPECT_NE(ReadFile(Work("out/a.html")).find("<title>a.pas</title>"), std::string::npos)
@@ -1466,17 +1469,37 @@ TEST_F(KavroCliTest, KilledBatchLeavesNoPartialPage) {
     // job may well finish before the kill lands.
     const std::string oldTitle = "<title>f0.cpp</title>";
     ASSERT_NE(page.find(oldTitle), std::string::npos);
+    const std::string_view head(page.data(), page.find(oldTitle));
+    const std::string_view tail = std::string_view(page).substr(head.size() + oldTitle.size());
+    const auto isWhole = [&](const std::string& name, const std::string& now) {
+        const std::string title = "<title>" + name.substr(0, name.find('.')) + ".cpp</title>";
+        return now == page ||
+               (now.size() == head.size() + title.size() + tail.size() && now.starts_with(head) &&
+                now.compare(head.size(), title.size(), title) == 0 && now.ends_with(tail));
+    };
     for (int i = 0; i < 40; ++i) {
-        const std::string name = "out/f" + std::to_string(i) + ".html";
-        std::string renamed = page;
-        renamed.replace(page.find(oldTitle), oldTitle.size(),
-                        "<title>f" + std::to_string(i) + ".cpp</title>");
-        const std::string now = ReadFile(Work(name));
+        std::string name = "f";
+        name += std::to_string(i);
+        name += ".html";
+        const std::string now = ReadFile(Work("out/" + name));
         // Compared as a truth value: a diff of two pages of megabytes would take gigabytes.
-        EXPECT_TRUE(now == page || now == renamed) << name << ": " << now.size() << " bytes";
+        EXPECT_TRUE(isWhole(name, now)) << name << ": " << now.size() << " bytes";
     }
-    EXPECT_EQ(PageInWork(Work("out")), "");
-    EXPECT_EQ(std::distance(fs::directory_iterator(Work("out")), fs::directory_iterator()), 40);
+    // A page in work has no name until the moment of its exchange, and a kill in that moment
+    // (a few system calls long, which no file system call closes) leaves it whole under its
+    // temporary name ".NAME.XXXXXXXX.tmp": at most one for each worker, never a partial page.
+    std::size_t named = 0;
+    for (const auto& entry : fs::directory_iterator(Work("out"))) {
+        const std::string name = entry.path().filename().string();
+        if (!name.starts_with('.')) continue;
+        ASSERT_TRUE(name.ends_with(".tmp")) << name;
+        ++named;
+        const std::string now = ReadFile(entry.path().string());
+        EXPECT_TRUE(isWhole(name.substr(1), now)) << name << ": " << now.size() << " bytes";
+    }
+    EXPECT_LE(named, 4u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(Work("out")), fs::directory_iterator()),
+              static_cast<std::ptrdiff_t>(40 + named));
 }
 
 // Only a page is replaced by a page: an existing target of any other extension (two sources given
