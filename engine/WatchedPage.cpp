@@ -63,6 +63,24 @@ void MoveFileBytes(int fd, off_t from, off_t to, off_t size, const std::string& 
     }
 }
 
+/// Gives the page in `out`, `written` bytes of which the first `headLength` are its head, the
+/// head `titled` of the UTF-8 markup `markup` in place of its own, moving the rest in place: the
+/// file is the page's own until it is committed. Leaves the offset at the new end.
+void ReplaceHead(int out, off_t headLength, off_t written, const std::string& titled,
+                 const PageMarkup& markup, const std::string& TargetFile) {
+    std::string head;
+    const bool utf8 = true;
+    PageBytes(
+        markup, [&head](const char* data, std::size_t size) { head.append(data, size); }, utf8,
+        XmlTableLookup())(titled.data(), titled.size());
+    const auto newHead = static_cast<off_t>(head.size());
+    const off_t end = written - headLength + newHead;
+    MoveFileBytes(out, headLength, newHead, written - headLength, TargetFile);
+    PwriteAll(out, head.data(), head.size(), 0, TargetFile);
+    if ((end < written && ::ftruncate(out, end) != 0) || ::lseek(out, end, SEEK_SET) != end)
+        throw EInOutError("Unable to write to " + TargetFile + ": " + Reason(errno));
+}
+
 } // namespace
 
 bool WriteWatchedPage(const ConversionContext& ctx, ConversionWorkspace& work, TScanner scanner,
@@ -82,19 +100,7 @@ bool WriteWatchedPage(const ConversionContext& ctx, ConversionWorkspace& work, T
         writing->Flush();
         const off_t written = ::lseek(out, 0, SEEK_CUR);
         if (written < headLength) return false;
-        std::string head;
-        const bool utf8 = true;
-        const std::string titled = PageHead(markup, SourceFile);
-        PageBytes(
-            markup, [&head](const char* data, std::size_t size) { head.append(data, size); }, utf8,
-            XmlTableLookup())(titled.data(), titled.size());
-        // The file is the page's own until it is committed: its body is moved in place.
-        const auto newHead = static_cast<off_t>(head.size());
-        const off_t end = written - headLength + newHead;
-        MoveFileBytes(out, headLength, newHead, written - headLength, TargetFile);
-        PwriteAll(out, head.data(), head.size(), 0, TargetFile);
-        if ((end < written && ::ftruncate(out, end) != 0) || ::lseek(out, end, SEEK_SET) != end)
-            throw EInOutError("Unable to write to " + TargetFile + ": " + Reason(errno));
+        ReplaceHead(out, headLength, written, PageHead(markup, SourceFile), markup, TargetFile);
         switchedTo.emplace(std::move(markup));
         pageUtf8 = true;
         return true;

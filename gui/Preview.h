@@ -24,7 +24,7 @@ namespace kavro::gui {
 inline constexpr std::size_t PreviewLimit = 4 * 1024 * 1024;
 
 /// A source larger than this shows its beginning of this size first, then the whole.
-inline constexpr std::size_t PreviewFirstPart = 64 * 1024;
+inline constexpr std::size_t PreviewFirstPart = 16 * 1024;
 
 /// The beginning of a source file: at most `limit` bytes, and where the file is longer, cut after
 /// its last line end within them.

@@ -115,8 +115,12 @@ void PreviewShots(TMainForm& main, TNastaveniForm& settings, const QTemporaryDir
     ui.PageControl->setCurrentWidget(ui.tabJednoducha);
     const QString source = folder.filePath("src/Kalkulacka.pas");
     WriteFile(source, QByteArray(PreviewSource));
+    // The field names the source as a user in its folder would, not by the passing temporary
+    // folder, so that the pictures are the same on every run.
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(folder.filePath("src"));
     ui.editHTMLsoubor->clear();
-    ui.editPASsoubor->setText(source);
+    ui.editPASsoubor->setText(QStringLiteral("Kalkulacka.pas"));
     main.resize(640, 300);
     main.Nahled();
     for (const char* style : {"Normal", "Dark"}) {
@@ -130,6 +134,7 @@ void PreviewShots(TMainForm& main, TNastaveniForm& settings, const QTemporaryDir
         Save(main, out + "/preview-" + QString::fromLatin1(style).toLower() + "-" + tag + ".png");
     }
     main.Nahled();
+    QDir::setCurrent(before);
 
     auto* pages = settings.findChild<QTabWidget*>("PageControl");
     settings.show();
@@ -246,8 +251,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: kavro-screenshots PROGRAM-FOLDER OUTPUT-FOLDER\n");
         return 2;
     }
-    const QString programDir = QString::fromLocal8Bit(argv[1]);
-    const QString out = QString::fromLocal8Bit(argv[2]);
+    // Absolute: the preview's pictures are taken from the source's own folder.
+    const QString programDir = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+    const QString out = QDir(QString::fromLocal8Bit(argv[2])).absolutePath();
     QDir().mkpath(out);
     Shots(programDir, out, "czech.lng", "cs");
     Shots(programDir, out, "english.lng", "en");
