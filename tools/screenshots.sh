@@ -20,6 +20,7 @@ cat > "$fontdir/fonts.conf" <<CONF
   <cachedir>$fontdir/cache</cachedir>
   <alias><family>sans-serif</family><prefer><family>DejaVu Sans</family></prefer></alias>
   <alias><family>Sans Serif</family><prefer><family>DejaVu Sans</family></prefer></alias>
+  <alias><family>monospace</family><prefer><family>DejaVu Sans Mono</family></prefer></alias>
   <alias binding="same"><family>Arial</family><accept><family>Liberation Sans</family></accept></alias>
 </fontconfig>
 CONF
