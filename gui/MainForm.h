@@ -90,6 +90,9 @@ private:
     void ConvertSingle();
     void ConvertBatch();
     ConversionContext NewContext();
+    /// The context of the clipboard commands (inline CSS, HTML) and the style they draw with,
+    /// its backgrounds left out when asked.
+    ConversionContext ClipboardContext(bool withoutBackground, THTMLStyles& style);
     // The conversion command on its worker thread, and what the window does for it.
     void StartConversion(std::vector<TConversionJob> jobs, bool batch,
                          std::vector<QString> refusals = {});

@@ -208,6 +208,17 @@ void TMainForm::ShowStatus(const QString& text) {
     labelStav_->setText(text);
 }
 
+ConversionContext TMainForm::ClipboardContext(bool withoutBackground, THTMLStyles& style) {
+    ConversionContext ctx = NewContext();
+    ctx.ConversionCancelled = nullptr;
+    // Inline CSS in an HTML fragment: what mail, office programs and web editors take.
+    ctx.Options.HighlightMethod = hmCssStyle;
+    ctx.Options.UseXhtml = false;
+    LoadStyle(ctx.ProgramDir, ctx.StyleName, style);
+    if (withoutBackground) style = WithoutBackground(style);
+    return ctx;
+}
+
 void TMainForm::Kopirovat() {
     const QString path = ui_->editPASsoubor->text();
     if (path.isEmpty()) {
@@ -222,14 +233,8 @@ void TMainForm::Kopirovat() {
     }
     try {
         const bool withoutBackground = checkBezPozadi_->isChecked();
-        ConversionContext ctx = NewContext();
-        ctx.ConversionCancelled = nullptr;
-        // Inline CSS in an HTML fragment: what mail, office programs and web editors take.
-        ctx.Options.HighlightMethod = hmCssStyle;
-        ctx.Options.UseXhtml = false;
         THTMLStyles style{};
-        LoadStyle(ctx.ProgramDir, ctx.StyleName, style);
-        if (withoutBackground) style = WithoutBackground(style);
+        const ConversionContext ctx = ClipboardContext(withoutBackground, style);
         const TSourceText source = ReadSourceText(file);
         const auto language = static_cast<TSourceLanguage>(std::max(0, sourceLanguage_.load()));
         const TConvertedPage page = ConvertToPage(ctx, source.Bytes, file, language, &style);
@@ -257,14 +262,9 @@ void TMainForm::VlozitPrevestKopirovat() {
     }
     try {
         const bool withoutBackground = checkBezPozadi_->isChecked();
-        ConversionContext ctx = NewContext();
-        ctx.ConversionCancelled = nullptr;
-        ctx.Options.HighlightMethod = hmCssStyle;
-        ctx.Options.UseXhtml = false;
-        ctx.SourceEncoding = seUtf8; // the clipboard's text, as UTF-8
         THTMLStyles style{};
-        LoadStyle(ctx.ProgramDir, ctx.StyleName, style);
-        if (withoutBackground) style = WithoutBackground(style);
+        ConversionContext ctx = ClipboardContext(withoutBackground, style);
+        ctx.SourceEncoding = seUtf8; // the clipboard's text, as UTF-8
         // Autodetect has no file name to go by: the text is taken as plain text.
         auto language = static_cast<TSourceLanguage>(std::max(0, sourceLanguage_.load()));
         if (language == slAutodetect) language = slText;
