@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """The menu entry as a desktop runs it: its Exec line unescaped and split by the rules of the
-Desktop Entry Specification, %F expanded, and a stand-in kavro that records its arguments.
+freedesktop.org desktop entry format, %F expanded, and a stand-in kavro that records its arguments.
 Started from the menu (no files) the program gets no option, so it opens on its first tab;
 opened with files, it gets -MOREFILES and the files, each one argument whatever its name holds.
 
