@@ -2,6 +2,9 @@
 
 #include "markup/Codepage.h"
 
+#include <QByteArray>
+#include <QFile>
+
 namespace kavro::gui {
 
 QString FromCp1250(std::string_view text) {
@@ -10,6 +13,14 @@ QString FromCp1250(std::string_view text) {
 
 std::string ToCp1250(const QString& text) {
     return Utf8ToCp1250(text.toStdString(), Unmappable::QuestionMark);
+}
+
+QString PathText(const std::string& path) {
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+std::string PathBytes(const QString& path) {
+    return QFile::encodeName(path).toStdString();
 }
 
 } // namespace kavro::gui

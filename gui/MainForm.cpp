@@ -25,7 +25,6 @@
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -37,14 +36,6 @@
 
 namespace kavro::gui {
 namespace {
-
-// Paths between the fields and the file system: the file system's bytes (UTF-8 as a rule).
-std::string PathBytes(const QString& path) {
-    return QFile::encodeName(path).toStdString();
-}
-QString PathText(const std::string& path) {
-    return QFile::decodeName(QByteArray::fromStdString(path));
-}
 
 QStringList ToQStrings(const std::vector<std::string>& items) {
     QStringList out;

@@ -2,6 +2,7 @@
 // field, the style and language choosers and the settings dialog; Copy; paste, convert and copy.
 #include "MainForm.h"
 
+#include "Cp1250.h"
 #include "KavroProgram.h"
 #include "Preview.h"
 #include "RichClipboard.h"
@@ -12,7 +13,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMimeData>
@@ -24,10 +24,6 @@
 
 namespace kavro::gui {
 namespace {
-
-std::string PathBytes(const QString& path) {
-    return QFile::encodeName(path).toStdString();
-}
 
 /// A message with the source path in place of its "%s".
 QString WithPath(QString text, const QString& path) {

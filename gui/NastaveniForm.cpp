@@ -12,7 +12,6 @@
 #include "ui_NastaveniForm.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QHideEvent>
 #include <QPainter>
 #include <QResizeEvent>
@@ -24,14 +23,6 @@
 
 namespace kavro::gui {
 namespace {
-
-/// A file name or path as the file system has it, for a widget.
-QString PathText(const std::string& path) {
-    return QFile::decodeName(QByteArray::fromStdString(path));
-}
-std::string PathBytes(const QString& text) {
-    return QFile::encodeName(text).toStdString();
-}
 
 /// One letter in the style it stands for, as the picture of a font-style toggle.
 QIcon FontStyleIcon(const QWidget* widget, QChar letter, void (*apply)(QFont&)) {
@@ -203,26 +194,13 @@ bool TNastaveniForm::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-template <typename F>
-void TNastaveniForm::Guarded(F&& handler) {
-    try {
-        handler();
-    } catch (const std::exception& e) {
-        ShowError(e);
-    }
-}
-
-void TNastaveniForm::ShowError(const std::exception& error) {
-    program_.ShowMessage(this, ErrorText(error));
-}
-
 void TNastaveniForm::done(int result) {
     accepted_ = result == QDialog::Accepted;
     QDialog::done(result);
 }
 
 void TNastaveniForm::Zobrazit(QObject*) {
-    Guarded([&] {
+    program_.Guard(this, [&] {
         TSettings& settings = program_.Settings;
         accepted_ = false;
         openedStyleName_ = settings.StyleName;
@@ -270,7 +248,7 @@ void TNastaveniForm::Schovat(QObject*) {
         return;
     }
     // A style that cannot be written is reported; the other settings are stored all the same.
-    Guarded([&] {
+    program_.Guard(this, [&] {
         EditorToStyle(editedCategory_);
         SaveEditedStyle();
     });
@@ -286,7 +264,7 @@ void TNastaveniForm::Schovat(QObject*) {
     if (language != nullptr && language->isSelected()) {
         settings.UiLanguageFile = PathBytes(language->text());
         program_.LoadLanguageFile(this, program_.Files.LanguageFile(settings.UiLanguageFile));
-        Guarded([&] { program_.Translate(); });
+        program_.Guard(this, [&] { program_.Translate(); });
     }
 }
 
@@ -308,7 +286,7 @@ void TNastaveniForm::OznacenaPolozkaStylu(QObject*) {
 }
 
 void TNastaveniForm::ZmenaStylu(QObject*) {
-    Guarded([&] { ChangeStyle(); });
+    program_.Guard(this, [&] { ChangeStyle(); });
 }
 
 bool TNastaveniForm::ChangeStyle() {
@@ -322,7 +300,7 @@ bool TNastaveniForm::ChangeStyle() {
         } catch (const std::exception& e) {
             // The style being left stays in force and in the chooser.
             ui_->comboStyl->setCurrentIndex(FindStyle(settings.StyleName));
-            ShowError(e);
+            program_.ShowMessage(this, ErrorText(e));
             return false;
         }
     }
@@ -343,7 +321,7 @@ void TNastaveniForm::LoadEditedStyle() {
         styleUnread_ = true;
         loadedStyle_ = program_.CurrentStyle;
         StyleToEditor(editedCategory_);
-        ShowError(e);
+        program_.ShowMessage(this, ErrorText(e));
         return;
     }
     StyleToEditor(editedCategory_);
@@ -442,7 +420,7 @@ void TNastaveniForm::ZmenaBarvy(QObject* sender) {
 
 void TNastaveniForm::StylAkce(QObject* sender) {
     if (program_.Options.ReadOnlyMode) return; // no style file is written in read-only mode
-    Guarded([&] {
+    program_.Guard(this, [&] {
         if (sender == ui_->buttonNovyStyl) NewStyle();
         if (sender == ui_->buttonPrejmenovatStyl) RenameStyle();
         if (sender == ui_->buttonSmazatStyl) DeleteStyle();
@@ -546,7 +524,7 @@ void TNastaveniForm::DeleteStyle() {
 }
 
 void TNastaveniForm::NovyNeboUpravitJazyk(QObject* sender) {
-    Guarded([&] {
+    program_.Guard(this, [&] {
         const QListWidgetItem* language = ui_->listJazyky->currentItem();
         const bool edit =
             sender == ui_->buttonUpravit && language != nullptr && language->isSelected();

@@ -104,11 +104,6 @@ private:
     std::optional<std::string> NewStyleName(const QString& answer);
     /// The entry of comboStyl equal to `name` without regard to ASCII case, or -1.
     int FindStyle(const std::string& name) const;
-    /// Runs a handler as the application's default error handling would: an error of the core
-    /// is shown in a message box and ends the handler.
-    template <typename F>
-    void Guarded(F&& handler);
-    void ShowError(const std::exception& error);
 
     KavroProgram& program_;
     std::unique_ptr<Ui::TNastaveniForm> ui_;
