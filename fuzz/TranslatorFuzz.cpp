@@ -19,15 +19,12 @@ class Component : public TranslatableComponent {
 public:
     Component(std::string name, PropertyKind kind) : name_(std::move(name)), kind_(kind) {}
     Component& Own(std::string name, PropertyKind kind) {
-        owned_.push_back(std::make_unique<Component>(std::move(name), kind));
+        owned_.push_back(std::make_shared<Component>(std::move(name), kind));
         return *owned_.back();
     }
     std::string_view ComponentName() const override { return name_; }
-    std::vector<TranslatableComponent*> OwnedComponents() override {
-        std::vector<TranslatableComponent*> out;
-        for (const auto& c : owned_)
-            out.push_back(c.get());
-        return out;
+    std::vector<std::shared_ptr<TranslatableComponent>> OwnedComponents() override {
+        return {owned_.begin(), owned_.end()};
     }
     std::optional<PropertyKind> FindProperty(std::string_view) override { return kind_; }
     void SetTextProperty(std::string_view, const std::string&) override {}
@@ -37,7 +34,7 @@ public:
 private:
     std::string name_;
     PropertyKind kind_;
-    std::vector<std::unique_ptr<Component>> owned_;
+    std::vector<std::shared_ptr<Component>> owned_;
 };
 
 void Exercise(const std::string& templatePath, const std::string& languagePath) {

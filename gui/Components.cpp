@@ -250,15 +250,12 @@ QList<QObject*> OwnedObjects(QWidget* form) {
 ObjectComponent::ObjectComponent(QObject* object, bool isForm)
     : object_(object), isForm_(isForm), name_(ToCp1250(object->objectName())) {}
 
-std::vector<TranslatableComponent*> ObjectComponent::OwnedComponents() {
-    owned_.clear();
-    std::vector<TranslatableComponent*> out;
+std::vector<std::shared_ptr<TranslatableComponent>> ObjectComponent::OwnedComponents() {
+    std::vector<std::shared_ptr<TranslatableComponent>> out;
     auto* form = qobject_cast<QWidget*>(object_.data());
     if (!isForm_ || form == nullptr) return out;
-    for (QObject* child : OwnedObjects(form)) {
-        owned_.push_back(std::make_unique<ObjectComponent>(child, false));
-        out.push_back(owned_.back().get());
-    }
+    for (QObject* child : OwnedObjects(form))
+        out.push_back(std::make_shared<ObjectComponent>(child, false));
     return out;
 }
 
@@ -286,14 +283,10 @@ void ApplicationComponent::AddForm(QWidget* form) {
     forms_.append(form);
 }
 
-std::vector<TranslatableComponent*> ApplicationComponent::OwnedComponents() {
-    owned_.clear();
-    std::vector<TranslatableComponent*> out;
-    for (const QPointer<QWidget>& form : forms_) {
-        if (form.isNull()) continue;
-        owned_.push_back(std::make_unique<ObjectComponent>(form.data(), true));
-        out.push_back(owned_.back().get());
-    }
+std::vector<std::shared_ptr<TranslatableComponent>> ApplicationComponent::OwnedComponents() {
+    std::vector<std::shared_ptr<TranslatableComponent>> out;
+    for (const QPointer<QWidget>& form : forms_)
+        if (!form.isNull()) out.push_back(std::make_shared<ObjectComponent>(form.data(), true));
     return out;
 }
 

@@ -38,7 +38,7 @@ public:
     ObjectComponent(QObject* object, bool isForm);
 
     std::string_view ComponentName() const override { return name_; }
-    std::vector<TranslatableComponent*> OwnedComponents() override;
+    std::vector<std::shared_ptr<TranslatableComponent>> OwnedComponents() override;
     std::optional<PropertyKind> FindProperty(std::string_view name) override;
     void SetTextProperty(std::string_view name, const std::string& value) override;
     void SetIntegerProperty(std::string_view name, std::int32_t value) override;
@@ -51,7 +51,6 @@ private:
     QPointer<QObject> object_;
     bool isForm_;
     std::string name_;
-    std::vector<std::unique_ptr<ObjectComponent>> owned_;
 };
 
 /// The named objects a form owns: every descendant with an objectName, Qt's own parts left out.
@@ -64,7 +63,7 @@ public:
     const QList<QPointer<QWidget>>& Forms() const { return forms_; }
 
     std::string_view ComponentName() const override { return "Application"; }
-    std::vector<TranslatableComponent*> OwnedComponents() override;
+    std::vector<std::shared_ptr<TranslatableComponent>> OwnedComponents() override;
     std::optional<PropertyKind> FindProperty(std::string_view) override { return std::nullopt; }
     void SetTextProperty(std::string_view, const std::string&) override {}
     void SetIntegerProperty(std::string_view, std::int32_t) override {}
@@ -72,7 +71,6 @@ public:
 
 private:
     QList<QPointer<QWidget>> forms_;
-    std::vector<std::unique_ptr<ObjectComponent>> owned_;
 };
 
 } // namespace kavro::gui

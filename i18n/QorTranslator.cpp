@@ -164,9 +164,10 @@ std::vector<std::string> SplitAtSeparator(std::string_view value, std::string_vi
 
 /// The component owned by `owner` whose name equals `name` without regard to ASCII case. An
 /// empty name finds nothing, so unnamed components are never reached.
-TranslatableComponent* FindOwnedComponent(TranslatableComponent& owner, std::string_view name) {
+std::shared_ptr<TranslatableComponent> FindOwnedComponent(TranslatableComponent& owner,
+                                                          std::string_view name) {
     if (name.empty()) return nullptr;
-    for (TranslatableComponent* c : owner.OwnedComponents())
+    for (std::shared_ptr<TranslatableComponent>& c : owner.OwnedComponents())
         if (c != nullptr && SameTextAscii(c->ComponentName(), name)) return c;
     return nullptr;
 }
@@ -299,9 +300,12 @@ void TQorTranslator::ApplyComponentItem(TranslatableComponent& application, std:
                                         const std::string& value) {
     path = TrimBlanks(path);
     if (path.empty()) return;
+    // The component found holds on to itself; the application is the caller's.
+    std::shared_ptr<TranslatableComponent> found;
     TranslatableComponent* component = &application;
     for (std::size_t dot = path.find('.'); dot != std::string_view::npos; dot = path.find('.')) {
-        component = FindOwnedComponent(*component, TrimBlanks(path.substr(0, dot)));
+        found = FindOwnedComponent(*component, TrimBlanks(path.substr(0, dot)));
+        component = found.get();
         if (component == nullptr) return;
         path = TrimBlanks(path.substr(dot + 1));
     }

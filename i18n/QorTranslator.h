@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,8 +45,10 @@ class TranslatableComponent {
 public:
     virtual ~TranslatableComponent() = default;
     virtual std::string_view ComponentName() const = 0;
-    /// The components this one owns (a form owns every control designed on it).
-    virtual std::vector<TranslatableComponent*> OwnedComponents() = 0;
+    /// The components this one owns (a form owns every control designed on it). The caller
+    /// shares in their ownership: each stays valid for as long as the caller holds it, whatever
+    /// this component does afterwards, a later call included.
+    virtual std::vector<std::shared_ptr<TranslatableComponent>> OwnedComponents() = 0;
     /// The kind of the published property named `name` (compared without regard to ASCII case),
     /// or nothing when there is none.
     virtual std::optional<PropertyKind> FindProperty(std::string_view name) = 0;

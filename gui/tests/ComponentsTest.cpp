@@ -97,6 +97,29 @@ TEST(Components, PropertyKindsPerWidget) {
             << c.object->objectName().toStdString() << "." << c.name;
 }
 
+// What a walk holds stays its own: asking an owner again (as the next path does) leaves the
+// components an earlier answer gave alive and pointing at their widgets.
+TEST(Components, AnEarlierAnswerOutlivesTheNextWalk) {
+    TestWindows t;
+    const auto forms = t.program.Application.OwnedComponents();
+    ASSERT_FALSE(forms.empty());
+    ASSERT_EQ(forms.front()->ComponentName(), "MainForm");
+    const auto controls = forms.front()->OwnedComponents();
+    std::shared_ptr<TranslatableComponent> button;
+    for (const auto& c : controls)
+        if (c->ComponentName() == "bottonKonec") button = c;
+    ASSERT_NE(button, nullptr);
+
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(t.program.Application.OwnedComponents().size(), forms.size());
+        EXPECT_EQ(forms.front()->OwnedComponents().size(), controls.size());
+    }
+    EXPECT_EQ(forms.front()->ComponentName(), "MainForm");
+    EXPECT_EQ(button->ComponentName(), "bottonKonec");
+    button->SetTextProperty("Caption", "held");
+    EXPECT_EQ(t.MainUi().bottonKonec->text(), "held");
+}
+
 TEST(Cp1250, EveryByteComesBackUnchanged) {
     std::string all;
     for (int b = 1; b < 256; ++b)

@@ -29,7 +29,7 @@ public:
 
     FakeComponent& Own(const std::string& name) {
         const std::string logName = logName_.empty() ? name : logName_ + "." + name;
-        owned_.push_back(std::make_unique<FakeComponent>(name, logName, log_));
+        owned_.push_back(std::make_shared<FakeComponent>(name, logName, log_));
         return *owned_.back();
     }
     FakeComponent& With(const std::string& property, PropertyKind kind) {
@@ -38,11 +38,8 @@ public:
     }
 
     std::string_view ComponentName() const override { return name_; }
-    std::vector<TranslatableComponent*> OwnedComponents() override {
-        std::vector<TranslatableComponent*> out;
-        for (auto& c : owned_)
-            out.push_back(c.get());
-        return out;
+    std::vector<std::shared_ptr<TranslatableComponent>> OwnedComponents() override {
+        return {owned_.begin(), owned_.end()};
     }
     std::optional<PropertyKind> FindProperty(std::string_view name) override {
         if (const Property* p = Find(name)) return p->kind;
@@ -87,7 +84,7 @@ private:
 
     std::string name_, logName_;
     std::vector<std::string>& log_;
-    std::vector<std::unique_ptr<FakeComponent>> owned_;
+    std::vector<std::shared_ptr<FakeComponent>> owned_;
     std::vector<Property> properties_;
 };
 
