@@ -1,5 +1,7 @@
 #include "Session.h"
 
+#include "i18n/Messages.h"
+
 namespace kavro {
 
 bool RefusesXhtmlWithTags(const TSettings& settings, const ConversionChoices& choices) {
@@ -23,6 +25,14 @@ ConversionContext SessionConversionContext(const ProgramFiles& files, const TSet
     ctx.RegularSourcesOnly = shell == SessionShell::Desktop;
     ctx.PipeTargetNeedsReader = shell == SessionShell::Desktop;
     return ctx;
+}
+
+std::string BatchFinalMessage(const BatchOutcome& outcome,
+                              const std::function<std::string(const std::string&)>& translate) {
+    if (outcome.Failed) return translate(MessageText(Msg::ConversionErrors));
+    if (outcome.Cancelled) return translate(MessageText(Msg::ConversionCancelled));
+    return FormatMessageArg(translate(MessageText(FilesConvertedMessage(outcome.Count))), 'd',
+                            std::to_string(outcome.Count));
 }
 
 } // namespace kavro

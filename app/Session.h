@@ -10,8 +10,10 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace kavro {
 
@@ -47,5 +49,18 @@ ConversionContext SessionConversionContext(const ProgramFiles& files, const TSet
                                            const ConversionChoices& choices,
                                            const SessionTexts& texts, SessionShell shell,
                                            std::atomic<bool>* cancelled);
+
+/// What a batch came to, as both shells report it.
+struct BatchOutcome {
+    bool Failed = false;    ///< a file could not be converted
+    bool Cancelled = false; ///< the batch was cancelled
+    long long Count = 0;    ///< the pages written
+};
+
+/// The message that ends a batch, in Windows-1250: that there were errors, that it was cancelled,
+/// or how many files were converted. A file whose language was not recognised is left out of the
+/// count and not told of here. `translate` gives a Czech text as the interface language has it.
+std::string BatchFinalMessage(const BatchOutcome& outcome,
+                              const std::function<std::string(const std::string&)>& translate);
 
 } // namespace kavro

@@ -633,20 +633,20 @@ int ConvertBatch(const CommandLine& cmd, const Conversion& conversion, unsigned 
                 }
             });
     }
-    if (failed) {
-        Say(err, messages.Text(Msg::ConversionErrors));
-        return ExitError;
-    }
-    if (conversion.Context.Cancelled()) {
-        Say(err, messages.Text(Msg::ConversionCancelled));
-        return ExitCancelled;
+    const bool cancelled = !failed && conversion.Context.Cancelled();
+    const std::string final = messages.FromCp1250(
+        BatchFinalMessage({failed, cancelled, static_cast<long long>(count)},
+                          [&](const std::string& czech) { return messages.Translate(czech); }));
+    if (failed || cancelled) {
+        Say(err, final);
+        return failed ? ExitError : ExitCancelled;
     }
     // A batch that writes no page has failed, though each file said why it gave none.
     if (count == 0) {
-        Say(err, messages.Text(FilesConvertedMessage(0), 'd', "0"));
+        Say(err, final);
         return ExitError;
     }
-    if (!quiet) Say(err, messages.Text(FilesConvertedMessage(count), 'd', std::to_string(count)));
+    if (!quiet) Say(err, final);
     return ExitConverted;
 }
 

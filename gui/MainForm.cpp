@@ -598,17 +598,13 @@ void TMainForm::ShowFinalMessage(const ConversionRun& run) {
         return;
     }
     // A batch never tells of an unrecognised language: such files are left out of the count.
-    if (run.Failed) {
-        program_.ShowMessage(this, program_.Tr(Msg::ConversionErrors));
-    } else if (program_.ConversionCancelled) {
-        program_.ConversionCancelled = false;
-        program_.ShowMessage(this, program_.Tr(Msg::ConversionCancelled));
-    } else {
-        const std::string text = FormatMessageArg(
-            program_.Translator->TranslateText(MessageText(FilesConvertedMessage(run.Count))), 'd',
-            std::to_string(run.Count));
-        program_.ShowMessage(this, FromCp1250(text));
-    }
+    const bool cancelled = !run.Failed && program_.ConversionCancelled;
+    if (cancelled) program_.ConversionCancelled = false;
+    program_.ShowMessage(this, FromCp1250(BatchFinalMessage(
+                                   {run.Failed, cancelled, static_cast<long long>(run.Count)},
+                                   [&](const std::string& czech) {
+                                       return program_.Translator->TranslateText(czech);
+                                   })));
 }
 
 // ---- File dialogs -------------------------------------------------------------------------------

@@ -1,5 +1,7 @@
 #include "app/Session.h"
 
+#include "i18n/Messages.h"
+
 #include <gtest/gtest.h>
 
 using namespace kavro;
@@ -112,4 +114,28 @@ TEST(SessionConversionContext, BothShellsTakeTheSettingsAndTheirChoices) {
         EXPECT_EQ(ctx.PipeTargetNeedsReader, c.shell == SessionShell::Desktop);
         EXPECT_EQ(RefusesXhtmlWithTags(c.settings, c.choices), c.refused);
     }
+}
+
+// The batch's last word, the first that holds; translated before the count goes in.
+TEST(BatchFinalMessage, ErrorsThenCancelThenTheCount) {
+    const auto translate = [](const std::string& czech) {
+        if (czech == MessageText(Msg::FilesConvertedFew)) return std::string("%d few");
+        if (czech == MessageText(Msg::FilesConverted)) return std::string("%d many");
+        if (czech == MessageText(Msg::FilesConvertedOne)) return std::string("%d one");
+        if (czech == MessageText(Msg::ConversionErrors)) return std::string("errors");
+        if (czech == MessageText(Msg::ConversionCancelled)) return std::string("cancelled");
+        return std::string("?");
+    };
+    const struct {
+        BatchOutcome outcome;
+        const char* message;
+    } cases[] = {
+        {{true, true, 3}, "errors"},     {{true, false, 0}, "errors"},
+        {{false, true, 3}, "cancelled"}, {{false, false, 0}, "0 many"},
+        {{false, false, 1}, "1 one"},    {{false, false, 4}, "4 few"},
+        {{false, false, 5}, "5 many"},   {{false, false, 22}, "22 many"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(BatchFinalMessage(c.outcome, translate), c.message)
+            << c.outcome.Failed << c.outcome.Cancelled << c.outcome.Count;
 }
