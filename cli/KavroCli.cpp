@@ -1,12 +1,12 @@
 #include "KavroCli.h"
 
 #include "ErrorTexts.h"
-#include "ParallelBatch.h"
 #include "TerminalText.h"
 #include "TranslatedTexts.h"
 #include "app/CommandLine.h"
 #include "app/ConversionJobs.h"
 #include "app/FileNames.h"
+#include "app/ParallelBatch.h"
 #include "engine/Engine.h"
 #include "i18n/ListMessage.h"
 #include "i18n/Messages.h"

@@ -10,7 +10,7 @@
 #include <thread>
 #include <unordered_map>
 
-namespace kavro::cli {
+namespace kavro {
 namespace {
 
 std::size_t Root(std::vector<std::size_t>& parent, std::size_t i) {
@@ -109,4 +109,4 @@ void RunJobs(const std::vector<TConversionJob>& jobs, unsigned workers,
     }
 }
 
-} // namespace kavro::cli
+} // namespace kavro

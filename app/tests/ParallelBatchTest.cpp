@@ -1,4 +1,4 @@
-#include "cli/ParallelBatch.h"
+#include "app/ParallelBatch.h"
 
 #include "tests/support/TestFiles.h"
 
@@ -9,7 +9,6 @@
 #include <mutex>
 
 using namespace kavro;
-using namespace kavro::cli;
 using kavro::testing::TempDir;
 
 TEST(GroupJobsBySharedFiles, JobsMeetOnEverySpellingOfAFile) {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace kavro::cli {
+namespace kavro {
 
 /// What one job came to, kept until its turn to be reported.
 struct JobOutcome {
@@ -37,4 +37,4 @@ void RunJobs(const std::vector<TConversionJob>& jobs, unsigned workers,
              const std::function<void(std::size_t)>& waiting,
              const std::function<void(std::size_t, const JobOutcome&)>& report);
 
-} // namespace kavro::cli
+} // namespace kavro
