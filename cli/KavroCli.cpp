@@ -7,6 +7,7 @@
 #include "app/ConversionJobs.h"
 #include "app/FileNames.h"
 #include "app/ParallelBatch.h"
+#include "app/Session.h"
 #include "engine/Engine.h"
 #include "i18n/ListMessage.h"
 #include "i18n/Messages.h"
@@ -707,22 +708,19 @@ void RefreshTexts(Interface& ui, TQorTranslator& translator, Messages& messages)
                        ui.ClassNames);
 }
 
+ConversionChoices ChoicesOf(const OwnOptions& own) {
+    return {own.Method, own.UseXhtml, own.Encoding};
+}
+
 Conversion SetUpConversion(const Interface& ui, const OwnOptions& own, const Environment& env,
                            const ProgramFiles& files) {
     Conversion conversion;
-    ConversionContext& ctx = conversion.Context;
-    ctx.ProgramDir = files.DataDir;
-    ctx.StyleName = ui.Settings.StyleName;
-    ctx.Options.HighlightMethod = own.Method.value_or(ui.Settings.HighlightMethod);
-    ctx.Options.UseXhtml = own.UseXhtml.value_or(ui.Settings.UseXhtml);
-    ctx.SourceEncoding = own.Encoding.value_or(ui.Settings.SourceEncoding);
-    ctx.Options.HighlightClassNames = ui.ClassNames;
-    ctx.Options.ApplicationTitle = ui.ApplicationTitle;
-    ctx.ConversionCancelled = env.ConversionCancelled;
+    conversion.Context = SessionConversionContext(files, ui.Settings, ChoicesOf(own),
+                                                  {ui.ApplicationTitle, ui.ClassNames},
+                                                  SessionShell::Terminal, env.ConversionCancelled);
     conversion.Language =
         own.Syntax.value_or(static_cast<TSourceLanguage>(ui.Settings.DefaultSourceLanguage));
     conversion.HtmlExtension = ui.Settings.HtmlExtension;
-    ctx.HtmlExtension = ui.Settings.HtmlExtension;
     return conversion;
 }
 
@@ -740,6 +738,8 @@ ConversionContext ConversionContextFor(const std::vector<std::string>& arguments
     OwnOptions own;
     if (const auto error = ReadOwnOptions(cmd, files, messages, own))
         throw std::invalid_argument(messages.Text(error->Message, 's', error->Argument));
+    if (RefusesXhtmlWithTags(ui.Settings, ChoicesOf(own)))
+        throw std::invalid_argument(messages.Text(Msg::CliXhtmlTags, 's', own.MethodArgument));
     return SetUpConversion(ui, own, env, files).Context;
 }
 
@@ -785,7 +785,7 @@ int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
             error = UsageError{Msg::CliMissingValue, forms.MissingValue};
         if (!error) error = ReadOwnOptions(cmd, files, *messages, own);
         // The tags method's elements are not XHTML 1.0 Strict.
-        if (!error && own.Method == hmHtmlTags && own.UseXhtml.value_or(ui.Settings.UseXhtml))
+        if (!error && RefusesXhtmlWithTags(ui.Settings, ChoicesOf(own)))
             error = UsageError{Msg::CliXhtmlTags, own.MethodArgument};
         if (error) {
             // An option is named as the user wrote it.

@@ -12,6 +12,7 @@
 #include "app/ConversionJobs.h"
 #include "app/FileNames.h"
 #include "app/RefreshTexts.h"
+#include "app/Session.h"
 #include "engine/Engine.h"
 #include "i18n/ListMessage.h"
 #include "markup/Codepage.h"
@@ -415,21 +416,11 @@ void TMainForm::SpustitKonverzi() {
 // The conversion state of one command, built on the window's thread; its buffers serve every job
 // of a batch.
 ConversionContext TMainForm::NewContext() {
-    ConversionContext ctx;
-    ctx.ProgramDir = program_.Files.DataDir;
-    ctx.StyleName = program_.Settings.StyleName;
-    ctx.Options.HighlightMethod = program_.Settings.HighlightMethod;
-    ctx.Options.UseXhtml = program_.Settings.UseXhtml;
-    ctx.SourceEncoding = program_.Settings.SourceEncoding;
-    ctx.HtmlExtension = program_.Settings.HtmlExtension;
-    ctx.Options.HighlightClassNames = program_.HighlightClassNames;
-    ctx.Options.ApplicationTitle = program_.ApplicationTitle;
-    ctx.ConversionCancelled = &program_.ConversionCancelled;
     // A pipe or a device as the source, or a pipe nobody reads as the target, would hold the
     // worker for as long as it lasts, deaf to Cancel.
-    ctx.RegularSourcesOnly = true;
-    ctx.PipeTargetNeedsReader = true;
-    return ctx;
+    return SessionConversionContext(program_.Files, program_.Settings, {},
+                                    {program_.ApplicationTitle, program_.HighlightClassNames},
+                                    SessionShell::Desktop, &program_.ConversionCancelled);
 }
 
 void TMainForm::ConvertSingle() {

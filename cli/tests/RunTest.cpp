@@ -45,3 +45,29 @@ TEST(Run, ACancelBeforeTheWorkTouchesNoFile) {
     EXPECT_EQ(err.str(), "kavro-cli: Zkonvertovány 2 soubory.\n");
     EXPECT_NE(ReadFile(dir / "work/a.html"), "an old page");
 }
+
+// The benchmarks time the context kavro-cli converts with: it refuses what run() refuses.
+TEST(Run, TheContextForTheBenchmarksIsTheOneRunConvertsWith) {
+    TempDir dir;
+    fs::create_directories(dir / "prog");
+    fs::copy(KAVRO_BINARY_DIR "/styles", dir / "prog/styles", fs::copy_options::recursive);
+    fs::copy(KAVRO_BINARY_DIR "/jazyky", dir / "prog/jazyky", fs::copy_options::recursive);
+    dir.Write("prog/kavro.ini", "[Obecne]\r\nJazyk=english.lng\r\n");
+    cli::Environment env;
+    env.ProgramDir = dir / "prog/";
+
+    const ConversionContext ctx =
+        cli::ConversionContextFor({"-METHOD:class", "-FORMAT:xhtml", "-ENCODING:utf8"}, env);
+    EXPECT_EQ(ctx.Options.HighlightMethod, hmCssClass);
+    EXPECT_TRUE(ctx.Options.UseXhtml);
+    EXPECT_EQ(ctx.SourceEncoding, seUtf8);
+    EXPECT_EQ(ctx.ProgramDir, dir / "prog/");
+    EXPECT_FALSE(ctx.RegularSourcesOnly);
+
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"-METHOD:tags", "-FORMAT:xhtml"}, {"-METHOD:nothing"}}) {
+        EXPECT_THROW(cli::ConversionContextFor(args, env), std::invalid_argument);
+        std::ostringstream out, err;
+        EXPECT_EQ(cli::run(args, out, err, env), cli::ExitUsage);
+    }
+}

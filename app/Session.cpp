@@ -1,0 +1,28 @@
+#include "Session.h"
+
+namespace kavro {
+
+bool RefusesXhtmlWithTags(const TSettings& settings, const ConversionChoices& choices) {
+    return choices.Method == hmHtmlTags && choices.UseXhtml.value_or(settings.UseXhtml);
+}
+
+ConversionContext SessionConversionContext(const ProgramFiles& files, const TSettings& settings,
+                                           const ConversionChoices& choices,
+                                           const SessionTexts& texts, SessionShell shell,
+                                           std::atomic<bool>* cancelled) {
+    ConversionContext ctx;
+    ctx.ProgramDir = files.DataDir;
+    ctx.StyleName = settings.StyleName;
+    ctx.Options.HighlightMethod = choices.Method.value_or(settings.HighlightMethod);
+    ctx.Options.UseXhtml = choices.UseXhtml.value_or(settings.UseXhtml);
+    ctx.SourceEncoding = choices.Encoding.value_or(settings.SourceEncoding);
+    ctx.HtmlExtension = settings.HtmlExtension;
+    ctx.Options.HighlightClassNames = texts.ClassNames;
+    ctx.Options.ApplicationTitle = texts.ApplicationTitle;
+    ctx.ConversionCancelled = cancelled;
+    ctx.RegularSourcesOnly = shell == SessionShell::Desktop;
+    ctx.PipeTargetNeedsReader = shell == SessionShell::Desktop;
+    return ctx;
+}
+
+} // namespace kavro

@@ -1,0 +1,51 @@
+// What both shells hold once they have started: the conversion context they make from the
+// settings, the command line's own choices and the translated texts.
+#pragma once
+
+#include "app/ProgramFiles.h"
+#include "engine/Engine.h"
+#include "markup/Types.h"
+#include "settings/Settings.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace kavro {
+
+/// The texts every page takes from the interface language, in Windows-1250.
+struct SessionTexts {
+    std::string ApplicationTitle = "Kavro";
+    std::array<std::string, HighlightItemCount> ClassNames = DefaultHighlightClassNames;
+};
+
+/// What a shell chooses over the settings for its conversions; unset: the settings' value.
+struct ConversionChoices {
+    std::optional<std::uint8_t> Method;
+    std::optional<bool> UseXhtml;
+    std::optional<TSourceEncoding> Encoding;
+};
+
+/// How a shell lets its conversions reach their files.
+enum class SessionShell {
+    Terminal, ///< any source and target: a pipe waits for its writer or reader
+    Desktop,  ///< a worker deaf to Cancel while it waits is refused: regular sources only, and a
+              ///< pipe as the target only with a reader
+};
+
+/// The tags method's elements are not XHTML 1.0 Strict: a shell that chooses the tags method for
+/// XHTML pages (its own or the settings' format) is refused. The settings' own method is taken as
+/// it stands.
+bool RefusesXhtmlWithTags(const TSettings& settings, const ConversionChoices& choices);
+
+/// The context of one command's conversions: the style, method, format, encoding and extension of
+/// the settings (or the choices over them), the class names and title of `texts`, the data folder
+/// of `files`, and `cancelled` (may be null) as the flag that cancels.
+ConversionContext SessionConversionContext(const ProgramFiles& files, const TSettings& settings,
+                                           const ConversionChoices& choices,
+                                           const SessionTexts& texts, SessionShell shell,
+                                           std::atomic<bool>* cancelled);
+
+} // namespace kavro

@@ -1,0 +1,115 @@
+#include "app/Session.h"
+
+#include <gtest/gtest.h>
+
+using namespace kavro;
+
+namespace {
+
+TSettings SettingsWith(std::uint8_t method, bool xhtml, TSourceEncoding encoding) {
+    TSettings settings;
+    settings.StyleName = "Dark";
+    settings.HtmlExtension = "htm";
+    settings.HighlightMethod = method;
+    settings.UseXhtml = xhtml;
+    settings.SourceEncoding = encoding;
+    return settings;
+}
+
+} // namespace
+
+// Both shells make their conversions' context here: what once was written out by each shell (and
+// drifted) is one table.
+TEST(SessionConversionContext, BothShellsTakeTheSettingsAndTheirChoices) {
+    const struct {
+        const char* name;
+        SessionShell shell;
+        TSettings settings;
+        ConversionChoices choices;
+        std::uint8_t method;
+        bool xhtml;
+        TSourceEncoding encoding;
+        bool refused; ///< XHTML with the tags method, chosen by the shell
+    } cases[] = {
+        {"desktop, settings as they stand",
+         SessionShell::Desktop,
+         SettingsWith(hmCssClass, true, seUtf8),
+         {},
+         hmCssClass,
+         true,
+         seUtf8,
+         false},
+        {"desktop keeps the settings' tags for XHTML",
+         SessionShell::Desktop,
+         SettingsWith(hmHtmlTags, true, seAuto),
+         {},
+         hmHtmlTags,
+         true,
+         seAuto,
+         false},
+        {"terminal, settings as they stand",
+         SessionShell::Terminal,
+         SettingsWith(hmCssStyle, false, seWindows1250),
+         {},
+         hmCssStyle,
+         false,
+         seWindows1250,
+         false},
+        {"terminal choices over the settings",
+         SessionShell::Terminal,
+         SettingsWith(hmCssStyle, true, seAuto),
+         {hmCssClass, false, seUtf8},
+         hmCssClass,
+         false,
+         seUtf8,
+         false},
+        {"terminal tags for the settings' XHTML",
+         SessionShell::Terminal,
+         SettingsWith(hmCssClass, true, seAuto),
+         {hmHtmlTags, {}, {}},
+         hmHtmlTags,
+         true,
+         seAuto,
+         true},
+        {"terminal tags with XHTML over HTML settings",
+         SessionShell::Terminal,
+         SettingsWith(hmCssClass, false, seAuto),
+         {hmHtmlTags, true, {}},
+         hmHtmlTags,
+         true,
+         seAuto,
+         true},
+        {"terminal tags with HTML over XHTML settings",
+         SessionShell::Terminal,
+         SettingsWith(hmCssClass, true, seAuto),
+         {hmHtmlTags, false, {}},
+         hmHtmlTags,
+         false,
+         seAuto,
+         false},
+    };
+    ProgramFiles files;
+    files.DataDir = "/data/";
+    SessionTexts texts;
+    texts.ApplicationTitle = "Title";
+    texts.ClassNames[0] = "own";
+    std::atomic<bool> cancelled{false};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ConversionContext ctx =
+            SessionConversionContext(files, c.settings, c.choices, texts, c.shell, &cancelled);
+        EXPECT_EQ(ctx.ProgramDir, "/data/");
+        EXPECT_EQ(ctx.StyleName, "Dark");
+        EXPECT_EQ(ctx.HtmlExtension, "htm");
+        EXPECT_EQ(ctx.Options.HighlightMethod, c.method);
+        EXPECT_EQ(ctx.Options.UseXhtml, c.xhtml);
+        EXPECT_EQ(ctx.SourceEncoding, c.encoding);
+        EXPECT_EQ(ctx.Options.ApplicationTitle, "Title");
+        EXPECT_EQ(ctx.Options.HighlightClassNames, texts.ClassNames);
+        EXPECT_EQ(ctx.ConversionCancelled, &cancelled);
+        // The desktop's worker must never wait on a pipe, deaf to Cancel.
+        EXPECT_EQ(ctx.RegularSourcesOnly, c.shell == SessionShell::Desktop);
+        EXPECT_EQ(ctx.PipeTargetNeedsReader, c.shell == SessionShell::Desktop);
+        EXPECT_EQ(RefusesXhtmlWithTags(c.settings, c.choices), c.refused);
+    }
+}
