@@ -18,10 +18,9 @@ std::unique_ptr<KavroWindows> CreateWindows(KavroProgram& program) {
     auto windows = std::make_unique<KavroWindows>();
     windows->MainForm = std::make_unique<TMainForm>(program);
     TMainForm* main = windows->MainForm.get();
-    windows->AboutForm = new TAboutForm(program, main);
-    windows->NastaveniForm = new TNastaveniForm(program, main);
-    windows->FormPrubeh = new TFormPrubeh(program, main);
-    main->SetWindows(windows->AboutForm, windows->NastaveniForm, windows->FormPrubeh);
+    windows->AboutForm = &main->AboutForm();
+    windows->NastaveniForm = &main->NastaveniForm();
+    windows->FormPrubeh = &main->FormPrubeh();
     program.Application.AddForm(main);
     program.Application.AddForm(windows->AboutForm);
     program.Application.AddForm(windows->NastaveniForm);

@@ -11,7 +11,7 @@ class TFormPrubeh;
 class TMainForm;
 class TNastaveniForm;
 
-/// The four windows. The main window owns the other three.
+/// The four windows. The main window creates and owns the other three; these point at them.
 struct KavroWindows {
     std::unique_ptr<TMainForm> MainForm;
     TAboutForm* AboutForm = nullptr;

@@ -124,6 +124,10 @@ TMainForm::TMainForm(KavroProgram& program)
         child->setAcceptDrops(true);
         child->installEventFilter(this);
     }
+    // The dialogs come after the window's own controls: a drop on them is theirs.
+    about_ = new TAboutForm(program_, this);
+    nastaveni_ = new TNastaveniForm(program_, this);
+    prubeh_ = new TFormPrubeh(program_, this);
 }
 
 // A window that goes while a conversion runs (only at the program's end) cancels it and waits
@@ -133,12 +137,6 @@ TMainForm::~TMainForm() {
     program_.ConversionCancelled = true;
     while (!run_->Worker->wait(10))
         QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
-}
-
-void TMainForm::SetWindows(TAboutForm* about, TNastaveniForm* nastaveni, TFormPrubeh* prubeh) {
-    about_ = about;
-    nastaveni_ = nastaveni;
-    prubeh_ = prubeh;
 }
 
 // ---- Start-up and closing -----------------------------------------------------------------------
@@ -210,7 +208,7 @@ void TMainForm::SpusteniProgramu() {
         }
         if (!cmd.DestinationDir.empty()) ui_->editDestDir->setText(PathText(cmd.DestinationDir));
         if (cmd.MoreFilesMode) ui_->PageControl->setCurrentWidget(ui_->tabHromadna);
-        if (cmd.ReadOnlyMode && nastaveni_ != nullptr) nastaveni_->DisableStyleButtons();
+        if (cmd.ReadOnlyMode) nastaveni_->DisableStyleButtons();
     }
     // 10. The language file.
     std::string languageFile = program_.Files.LanguageFile(settings.UiLanguageFile);
@@ -316,11 +314,10 @@ void TMainForm::Konec() {
 }
 
 void TMainForm::Informace() {
-    if (about_ != nullptr) about_->ShowModal();
+    about_->ShowModal();
 }
 
 void TMainForm::Nastaveni(QObject* Sender) {
-    if (nastaveni_ == nullptr) return;
     nastaveni_->ShowModal(Sender == ui_->buttonUpravStyl);
     FillStyleCombo();
     ObnovitNahled();
@@ -349,7 +346,7 @@ void TMainForm::PoPrekladu() {
     program_.QtTexts.Follow(
         InterfaceLocale(translator.LanguageFile(), translator.LanguageInfo().Language));
     // 2. The hints of the colour check boxes.
-    if (nastaveni_ != nullptr) nastaveni_->CopyColorHints();
+    nastaveni_->CopyColorHints();
     // 3. The language chooser, back on the start-up choice.
     const std::vector<std::string> languages =
         SourceLanguageItems(TranslateListMessage(translator, MessageText(Msg::SourceLanguageList)),
@@ -365,27 +362,24 @@ void TMainForm::PoPrekladu() {
                                      translator.TranslateText(MessageText(Msg::AllFiles))}));
     openDialog_->FilterIndex = AllKnownFilesFilterIndex;
     // 5. The settings dialog's category list.
-    if (nastaveni_ != nullptr)
-        nastaveni_->SetCategoryNames(ToQStrings(ListItemsOrCzech(
-            TranslateListMessage(translator, MessageText(Msg::HighlightCategoryList)),
-            SplitListMessage(MessageText(Msg::HighlightCategoryList)), HighlightItemCount)));
+    nastaveni_->SetCategoryNames(ToQStrings(ListItemsOrCzech(
+        TranslateListMessage(translator, MessageText(Msg::HighlightCategoryList)),
+        SplitListMessage(MessageText(Msg::HighlightCategoryList)), HighlightItemCount)));
     // The colour selectors' palette.
-    if (nastaveni_ != nullptr)
-        nastaveni_->SetPaletteTexts(
-            ToQStrings(ListItemsOrCzech(
-                TranslateListMessage(translator, MessageText(Msg::PaletteColorList)),
-                SplitListMessage(MessageText(Msg::PaletteColorList)), PaletteColorCount)),
-            program_.Tr(Msg::PaletteOther));
+    nastaveni_->SetPaletteTexts(
+        ToQStrings(ListItemsOrCzech(
+            TranslateListMessage(translator, MessageText(Msg::PaletteColorList)),
+            SplitListMessage(MessageText(Msg::PaletteColorList)), PaletteColorCount)),
+        program_.Tr(Msg::PaletteOther));
     // 6. The CSS class names.
     ApplyClassNameList(TranslateListMessage(translator, MessageText(Msg::ClassNameList)),
                        program_.HighlightClassNames);
     // Screen readers name the combo boxes by their translated labels.
     DescribeComboBoxesByTheirLabels(*this);
-    if (nastaveni_ != nullptr) DescribeComboBoxesByTheirLabels(*nastaveni_);
+    DescribeComboBoxesByTheirLabels(*nastaveni_);
     // ... and the lists by the caption nearest to them, the progress bar by its dialog's title.
-    if (nastaveni_ != nullptr) NameListsByTheirCaptions(*nastaveni_);
-    if (prubeh_ != nullptr)
-        prubeh_->Form().progressPrubeh->setAccessibleName(prubeh_->windowTitle());
+    NameListsByTheirCaptions(*nastaveni_);
+    prubeh_->Form().progressPrubeh->setAccessibleName(prubeh_->windowTitle());
     // ... and the preview by its button's caption.
     NamePreviewPane();
 }

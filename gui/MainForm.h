@@ -38,8 +38,10 @@ public:
     explicit TMainForm(KavroProgram& program);
     ~TMainForm() override;
 
-    /// The other three windows, created after this one.
-    void SetWindows(TAboutForm* about, TNastaveniForm* nastaveni, TFormPrubeh* prubeh);
+    /// The other three windows: this one creates them, last of its parts, and owns them.
+    TAboutForm& AboutForm() { return *about_; }
+    TNastaveniForm& NastaveniForm() { return *nastaveni_; }
+    TFormPrubeh& FormPrubeh() { return *prubeh_; }
 
     Ui::TMainForm& Form() { return *ui_; }
     TFileDialog& OpenDialog() { return *openDialog_; }
@@ -114,9 +116,9 @@ private:
     std::unique_ptr<Ui::TMainForm> ui_;
     TFileDialog* openDialog_;
     TFileDialog* saveDialog_;
-    TAboutForm* about_ = nullptr;
-    TNastaveniForm* nastaveni_ = nullptr;
-    TFormPrubeh* prubeh_ = nullptr;
+    TAboutForm* about_;
+    TNastaveniForm* nastaveni_;
+    TFormPrubeh* prubeh_;
     bool started_ = false;
     bool closed_ = false;
     bool converting_ = false;

@@ -7,6 +7,7 @@
 #include "ui_FormPrubeh.h"
 #include "ui_MainForm.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QKeyEvent>
@@ -757,6 +758,19 @@ TEST_F(Conversion, TwoDroppedFilesLeaveTheSecondInTheSourceField) {
     EXPECT_EQ(ui().editHTMLsoubor->text(), "kept.html");
     EXPECT_EQ(ui().PageControl->currentWidget(), ui().tabHromadna);
     EXPECT_EQ(ui().memoSoubory->toPlainText(), "");
+}
+
+// Only the main window's own controls take drops: the dialogs it owns keep theirs to themselves.
+TEST_F(Conversion, TheDialogsControlsTakeNoDrops) {
+    EXPECT_TRUE(ui().bottonKonec->acceptDrops());
+    const std::initializer_list<QWidget*> dialogs{&t.About(), &t.Nastaveni(), &t.Prubeh()};
+    for (QWidget* dialog : dialogs) {
+        EXPECT_EQ(dialog->parentWidget(), &t.Main());
+        // A button takes no drops of its own accord.
+        for (const QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
+            EXPECT_FALSE(button->acceptDrops())
+                << dialog->objectName().toStdString() << "." << button->objectName().toStdString();
+    }
 }
 
 // ---- The same page as kavro-cli -----------------------------------------------------------------
