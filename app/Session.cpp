@@ -4,6 +4,15 @@
 
 namespace kavro {
 
+void ClampStartingSettings(TSettings& settings) {
+    if (settings.DefaultSourceLanguage < slAutodetect || settings.DefaultSourceLanguage > slText)
+        settings.DefaultSourceLanguage = slAutodetect;
+}
+
+void PrepareTranslator(TQorTranslator& translator) {
+    translator.SetSeparator(";");
+}
+
 bool RefusesXhtmlWithTags(const TSettings& settings, const ConversionChoices& choices) {
     return choices.Method == hmHtmlTags && choices.UseXhtml.value_or(settings.UseXhtml);
 }

@@ -4,6 +4,7 @@
 
 #include "app/ProgramFiles.h"
 #include "engine/Engine.h"
+#include "i18n/QorTranslator.h"
 #include "markup/Types.h"
 #include "settings/Settings.h"
 
@@ -16,6 +17,14 @@
 #include <string_view>
 
 namespace kavro {
+
+/// The settings as both shells start with them, once read: a source language outside the nine
+/// of the chooser (automatic detection to plain text) is automatic detection.
+void ClampStartingSettings(TSettings& settings);
+
+/// Sets up a translator as both shells use it, before its template is loaded: a list in a
+/// component's text is split at ";".
+void PrepareTranslator(TQorTranslator& translator);
 
 /// The texts every page takes from the interface language, in Windows-1250.
 struct SessionTexts {

@@ -683,14 +683,14 @@ Interface LoadInterface(const CommandLine& cmd, const Environment& env, const Pr
             ui.TranslatorErrors.emplace_back(e.what());
         }
     };
+    PrepareTranslator(translator);
     reading([&] { translator.LoadTemplate(files.TemplateFile); });
     TSettings& settings = ui.Settings;
     settings =
         LoadSettings(files.SettingsDir,
                      LocaleIsCzechOrSlovak(Get(env.LcAll), Get(env.LcMessages), Get(env.Lang)),
                      &ui.SettingsError);
-    if (settings.DefaultSourceLanguage < slAutodetect || settings.DefaultSourceLanguage > slText)
-        settings.DefaultSourceLanguage = slAutodetect;
+    ClampStartingSettings(settings);
     if (!cmd.LanguageOverride.empty()) settings.UiLanguageFile = cmd.LanguageOverride;
     // The style's file exists: the command line found it, its name in any letter case.
     if (!cmd.StyleOverride.empty()) settings.StyleName = cmd.StyleOverride;

@@ -176,7 +176,7 @@ void TMainForm::SpusteniProgramu() {
     if (!program_.Options.ReadOnlyMode) PrepareUserFiles(program_.Files);
     // 3.-5. The translator, its template, and the refresh after every translation run.
     program_.Translator = std::make_unique<TQorTranslator>();
-    program_.Translator->SetSeparator(";");
+    PrepareTranslator(*program_.Translator);
     program_.Translator->LoadTemplate(program_.Files.TemplateFile);
     program_.Translator->OnAfterTranslation = [this](TQorTranslator&) { PoPrekladu(); };
     // 6. The settings. A file that is there but cannot be read gives the defaults; the user is
@@ -189,9 +189,7 @@ void TMainForm::SpusteniProgramu() {
     // 7. The style chooser.
     FillStyleCombo();
     // 8. The language chooser.
-    if (settings.DefaultSourceLanguage < 0 ||
-        settings.DefaultSourceLanguage >= ui_->comboProgJazyk->count())
-        settings.DefaultSourceLanguage = 0;
+    ClampStartingSettings(settings);
     ui_->comboProgJazyk->setCurrentIndex(settings.DefaultSourceLanguage);
     // 9. What the command line overrides.
     const CommandLine& cmd = program_.Options;

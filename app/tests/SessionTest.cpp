@@ -139,3 +139,23 @@ TEST(BatchFinalMessage, ErrorsThenCancelThenTheCount) {
         EXPECT_EQ(BatchFinalMessage(c.outcome, translate), c.message)
             << c.outcome.Failed << c.outcome.Cancelled << c.outcome.Count;
 }
+
+// What each shell once set up its own way at start-up.
+TEST(SessionStartUp, TheSourceLanguageAndTheTranslatorAreTheSameForBothShells) {
+    const struct {
+        std::int32_t read;
+        std::int32_t started;
+    } languages[] = {{-1, slAutodetect}, {slAutodetect, slAutodetect}, {slPascal, slPascal},
+                     {slText, slText},   {slText + 1, slAutodetect},   {1000, slAutodetect}};
+    for (const auto& c : languages) {
+        TSettings settings;
+        settings.DefaultSourceLanguage = c.read;
+        settings.StyleName = "Dark";
+        ClampStartingSettings(settings);
+        EXPECT_EQ(settings.DefaultSourceLanguage, c.started) << c.read;
+        EXPECT_EQ(settings.StyleName, "Dark");
+    }
+    TQorTranslator translator;
+    PrepareTranslator(translator);
+    EXPECT_EQ(translator.Separator(), ";");
+}
