@@ -1,5 +1,6 @@
 #include "Session.h"
 
+#include "app/FileNames.h"
 #include "i18n/Messages.h"
 
 namespace kavro {
@@ -7,6 +8,12 @@ namespace kavro {
 void ClampStartingSettings(TSettings& settings) {
     if (settings.DefaultSourceLanguage < slAutodetect || settings.DefaultSourceLanguage > slText)
         settings.DefaultSourceLanguage = slAutodetect;
+}
+
+std::string SessionLanguageFile(const ProgramFiles& files, const TSettings& settings) {
+    std::string languageFile = files.LanguageFile(settings.UiLanguageFile);
+    if (!RegularFileExists(languageFile)) languageFile = files.LanguageFile("czech.lng");
+    return languageFile;
 }
 
 void PrepareTranslator(TQorTranslator& translator) {

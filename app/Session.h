@@ -22,6 +22,9 @@ namespace kavro {
 /// of the chooser (automatic detection to plain text) is automatic detection.
 void ClampStartingSettings(TSettings& settings);
 
+/// The interface's language file: the settings' own, or "czech.lng" where that is no regular file.
+std::string SessionLanguageFile(const ProgramFiles& files, const TSettings& settings);
+
 /// Sets up a translator as both shells use it, before its template is loaded: a list in a
 /// component's text is split at ";".
 void PrepareTranslator(TQorTranslator& translator);

@@ -694,9 +694,7 @@ Interface LoadInterface(const CommandLine& cmd, const Environment& env, const Pr
     if (!cmd.LanguageOverride.empty()) settings.UiLanguageFile = cmd.LanguageOverride;
     // The style's file exists: the command line found it, its name in any letter case.
     if (!cmd.StyleOverride.empty()) settings.StyleName = cmd.StyleOverride;
-    std::string languageFile = files.LanguageFile(settings.UiLanguageFile);
-    if (!RegularFileExists(languageFile)) languageFile = files.LanguageFile("czech.lng");
-    reading([&] { translator.SetLanguageFile(languageFile); });
+    reading([&] { translator.SetLanguageFile(SessionLanguageFile(files, settings)); });
     return ui;
 }
 

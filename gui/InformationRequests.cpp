@@ -2,6 +2,7 @@
 
 #include "app/CommandLine.h"
 #include "app/FileNames.h"
+#include "app/Session.h"
 #include "i18n/Messages.h"
 #include "i18n/QorTranslator.h"
 #include "markup/Codepage.h"
@@ -47,9 +48,7 @@ int PrintInformation(TInformationRequest request, const std::vector<std::string>
     TSettings settings = LoadSettings(files.SettingsDir, localeIsCzechOrSlovak);
     const CommandLine cmd = ParseCommandLine(arguments, files);
     if (!cmd.LanguageOverride.empty()) settings.UiLanguageFile = cmd.LanguageOverride;
-    std::string languageFile = files.LanguageFile(settings.UiLanguageFile);
-    if (!RegularFileExists(languageFile)) languageFile = files.LanguageFile("czech.lng");
-    reading([&] { translator.SetLanguageFile(languageFile); });
+    reading([&] { translator.SetLanguageFile(SessionLanguageFile(files, settings)); });
     // A text that the language file lacks is shown in Czech.
     const auto text = [&](Msg id) {
         std::string translated;

@@ -209,9 +209,7 @@ void TMainForm::SpusteniProgramu() {
         if (cmd.ReadOnlyMode) nastaveni_->DisableStyleButtons();
     }
     // 10. The language file.
-    std::string languageFile = program_.Files.LanguageFile(settings.UiLanguageFile);
-    if (!RegularFileExists(languageFile)) languageFile = program_.Files.LanguageFile("czech.lng");
-    program_.LoadLanguageFile(this, languageFile);
+    program_.LoadLanguageFile(this, SessionLanguageFile(program_.Files, settings));
     // 11. The translation run, with the refresh at its end.
     program_.Translate();
     if (!settingsError.empty()) {

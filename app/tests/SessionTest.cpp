@@ -2,9 +2,14 @@
 
 #include "i18n/Messages.h"
 
+#include "tests/support/TestFiles.h"
+
+#include <filesystem>
 #include <gtest/gtest.h>
 
 using namespace kavro;
+using kavro::testing::TempDir;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -158,4 +163,22 @@ TEST(SessionStartUp, TheSourceLanguageAndTheTranslatorAreTheSameForBothShells) {
     TQorTranslator translator;
     PrepareTranslator(translator);
     EXPECT_EQ(translator.Separator(), ";");
+}
+
+TEST(SessionStartUp, AMissingLanguageFileIsCzech) {
+    TempDir dir;
+    dir.Write("jazyky/english.lng", "");
+    fs::create_directories(dir / "jazyky/folder.lng");
+    ProgramFiles files;
+    files.LanguageDir = dir / "jazyky/";
+    const struct {
+        const char* inSettings;
+        const char* used;
+    } cases[] = {
+        {"english.lng", "english.lng"}, {"missing.lng", "czech.lng"}, {"folder.lng", "czech.lng"}};
+    for (const auto& c : cases) {
+        TSettings settings;
+        settings.UiLanguageFile = c.inSettings;
+        EXPECT_EQ(SessionLanguageFile(files, settings), files.LanguageFile(c.used)) << c.inSettings;
+    }
 }
