@@ -1,5 +1,6 @@
-// What both shells hold once they have started: the conversion context they make from the
-// settings, the command line's own choices and the translated texts.
+// What the desktop program and kavro-cli do alike: the settings and the translator they start
+// with, the conversion context they make from the settings, their own choices and the translated
+// texts, and the message that ends a batch.
 #pragma once
 
 #include "app/ProgramFiles.h"
