@@ -50,44 +50,43 @@ constexpr bool IsFontNameSpecial(unsigned char c) {
     }
 }
 
-/// A font name as CSS text: each special byte as a CSS escape, its code in hexadecimal and a
-/// space ("\3B " for ";"), which holds none of the bytes an attribute or an element would end at.
-/// Any other name is written as it is.
-std::string CssFontName(std::string_view name) {
+/// The font name with each special byte written by `escape` (byte, out); any other byte, and so
+/// any ordinary name, as it is.
+template <typename Escape>
+std::string EscapeFontName(std::string_view name, Escape escape) {
     std::string out;
     out.reserve(name.size());
     for (const char c : name) {
         const auto u = static_cast<unsigned char>(c);
-        if (!IsFontNameSpecial(u)) {
+        if (IsFontNameSpecial(u))
+            escape(u, out);
+        else
             out += c;
-            continue;
-        }
-        char escape[8];
-        std::snprintf(escape, sizeof escape, "\\%X ", u);
-        out += escape;
     }
     return out;
 }
 
+/// A font name as CSS text: each special byte as a CSS escape, its code in hexadecimal and a
+/// space ("\3B " for ";"), which holds none of the bytes an attribute or an element would end at.
+std::string CssFontName(std::string_view name) {
+    return EscapeFontName(name, [](unsigned char u, std::string& out) {
+        char escape[8];
+        std::snprintf(escape, sizeof escape, "\\%X ", u);
+        out += escape;
+    });
+}
+
 /// A font name in an attribute: each special byte as a character reference.
 std::string FontNameAttribute(std::string_view name) {
-    std::string out;
-    out.reserve(name.size());
-    for (const char c : name) {
-        const auto u = static_cast<unsigned char>(c);
-        if (!IsFontNameSpecial(u)) {
-            out += c;
-            continue;
-        }
-        switch (c) {
+    return EscapeFontName(name, [](unsigned char u, std::string& out) {
+        switch (u) {
         case '&': out += "&amp;"; break;
         case '"': out += "&quot;"; break;
         case '<': out += "&lt;"; break;
         case '>': out += "&gt;"; break;
         default: out.append("&#").append(std::to_string(u)) += ';';
         }
-    }
-    return out;
+    });
 }
 
 /// The border declaration shared by both declaration builders: "border :" and its parts.
