@@ -4,7 +4,7 @@
 
 #include "GrammarLanguages.h"
 
-#include "markup/Types.h"
+#include "base/Types.h"
 
 #include <atomic>
 #include <cstdint>
