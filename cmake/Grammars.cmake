@@ -95,11 +95,13 @@ function(kavro_unpack_grammar name out)
   endif()
   if(KAVRO_GRAMMAR_PACKAGES)
     set(tarball ${KAVRO_GRAMMAR_PACKAGES}/${stem}.tgz)
+    set(KAVRO_GRAMMAR_TARBALLS ${KAVRO_GRAMMAR_PACKAGES} CACHE INTERNAL "")
     if(NOT EXISTS ${tarball})
       message(FATAL_ERROR "The grammar package ${package}@${version} is missing: ${tarball}")
     endif()
   else()
     set(tarball ${CMAKE_BINARY_DIR}/grammar-packages/${stem}.tgz)
+    set(KAVRO_GRAMMAR_TARBALLS ${CMAKE_BINARY_DIR}/grammar-packages CACHE INTERNAL "")
     if(NOT EXISTS ${tarball})
       find_program(KAVRO_NPM npm)
       if(NOT KAVRO_NPM)
@@ -170,9 +172,10 @@ function(kavro_add_grammar_parser name folder out)
   if(CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo)$")
     target_compile_options(kavro_ts_${name} PRIVATE -O2 -g0)
   endif()
-  # The generated parser is tables and a lexer that the library drives; the sanitizers check the
-  # hand-written external scanner beside it, and the library's calls, but not the tables.
-  if(KAVRO_SANITIZERS)
+  # The generated parser is tables and a lexer that the library drives; the sanitizers (and the
+  # fuzzer's coverage) take the hand-written external scanner beside it, but not the tables,
+  # whose instrumented build would take many times as long.
+  if(KAVRO_SANITIZERS OR KAVRO_FUZZ)
     set_source_files_properties(${src}/parser.c TARGET_DIRECTORY kavro_ts_${name}
                                 PROPERTIES COMPILE_OPTIONS "-fno-sanitize=all")
   endif()

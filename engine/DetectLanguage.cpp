@@ -1,7 +1,8 @@
-// DetectLanguage: the language of a file name, from its extension.
+// DetectLanguage and DetectSyntax: the language of a source, from its name and its first line.
 #include "Engine.h"
 
 #include "base/Text.h"
+#include "grammar/GrammarLanguages.h"
 
 #include <array>
 
@@ -31,7 +32,43 @@ bool ListHolds(std::string_view patterns, std::string_view probe) {
     return (UpperAscii(patterns) + ";").find(probe) != std::string::npos;
 }
 
+/// Whether the name part of `FileName` has a dot, which begins its extension.
+bool HasExtension(std::string_view FileName) {
+    const auto dot = FileName.rfind('.');
+    const auto folder = FileName.rfind('/');
+    return dot != std::string_view::npos && (folder == std::string_view::npos || dot > folder);
+}
+
+/// The grammar of a name's extension, but none for the extensions of pages ("x.html"): a page is
+/// what a conversion writes, so a batch never takes the pages beside its sources for sources, and
+/// a page keeps being replaced as a page. HTML is converted when it is chosen.
+const GrammarLanguage* GrammarOfSourceName(std::string_view FileName) {
+    const std::string extension = UpperAscii(FileName.substr(FileName.rfind('.') + 1));
+    for (const std::string_view page : {"HTML", "HTM", "XHTML", "XHT"})
+        if (extension == page) return nullptr;
+    return GrammarOfFileName(FileName);
+}
+
+// The interpreters of a "#!" line that stand for one of the eight.
+constexpr std::array<std::string_view, 2> JavaScriptInterpreters{"node", "nodejs"};
+
 } // namespace
+
+bool FirstLineDecides(std::string_view FileName) {
+    if (!HasExtension(FileName)) return true;
+    return DetectLanguage(FileName) == slUnknown && GrammarOfSourceName(FileName) == nullptr;
+}
+
+SourceSyntax DetectSyntax(std::string_view FileName, std::string_view FirstLine) {
+    const TSourceLanguage eight = DetectLanguage(FileName);
+    if (HasExtension(FileName) && eight != slUnknown) return {eight, nullptr};
+    if (const GrammarLanguage* grammar = GrammarOfSourceName(FileName)) return {slUnknown, grammar};
+    const std::string_view program = InterpreterOfFirstLine(FirstLine);
+    if (const GrammarLanguage* grammar = GrammarOfInterpreter(program)) return {slUnknown, grammar};
+    for (const std::string_view name : JavaScriptInterpreters)
+        if (program == name) return {slJavaScript, nullptr};
+    return {eight, nullptr};
+}
 
 TSourceLanguage DetectLanguage(std::string_view FileName) {
     // The extension runs from the last dot to the end, when that dot stands in the name part,

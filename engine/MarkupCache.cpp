@@ -5,11 +5,8 @@
 
 namespace kavro {
 
-TSourceLanguage Prepare(const ConversionContext& ctx, ConversionWorkspace& work,
-                        std::string_view name, TSourceLanguage Language) {
-    if (Language == slAutodetect) Language = DetectLanguage(name);
+void Prepare(const ConversionContext& ctx, ConversionWorkspace& work) {
     ctx.StyleFiles->Load(ctx.ProgramDir, ctx.StyleName, work.CurrentStyle);
-    return Language;
 }
 
 MarkupOptions OptionsOfPage(const ConversionContext& ctx, bool utf8Page) {

@@ -7,10 +7,9 @@
 
 namespace kavro {
 
-/// Settles the language (detected from `name` when automatic) and reloads the style into the
-/// workspace, its file read again only when it has changed; the first steps of every entry point.
-TSourceLanguage Prepare(const ConversionContext& ctx, ConversionWorkspace& work,
-                        std::string_view name, TSourceLanguage Language);
+/// Reloads the style into the workspace, its file read again only when it has changed; the first
+/// step of every entry point.
+void Prepare(const ConversionContext& ctx, ConversionWorkspace& work);
 
 /// The caller's options for a page in the code page decided for it.
 MarkupOptions OptionsOfPage(const ConversionContext& ctx, bool utf8Page);

@@ -29,6 +29,8 @@ ScanEnvironment EnvironmentOf(const ConversionContext& ctx, const ConversionWork
     ScanEnvironment env;
     env.Markup = MarkupViews(work.Markup.HighlightMarkup);
     env.ConversionCancelled = ctx.ConversionCancelled;
+    env.Grammar = work.Grammar;
+    env.GrammarWork = work.GrammarWork.get();
     return env;
 }
 

@@ -181,7 +181,7 @@ struct Predicate {
 struct CompiledGrammar {
     const TSLanguage* Language = nullptr;
     TSQuery* Query = nullptr;
-    std::vector<CaptureClass> Captures;            ///< by capture id
+    std::vector<CaptureClass> Captures;             ///< by capture id
     std::vector<std::vector<Predicate>> Predicates; ///< by pattern index
     std::vector<std::string> Dropped;
 
@@ -223,7 +223,8 @@ void ReadPredicates(CompiledGrammar& g) {
                         predicate.OtherCapture = steps[i + 2].value_id;
                     else
                         predicate.Value = string(steps[i + 2]);
-                } else if (name == "match?" && steps[i + 2].type == TSQueryPredicateStepTypeString) {
+                } else if (name == "match?" &&
+                           steps[i + 2].type == TSQueryPredicateStepTypeString) {
                     predicate.Type = Predicate::Match;
                     RE2::Options options;
                     options.set_log_errors(false);
@@ -298,10 +299,10 @@ const CompiledGrammar* CompiledOf(const GrammarLanguage& language) {
 }
 
 std::string_view TextOf(std::string_view text, TSNode node) {
-    const std::uint32_t begin = std::min<std::uint32_t>(ts_node_start_byte(node),
-                                                        static_cast<std::uint32_t>(text.size()));
-    const std::uint32_t end = std::min<std::uint32_t>(ts_node_end_byte(node),
-                                                      static_cast<std::uint32_t>(text.size()));
+    const std::uint32_t begin =
+        std::min<std::uint32_t>(ts_node_start_byte(node), static_cast<std::uint32_t>(text.size()));
+    const std::uint32_t end =
+        std::min<std::uint32_t>(ts_node_end_byte(node), static_cast<std::uint32_t>(text.size()));
     return text.substr(begin, end > begin ? end - begin : 0);
 }
 
@@ -474,8 +475,8 @@ HighlightOutcome GrammarHighlighter::Highlight(const GrammarLanguage& language,
         const std::uint32_t begin = ts_node_start_byte(capture.node);
         const std::uint32_t end = ts_node_end_byte(capture.node);
         if (end <= begin || end > text.size()) continue;
-        captures.push_back({begin, end, match.pattern_index,
-                            ItemOf(kind, text.substr(begin, end - begin))});
+        captures.push_back(
+            {begin, end, match.pattern_index, ItemOf(kind, text.substr(begin, end - begin))});
     }
     ts_tree_delete(tree);
     if (cancelled) return HighlightOutcome::Cancelled;

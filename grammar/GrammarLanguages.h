@@ -11,10 +11,10 @@
 // FindGrammarLanguage(name)     the language of a name (ASCII case ignored); nullptr when unknown
 // GrammarPatterns()             every language's patterns joined by ";" ("" when there is none)
 // GrammarOfFileName(name)       the language whose extensions hold the name's; nullptr: none
-// InterpreterOfFirstLine(line)  the program a "#!" line runs ("python3" of "#!/usr/bin/env python3")
-// GrammarOfInterpreter(program) the language of that program; nullptr: none
-// A conversion takes a chosen grammar in ConversionContext::Grammar (engine/Engine.h): the
-// language's Name, or empty for the nine items of today.
+// InterpreterOfFirstLine(line)  the program a "#!" line runs ("python3" of "#!/usr/bin/env
+// python3") GrammarOfInterpreter(program) the language of that program; nullptr: none A conversion
+// takes a chosen grammar in ConversionContext::Grammar (engine/Engine.h): the language's Name, or
+// empty for the nine items of today.
 #pragma once
 
 #include <span>

@@ -4,6 +4,7 @@
 #include "base/IniFile.h"
 #include "cli/TerminalText.h"
 #include "engine/Engine.h"
+#include "grammar/GrammarLanguages.h"
 #include "i18n/Messages.h"
 #include "i18n/QorTranslator.h"
 #include "tests/support/ChildProcess.h"
@@ -170,8 +171,9 @@ TEST_F(KavroCliTest, HelpAndVersion) {
 
 TEST_F(KavroCliTest, UsageErrorsConvertNothing) {
     Source("a.pas");
-    const std::string syntaxes =
-        "Valid values: auto, asm, cpp, java, js, pascal, vbs, vb, text, 0-8";
+    std::string syntaxes = "Valid values: auto, asm, cpp, java, js, pascal, vbs, vb, text, 0-8";
+    for (const GrammarLanguage& grammar : GrammarLanguages())
+        syntaxes.append(", ").append(grammar.Name);
     const std::string encodings = "Valid values: auto, cp1250, windows-1250, utf8, utf-8";
     const std::string jobs = "Valid values: the numbers 1 to 1024";
     const std::string styles = "Styles: ClassicBlue, Dark, Normal, Print";
@@ -1609,6 +1611,7 @@ TEST_F(KavroCliTest, TerminalConventions) {
         << help.Out;
     EXPECT_TRUE(help.Out.ends_with(
         Say(Msg::CliLongForms) + "\n" + Say(Msg::CliPipeIsText) + "\n" +
+        Say(Msg::CliGrammarLanguages) + "\n" +
         Say(Msg::CliStylesPresent, 's', "ClassicBlue, Dark, Normal, Print") + "\n"))
         << help.Out;
 }

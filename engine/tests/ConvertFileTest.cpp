@@ -487,7 +487,7 @@ TEST_F(ConvertFileTest, OnlyAnExistingPageIsReplaced) {
         {"a.Html", "html", true, false},
         {"a.cpp.html", "html", true, false},
         {"a.page", "page", true, false},
-        {"a.PHP", "php", true, false},
+        {"a.Shtml", "shtml", true, false},
         {"a.", "", true, false},
         {"link.htm", "html", true, false},
         // Anything else.
@@ -507,6 +507,8 @@ TEST_F(ConvertFileTest, OnlyAnExistingPageIsReplaced) {
         // A batch extension that is a source's protects sources still.
         {"c.txt", "txt", true, true},
         {"c.pas", "pas", true, true},
+        {"a.PHP", "php", true, true}, // a grammar's
+        {"a.rs", "rs", true, true},
         // Links: the name and the file it leads to are both a page's.
         {"page.html", "html", true, true},
         {"link.cc", "html", true, true},

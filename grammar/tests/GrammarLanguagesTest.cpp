@@ -24,15 +24,16 @@ TEST(GrammarLanguages, ExtensionsAndFirstLinesFindTheirGrammar) {
         const char* grammar; ///< nullptr: none
     };
     const Case byName[] = {
-        {"a.py", "python"},        {"dir.rs/a.PY", "python"}, {"x/main.rs", "rust"},
-        {"a.tsx", "tsx"},          {"a.ts", "typescript"},    {"a.go", "go"},
-        {"Makefile", nullptr},     {"a.", nullptr},           {"a.py/", nullptr},
-        {".py", "python"},         {"a.pyx", nullptr},        {"a.txt", nullptr},
-        {"a.cpp", nullptr},        {"a.yml", "yaml"},         {"a.md", "markdown"},
+        {"a.py", "python"},    {"dir.rs/a.PY", "python"}, {"x/main.rs", "rust"},
+        {"a.tsx", "tsx"},      {"a.ts", "typescript"},    {"a.go", "go"},
+        {"Makefile", nullptr}, {"a.", nullptr},           {"a.py/", nullptr},
+        {".py", "python"},     {"a.pyx", nullptr},        {"a.txt", nullptr},
+        {"a.cpp", nullptr},    {"a.yml", "yaml"},         {"a.md", "markdown"},
     };
     for (const Case& c : byName) {
         const GrammarLanguage* found = GrammarOfFileName(c.fileName);
-        EXPECT_EQ(found ? std::string(found->Name) : "-", c.grammar ? c.grammar : "-") << c.fileName;
+        EXPECT_EQ(found ? std::string(found->Name) : "-", c.grammar ? c.grammar : "-")
+            << c.fileName;
     }
 
     struct Line {
