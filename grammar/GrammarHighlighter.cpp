@@ -31,7 +31,7 @@ struct CaptureRow {
 
 // The one table from capture names to categories; the first row whose name is the capture's name
 // or its first parts decides, and a name no row has is normal text.
-constexpr std::array<CaptureRow, 31> CaptureRows{{
+constexpr std::array<CaptureRow, 33> CaptureRows{{
     {"spell", CaptureKind::Ignored, hiNormalText},
     {"nospell", CaptureKind::Ignored, hiNormalText},
     {"conceal", CaptureKind::Ignored, hiNormalText},
@@ -42,6 +42,8 @@ constexpr std::array<CaptureRow, 31> CaptureRows{{
     {"escape", CaptureKind::Item, hiString},
     {"regex", CaptureKind::Item, hiString},
     {"regexp", CaptureKind::Item, hiString},
+    {"text.literal", CaptureKind::Item, hiString}, // literal text: a code block of Markdown
+    {"markup.raw", CaptureKind::Item, hiString},
     {"number", CaptureKind::Item, hiNumber},
     {"float", CaptureKind::Item, hiNumber},
     {"boolean", CaptureKind::Item, hiNumber},
@@ -177,6 +179,8 @@ struct Predicate {
     std::shared_ptr<const RE2> Regex;          ///< #match?
 };
 
+} // namespace
+
 /// A grammar ready to highlight: its language, its query and what the query's ids mean.
 struct CompiledGrammar {
     const TSLanguage* Language = nullptr;
@@ -189,6 +193,8 @@ struct CompiledGrammar {
         if (Query != nullptr) ts_query_delete(Query);
     }
 };
+
+namespace {
 
 /// The predicates of every pattern that the highlights use: #eq?, #match?, #any-of? and their
 /// not- forms. Others (#set!, #is-not?, #lua-match? and the like) say nothing about the text and
@@ -247,10 +253,9 @@ void ReadPredicates(CompiledGrammar& g) {
     }
 }
 
-std::unique_ptr<CompiledGrammar> Compile(std::size_t index) {
+std::unique_ptr<CompiledGrammar> Compile(const TSLanguage* language, std::string_view highlights) {
     auto g = std::make_unique<CompiledGrammar>();
-    const GrammarSource& source = GeneratedGrammarSources[index];
-    g->Language = source.Language();
+    g->Language = language;
     if (g->Language == nullptr) return g;
     const std::uint32_t version = ts_language_version(g->Language);
     if (version < TREE_SITTER_MIN_COMPATIBLE_LANGUAGE_VERSION ||
@@ -258,13 +263,13 @@ std::unique_ptr<CompiledGrammar> Compile(std::size_t index) {
         g->Language = nullptr;
         return g;
     }
-    g->Query = NewQuery(g->Language, source.Highlights);
+    g->Query = NewQuery(g->Language, highlights);
     if (g->Query == nullptr) {
         // Some pattern needs query syntax newer than the library's, or names a node the grammar
         // lacks: every top-level pattern the library refuses on its own is left out, and the
         // others are kept in their order.
         std::string kept;
-        for (const std::string_view pattern : TopLevelPatterns(source.Highlights)) {
+        for (const std::string_view pattern : TopLevelPatterns(highlights)) {
             if (TSQuery* alone = NewQuery(g->Language, pattern)) {
                 ts_query_delete(alone);
                 kept.append(pattern).append("\n");
@@ -294,7 +299,10 @@ const CompiledGrammar* CompiledOf(const GrammarLanguage& language) {
     if (table.empty() || &language < table.data() || &language >= table.data() + table.size())
         return nullptr;
     const auto index = static_cast<std::size_t>(&language - table.data());
-    std::call_once(once[index], [index] { compiled[index] = Compile(index); });
+    std::call_once(once[index], [index] {
+        const GrammarSource& source = GeneratedGrammarSources[index];
+        compiled[index] = Compile(source.Language(), source.Highlights);
+    });
     return compiled[index].get();
 }
 
@@ -429,8 +437,24 @@ HighlightOutcome GrammarHighlighter::Highlight(const GrammarLanguage& language,
                                                std::string_view text,
                                                const std::atomic<bool>* cancel,
                                                std::vector<HighlightSpan>& spans) {
+    return Run(CompiledOf(language), text, cancel, spans);
+}
+
+HighlightOutcome GrammarHighlighter::HighlightWithQuery(const GrammarLanguage& language,
+                                                        std::string_view highlights,
+                                                        std::string_view text,
+                                                        std::vector<HighlightSpan>& spans,
+                                                        std::vector<std::string>* dropped) {
+    const CompiledGrammar* own = CompiledOf(language);
+    const auto g = Compile(own != nullptr ? own->Language : nullptr, highlights);
+    if (dropped != nullptr) *dropped = g->Dropped;
+    return Run(g.get(), text, nullptr, spans);
+}
+
+HighlightOutcome GrammarHighlighter::Run(const CompiledGrammar* g, std::string_view text,
+                                         const std::atomic<bool>* cancel,
+                                         std::vector<HighlightSpan>& spans) {
     spans.clear();
-    const CompiledGrammar* g = CompiledOf(language);
     if (g == nullptr || g->Language == nullptr || g->Query == nullptr)
         return HighlightOutcome::Unavailable;
     if (text.size() > UINT32_MAX) return HighlightOutcome::Unavailable;

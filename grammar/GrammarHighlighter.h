@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -51,7 +52,17 @@ public:
     HighlightOutcome Highlight(const GrammarLanguage& language, std::string_view text,
                                const std::atomic<bool>* cancel, std::vector<HighlightSpan>& spans);
 
+    /// Highlight, but with `highlights` in place of the grammar's own query (the query rules'
+    /// tests); `dropped`, when given, gets the patterns left out of it.
+    HighlightOutcome HighlightWithQuery(const GrammarLanguage& language,
+                                        std::string_view highlights, std::string_view text,
+                                        std::vector<HighlightSpan>& spans,
+                                        std::vector<std::string>* dropped = nullptr);
+
 private:
+    HighlightOutcome Run(const struct CompiledGrammar* grammar, std::string_view text,
+                         const std::atomic<bool>* cancel, std::vector<HighlightSpan>& spans);
+
     struct State;
     std::unique_ptr<State> state_;
 };
