@@ -39,14 +39,15 @@ bool HasExtension(std::string_view FileName) {
     return dot != std::string_view::npos && (folder == std::string_view::npos || dot > folder);
 }
 
-/// The grammar of a name's extension, but none for the extensions of pages ("x.html"): a page is
-/// what a conversion writes, so a batch never takes the pages beside its sources for sources, and
-/// a page keeps being replaced as a page. HTML is converted when it is chosen.
-const GrammarLanguage* GrammarOfSourceName(std::string_view FileName) {
+/// Whether the name has a page's extension (".html", ".htm", ".xhtml", ".xht"): a page is what a
+/// conversion writes, so it is never taken for a source by its name or its first line, and a batch
+/// never takes the pages beside its sources for sources. HTML is converted when it is chosen.
+bool IsPageName(std::string_view FileName) {
+    if (!HasExtension(FileName)) return false;
     const std::string extension = UpperAscii(FileName.substr(FileName.rfind('.') + 1));
     for (const std::string_view page : {"HTML", "HTM", "XHTML", "XHT"})
-        if (extension == page) return nullptr;
-    return GrammarOfFileName(FileName);
+        if (extension == page) return true;
+    return false;
 }
 
 // The interpreters of a "#!" line that stand for one of the eight.
@@ -56,13 +57,15 @@ constexpr std::array<std::string_view, 2> JavaScriptInterpreters{"node", "nodejs
 
 bool FirstLineDecides(std::string_view FileName) {
     if (!HasExtension(FileName)) return true;
-    return DetectLanguage(FileName) == slUnknown && GrammarOfSourceName(FileName) == nullptr;
+    return DetectLanguage(FileName) == slUnknown && !IsPageName(FileName) &&
+           GrammarOfFileName(FileName) == nullptr;
 }
 
 SourceSyntax DetectSyntax(std::string_view FileName, std::string_view FirstLine) {
     const TSourceLanguage eight = DetectLanguage(FileName);
     if (HasExtension(FileName) && eight != slUnknown) return {eight, nullptr};
-    if (const GrammarLanguage* grammar = GrammarOfSourceName(FileName)) return {slUnknown, grammar};
+    if (IsPageName(FileName)) return {slUnknown, nullptr};
+    if (const GrammarLanguage* grammar = GrammarOfFileName(FileName)) return {slUnknown, grammar};
     const std::string_view program = InterpreterOfFirstLine(FirstLine);
     if (const GrammarLanguage* grammar = GrammarOfInterpreter(program)) return {slUnknown, grammar};
     for (const std::string_view name : JavaScriptInterpreters)

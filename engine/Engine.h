@@ -133,8 +133,8 @@ struct SourceSyntax {
 bool FirstLineDecides(std::string_view FileName);
 
 /// The language of a source. An extension that the eight know keeps their rule (".c" and ".h"
-/// are C++, ".txt" text); otherwise the grammars' extensions decide (but for the extensions of
-/// pages, ".html", ".htm", ".xhtml", ".xht", which stay unrecognised); then, where
+/// are C++, ".txt" text); the extensions of pages (".html", ".htm", ".xhtml", ".xht") stay
+/// unrecognised whatever the first line; otherwise the grammars' extensions decide; then, where
 /// FirstLineDecides, a first line "#!" that names an interpreter (a grammar's, or node for
 /// JavaScript); otherwise a name without an extension is text and any other is slUnknown.
 SourceSyntax DetectSyntax(std::string_view FileName, std::string_view FirstLine);
