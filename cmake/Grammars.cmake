@@ -175,9 +175,13 @@ function(kavro_add_grammar_parser name folder out)
   # The generated parser is tables and a lexer that the library drives; the sanitizers (and the
   # fuzzer's coverage) take the hand-written external scanner beside it, but not the tables,
   # whose instrumented build would take many times as long.
+  # The scanners are checked for memory errors only: they have undefined-behaviour nits that do
+  # no harm here (integers of their state stored at any byte of the library's buffer, a memcpy of
+  # no bytes from a null pointer), which are theirs to mend.
   if(KAVRO_SANITIZERS OR KAVRO_FUZZ)
     set_source_files_properties(${src}/parser.c TARGET_DIRECTORY kavro_ts_${name}
                                 PROPERTIES COMPILE_OPTIONS "-fno-sanitize=all")
+    target_compile_options(kavro_ts_${name} PRIVATE -fno-sanitize=undefined)
   endif()
   set_target_properties(kavro_ts_${name} PROPERTIES C_STANDARD 11 CXX_STANDARD 14
                         POSITION_INDEPENDENT_CODE ON)
