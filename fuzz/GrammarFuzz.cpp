@@ -29,23 +29,26 @@ MarkupViews Marks() {
     return MarkupViews(pairs);
 }
 
-/// The page text the source must give: CRs dropped, every line ended by CR LF, and nothing from a
-/// line that begins with Ctrl+Z on.
+/// The page text the source must give: CRs dropped, every line ended by CR LF (bytes after the
+/// last LF make a line, be they CRs only), and nothing from a line that begins with Ctrl+Z on.
 std::string ExpectedText(std::string_view source) {
     std::string text;
     bool lineStart = true;
+    bool bytesAfterLf = false;
     for (const char c : source) {
-        if (c == '\r') continue;
-        if (lineStart && c == '\x1A') return text;
         if (c == '\n') {
             text += "\r\n";
             lineStart = true;
+            bytesAfterLf = false;
             continue;
         }
+        bytesAfterLf = true;
+        if (c == '\r') continue;
+        if (lineStart && c == '\x1A') return text;
         lineStart = false;
         text += c;
     }
-    if (!lineStart) text += "\r\n";
+    if (bytesAfterLf) text += "\r\n";
     return text;
 }
 
