@@ -34,6 +34,7 @@ ConversionContext SessionConversionContext(const ProgramFiles& files, const TSet
     ctx.Options.HighlightMethod = choices.Method.value_or(settings.HighlightMethod);
     ctx.Options.UseXhtml = choices.UseXhtml.value_or(settings.UseXhtml);
     ctx.SourceEncoding = choices.Encoding.value_or(settings.SourceEncoding);
+    ctx.Options.PrintRules = choices.PrintRules.value_or(settings.PrintRules);
     ctx.HtmlExtension = settings.HtmlExtension;
     ctx.Options.HighlightClassNames = texts.ClassNames;
     ctx.Options.ApplicationTitle = texts.ApplicationTitle;

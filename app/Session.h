@@ -41,6 +41,7 @@ struct ConversionChoices {
     std::optional<std::uint8_t> Method;
     std::optional<bool> UseXhtml;
     std::optional<TSourceEncoding> Encoding;
+    std::optional<bool> PrintRules;
 };
 
 /// How a shell lets its conversions reach their files.

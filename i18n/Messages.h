@@ -131,6 +131,10 @@ enum class Msg : int {
     ClipboardHasNoText, ///< the status when there is nothing to paste
     ClipboardConverted, ///< the status after paste, convert and copy
     NoSourceFile,       ///< the status when Copy has no source
+    // Dark partners and print rules.
+    DarkPartnerMissing,    ///< one %s: the partner's name
+    DarkPartnerUnreadable, ///< one %s: the error, naming the partner's file
+    CliOptPrintRules,
     Count
 };
 

@@ -65,7 +65,7 @@ TEST(SessionConversionContext, BothShellsTakeTheSettingsAndTheirChoices) {
         {"terminal choices over the settings",
          SessionShell::Terminal,
          SettingsWith(hmCssStyle, true, seAuto),
-         {hmCssClass, false, seUtf8},
+         {hmCssClass, false, seUtf8, {}},
          hmCssClass,
          false,
          seUtf8,
@@ -73,7 +73,7 @@ TEST(SessionConversionContext, BothShellsTakeTheSettingsAndTheirChoices) {
         {"terminal tags for the settings' XHTML",
          SessionShell::Terminal,
          SettingsWith(hmCssClass, true, seAuto),
-         {hmHtmlTags, {}, {}},
+         {hmHtmlTags, {}, {}, {}},
          hmHtmlTags,
          true,
          seAuto,
@@ -81,7 +81,7 @@ TEST(SessionConversionContext, BothShellsTakeTheSettingsAndTheirChoices) {
         {"terminal tags with XHTML over HTML settings",
          SessionShell::Terminal,
          SettingsWith(hmCssClass, false, seAuto),
-         {hmHtmlTags, true, {}},
+         {hmHtmlTags, true, {}, {}},
          hmHtmlTags,
          true,
          seAuto,
@@ -89,7 +89,7 @@ TEST(SessionConversionContext, BothShellsTakeTheSettingsAndTheirChoices) {
         {"terminal tags with HTML over XHTML settings",
          SessionShell::Terminal,
          SettingsWith(hmCssClass, true, seAuto),
-         {hmHtmlTags, false, {}},
+         {hmHtmlTags, false, {}, {}},
          hmHtmlTags,
          false,
          seAuto,
@@ -180,5 +180,22 @@ TEST(SessionStartUp, AMissingLanguageFileIsCzech) {
         TSettings settings;
         settings.UiLanguageFile = c.inSettings;
         EXPECT_EQ(SessionLanguageFile(files, settings), files.LanguageFile(c.used)) << c.inSettings;
+    }
+}
+
+// Print rules are the settings' unless the shell chooses; the page's options carry them.
+TEST(SessionConversionContext, PrintRulesFromTheSettingsOrTheChoice) {
+    ProgramFiles files;
+    for (const bool stored : {false, true}) {
+        TSettings settings;
+        settings.PrintRules = stored;
+        for (const std::optional<bool> chosen :
+             {std::optional<bool>(), std::optional<bool>(true), std::optional<bool>(false)}) {
+            ConversionChoices choices;
+            choices.PrintRules = chosen;
+            const ConversionContext ctx = SessionConversionContext(
+                files, settings, choices, SessionTexts{}, SessionShell::Terminal, nullptr);
+            EXPECT_EQ(ctx.Options.PrintRules, chosen.value_or(stored));
+        }
     }
 }

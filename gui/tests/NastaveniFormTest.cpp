@@ -173,8 +173,8 @@ TEST_F(SettingsDialog, CancelKeepsWhatTheStyleButtonsDid) {
     W<QLineEdit>("editFontSize")->setText("30"); // never written
     W<QPushButton>("BitBtn2")->click();
     EXPECT_EQ(w.program.Settings.StyleName, "Normal");
-    EXPECT_EQ(ListFolder(w.Dir() + "styles"),
-              "ClassicBlue.ini\nDark.ini\nNight.ini\nNormal.ini\nPrint.ini\n");
+    EXPECT_EQ(ListFolder(w.Dir() + "styles"), "ClassicBlue.ini\nDark.ini\nDaylight.ini\nMidnight."
+                                              "ini\nNight.ini\nNormal.ini\nPrint.ini\n");
     EXPECT_EQ(ReadFile(StyleFile("Normal")), normal);
     EXPECT_EQ(ReadFile(StyleFile("Night")), night);
     EXPECT_EQ(ReadFile(StyleFile("Dark")), dark);
@@ -277,7 +277,8 @@ TEST_F(SettingsDialog, AReadOnlyStyleFileIsKeptAndTheMessageSaysWhy) {
               QStringList{QString::fromStdString("Unable to write to " + StyleFile("Dark") +
                                                  ": the file is read-only")});
     EXPECT_EQ(ReadFile(StyleFile("Dark")), before);
-    EXPECT_EQ(ListFolder(w.Dir() + "styles"), "ClassicBlue.ini\nDark.ini\nNormal.ini\nPrint.ini\n");
+    EXPECT_EQ(ListFolder(w.Dir() + "styles"),
+              "ClassicBlue.ini\nDark.ini\nDaylight.ini\nMidnight.ini\nNormal.ini\nPrint.ini\n");
 }
 
 TEST_F(SettingsDialog, XhtmlAndTheHtmlTagsMethod) {
@@ -414,7 +415,8 @@ TEST_F(SettingsDialog, NewStyleCopiesTheUnsavedEditsAndLeavesTheOldFileAlone) {
     QStringList names;
     for (int i = 0; i < combo->count(); ++i)
         names << combo->itemText(i);
-    EXPECT_EQ(names, QStringList({"ClassicBlue", "Dark", "Night", "Normal", "Print"}));
+    EXPECT_EQ(names, QStringList({"ClassicBlue", "Dark", "Daylight", "Midnight", "Night", "Normal",
+                                  "Print"}));
 }
 
 TEST_F(SettingsDialog, NamesThatExistOrCannotNameAFileAreRefused) {
@@ -688,7 +690,7 @@ TEST_F(SettingsDialog, AnInstalledProgramKeepsTheStylesInTheUsersDataFolder) {
     Open();
     ASSERT_EQ(w.program.Files.StylesDir(), styles);
     ASSERT_NE(w.program.Files.SettingsDir, w.program.Files.DataDir);
-    EXPECT_EQ(W<QComboBox>("comboStyl")->count(), 4);
+    EXPECT_EQ(W<QComboBox>("comboStyl")->count(), 6);
     const auto user = [&](const std::string& name) {
         THTMLStyles style{};
         LoadStyle(home / "data/kavro/", name, style);
@@ -703,14 +705,17 @@ TEST_F(SettingsDialog, AnInstalledProgramKeepsTheStylesInTheUsersDataFolder) {
     EXPECT_TRUE(fs::exists(styles + "Night.ini"));
     w.dialogs.AnswerInput(QString("Moon"));
     PressStyleButton("buttonPrejmenovatStyl");
-    EXPECT_EQ(ListFolder(styles), "ClassicBlue.ini\nDark.ini\nMoon.ini\nNormal.ini\nPrint.ini\n");
+    EXPECT_EQ(
+        ListFolder(styles),
+        "ClassicBlue.ini\nDark.ini\nDaylight.ini\nMidnight.ini\nMoon.ini\nNormal.ini\nPrint.ini\n");
     ChooseStyle("Print");
     w.dialogs.AnswerYesNo(true);
     PressStyleButton("buttonSmazatStyl");
     W<QLineEdit>("editFontName")->setText("Courier New");
     Close();
     EXPECT_TRUE(w.dialogs.Messages().isEmpty()) << w.dialogs.Messages().join('\n').toStdString();
-    EXPECT_EQ(ListFolder(styles), "ClassicBlue.ini\nDark.ini\nMoon.ini\nNormal.ini\n");
+    EXPECT_EQ(ListFolder(styles),
+              "ClassicBlue.ini\nDark.ini\nDaylight.ini\nMidnight.ini\nMoon.ini\nNormal.ini\n");
     EXPECT_EQ(user(w.program.Settings.StyleName)[hiNormalText].FontName, "Courier New");
     EXPECT_EQ(ListFolder(shipped) + ReadFile(shipped + "Normal.ini"), before);
     EXPECT_FALSE(fs::exists(home / "config/kavro/styles"));
