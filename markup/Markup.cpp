@@ -1,7 +1,7 @@
 #include "Markup.h"
 
-#include "Codepage.h"
 #include "Contrast.h"
+#include "base/Codepage.h"
 #include "kavro/BuildConfig.h"
 
 #include <cstdio>
