@@ -1,5 +1,5 @@
 // Relative luminance and contrast ratio as WCAG 2 defines them, on the colours a page draws.
-#include "Contrast.h"
+#include "markup/Contrast.h"
 
 #include <algorithm>
 #include <cmath>

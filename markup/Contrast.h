@@ -1,8 +1,8 @@
 // The contrast of a category's text on what it is drawn on, as the WCAG 2 ratio.
 #pragma once
 
-#include "HtmlStyle.h"
-#include "Types.h"
+#include "base/Types.h"
+#include "markup/HtmlStyle.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
 #include "Markup.h"
 
-#include "Contrast.h"
 #include "base/Codepage.h"
 #include "kavro/BuildConfig.h"
+#include "markup/Contrast.h"
 
 #include <cstdio>
 #include <utility>
