@@ -135,6 +135,10 @@ enum class Msg : int {
     DarkPartnerMissing,    ///< one %s: the partner's name
     DarkPartnerUnreadable, ///< one %s: the error, naming the partner's file
     CliOptPrintRules,
+    PartnerNone,        ///< the partner chooser's entry for no partner
+    ContrastRatio,      ///< one %s: the ratio's number, before ":1"
+    ContrastLow,        ///< the mark of a ratio under the minimum
+    SymbolicColorDrawn, ///< one %s: the colour a system colour is drawn in
     Count
 };
 
