@@ -385,6 +385,11 @@ TEST_F(ConvertFileTest, UnrecognisedLanguageCreatesNoTarget) {
     EXPECT_FALSE(fs::exists(dir / "new.html"));
     EXPECT_EQ(ConvertFile(ctx, work, Source("notes.", "x"), dir / "new.html", slAutodetect),
               ConversionOutcome::LanguageNotDetected);
+    // A grammar name that no grammar has, whatever the language argument says.
+    ctx.Grammar = "no-such-grammar";
+    EXPECT_EQ(ConvertFile(ctx, work, Source("a.pas", "begin end."), dir / "kept.html", slPascal),
+              ConversionOutcome::LanguageNotDetected);
+    EXPECT_EQ(ReadAll(dir / "kept.html"), "mine");
 }
 
 // What each conversion comes to, one after another on one workspace, which keeps nothing of an
