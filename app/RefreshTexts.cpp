@@ -20,6 +20,18 @@ std::vector<std::string> ListItemsOrCzech(const std::vector<std::string>& transl
     return items;
 }
 
+namespace {
+
+// The patterns a display text lists: all of them, or the first ones up to the limit (whole
+// patterns) followed by an ellipsis, so that a long list still fits the dialog's list of entries.
+std::string ShownPatterns(const std::string& patterns) {
+    if (patterns.size() <= MaxShownPatternsLength) return patterns;
+    const std::size_t cut = patterns.rfind(';', MaxShownPatternsLength);
+    return patterns.substr(0, cut == std::string::npos ? 0 : cut + 1) + "\x85"; // "…"
+}
+
+} // namespace
+
 OpenDialogFilterText OpenDialogFilter(const std::vector<std::string>& languageItems,
                                       const FilterDescriptions& descriptions,
                                       std::string_view otherPatterns) {
@@ -45,7 +57,8 @@ OpenDialogFilterText OpenDialogFilter(const std::vector<std::string>& languageIt
 
     OpenDialogFilterText text;
     for (const Entry& entry : entries)
-        text.Filter += entry.Description + " (" + entry.Patterns + ")|" + entry.Patterns + "|";
+        text.Filter +=
+            entry.Description + " (" + ShownPatterns(entry.Patterns) + ")|" + entry.Patterns + "|";
     text.Filter += descriptions.AllFiles + " (*.*)|*.*";
     text.AllKnownFilesIndex = static_cast<int>(entries.size());
     return text;

@@ -35,11 +35,16 @@ struct OpenDialogFilterText {
     int AllKnownFilesIndex = 0;
 };
 
+/// The most characters of patterns that a display text of the open dialog lists (every entry of
+/// the nine languages lists them all).
+inline constexpr std::size_t MaxShownPatternsLength = 100;
+
 /// The open dialog's entries: items 1 to 8 of the language chooser with their patterns, the other
 /// languages with `otherPatterns` (the grammars' patterns, "*.py;*.rs"; no entry when there are
 /// none), include files, backup files, all known files (every pattern before it) and all files.
-/// Each display text but the last is the description, " (", the patterns and ")"; the last ends
-/// in " (*.*)".
+/// Each display text but the last is the description, " (", the patterns and ")", the patterns
+/// cut after MaxShownPatternsLength characters at a whole pattern, with "…" (Windows-1250) for the
+/// rest; the last ends in " (*.*)".
 OpenDialogFilterText OpenDialogFilter(const std::vector<std::string>& languageItems,
                                       const FilterDescriptions& descriptions,
                                       std::string_view otherPatterns);

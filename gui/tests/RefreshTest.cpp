@@ -43,11 +43,12 @@ TEST(OpenDialogFilter, TheLanguageItemsTheOtherLanguagesAndAllKnownFiles) {
         "Textov\xe9 soubory (*.txt)|*.txt|";
     const std::string known = "*.asm;*.c;*.cpp;*.h;*.hpp;*.java;*.js;*.pas;*.dpr;*.dpk;*.vbs;*.bas;"
                               "*.txt;";
-    const struct {
-        std::string_view other;
+    struct Case {
+        std::string other;
         std::string filter;
         int allKnown;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         // Without grammar languages: twelve entries, as ever.
         {"",
          nine + "Include soubory (*.inc)|*.inc|Zalozni (*.bak)|*.bak|Vsechny zname (" + known +
@@ -60,6 +61,19 @@ TEST(OpenDialogFilter, TheLanguageItemsTheOtherLanguagesAndAllKnownFiles) {
              "*.py;*.rs;*.inc;*.bak|Vsechny (*.*)|*.*",
          12},
     };
+    // A long list of patterns filters by all of them but lists only the first ones.
+    std::string many;
+    for (int i = 0; i < 30; ++i)
+        many += (i == 0 ? "*.x" : ";*.x") + std::to_string(i);
+    const std::string shown = "*.x0;*.x1;*.x2;*.x3;*.x4;*.x5;*.x6;*.x7;*.x8;*.x9;*.x10;*.x11;*.x12;"
+                              "*.x13;*.x14;*.x15;*.x16;*.x17;\x85";
+    const std::string knownShown = "*.asm;*.c;*.cpp;*.h;*.hpp;*.java;*.js;*.pas;*.dpr;*.dpk;*.vbs;"
+                                   "*.bas;*.txt;*.x0;*.x1;*.x2;*.x3;*.x4;\x85";
+    cases.push_back({many,
+                     nine + "Dalsi (" + shown + ")|" + many +
+                         "|Include soubory (*.inc)|*.inc|Zalozni (*.bak)|*.bak|Vsechny zname (" +
+                         knownShown + ")|" + known + many + ";*.inc;*.bak|Vsechny (*.*)|*.*",
+                     12});
     for (const auto& c : cases) {
         const OpenDialogFilterText text = OpenDialogFilter(czech, descriptions, c.other);
         EXPECT_EQ(text.Filter, c.filter) << c.other;
