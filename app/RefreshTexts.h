@@ -2,7 +2,7 @@
 // items, the open dialog's filter and the CSS class names. Windows-1250 throughout.
 #pragma once
 
-#include "markup/Types.h"
+#include "base/Types.h"
 
 #include <array>
 #include <string>

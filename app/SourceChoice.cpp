@@ -1,6 +1,6 @@
 #include "SourceChoice.h"
 
-#include "markup/Text.h"
+#include "base/Text.h"
 
 namespace kavro {
 

@@ -4,8 +4,8 @@
 // so a file written before the grammars keeps its meaning.
 #pragma once
 
+#include "base/Types.h"
 #include "grammar/GrammarLanguages.h"
-#include "markup/Types.h"
 #include "settings/Settings.h"
 
 #include <span>

@@ -1,9 +1,9 @@
 // The conversion engine's entry points: one source file in, one highlighted page out.
 #pragma once
 
+#include "base/Types.h"
 #include "markup/HtmlStyle.h"
 #include "markup/Markup.h"
-#include "markup/Types.h"
 
 #include "ScratchBuffer.h"
 

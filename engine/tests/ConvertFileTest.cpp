@@ -3,8 +3,8 @@
 #include "engine/Engine.h"
 #include "engine/SourceReader.h"
 
-#include "markup/Errors.h"
-#include "markup/IniFile.h"
+#include "base/Errors.h"
+#include "base/IniFile.h"
 #include "markup/tests/XhtmlCheck.h"
 #include "tests/support/TestFiles.h"
 

@@ -2,9 +2,9 @@
 // languages, a choice of one converts with it and is kept in kavro.ini, and the open dialog
 // offers their patterns. The checks hold for any list of grammars, an empty one too.
 #include "TestWindows.h"
+#include "base/IniFile.h"
 #include "cli/KavroCli.h"
 #include "gui/FileDialogSetup.h"
-#include "markup/IniFile.h"
 #include "ui_MainForm.h"
 
 #include <QComboBox>
