@@ -7,6 +7,7 @@
 #include "app/ConversionJobs.h"
 #include "app/ParallelBatch.h"
 #include "app/Session.h"
+#include "app/SourceChoice.h"
 #include "base/Errors.h"
 #include "base/FileNames.h"
 #include "base/Text.h"
@@ -721,8 +722,10 @@ Conversion SetUpConversion(const Interface& ui, const OwnOptions& own, const Env
     conversion.Context = SessionConversionContext(files, ui.Settings, ChoicesOf(own),
                                                   {ui.ApplicationTitle, ui.ClassNames},
                                                   SessionShell::Terminal, env.ConversionCancelled);
-    conversion.Language =
-        own.Syntax.value_or(static_cast<TSourceLanguage>(ui.Settings.DefaultSourceLanguage));
+    // Without -SYNTAX: the language the desktop program's chooser keeps, a grammar too.
+    const SourceChoice stored = SettingsSourceChoice(ui.Settings, GrammarLanguages());
+    conversion.Language = own.Syntax.value_or(stored.Language);
+    if (!own.Syntax) conversion.Context.Grammar = stored.Grammar;
     conversion.HtmlExtension = ui.Settings.HtmlExtension;
     return conversion;
 }

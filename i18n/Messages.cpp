@@ -134,6 +134,7 @@ constexpr std::array<std::string_view, static_cast<int>(Msg::Count)> Utf8Texts{
     "kontrast %s:1",
     "pod 4,5:1, špatně čitelné",
     "Systémová barva se na stránce kreslí jako %s.",
+    "Další jazyky",
 };
 
 } // namespace

@@ -139,6 +139,8 @@ enum class Msg : int {
     ContrastRatio,      ///< one %s: the ratio's number, before ":1"
     ContrastLow,        ///< the mark of a ratio under the minimum
     SymbolicColorDrawn, ///< one %s: the colour a system colour is drawn in
+    // The open dialog's entry of the grammar languages.
+    OtherLanguages,
     Count
 };
 
