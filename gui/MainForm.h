@@ -23,7 +23,7 @@ class TMainForm;
 
 namespace kavro::gui {
 
-struct KavroProgram;
+class KavroProgram;
 class TAboutForm;
 class TFileDialog;
 class TFormPrubeh;
@@ -88,7 +88,6 @@ protected:
 private:
     struct ConversionRun;
 
-    void ParseCommandLine();
     void ConvertSingle();
     void ConvertBatch();
     ConversionContext NewContext();
@@ -105,6 +104,8 @@ private:
     void ShowFinalMessage(const ConversionRun& run);
     void SetCommandsEnabled(bool enabled);
     void FillStyleCombo();
+    /// The style chooser and the copy option show the settings as they are now.
+    void FollowSettings();
     void KeepLayoutMinimum();
     void CreatePreviewControls();
     void ShowPreview(const TPreviewPage& page);

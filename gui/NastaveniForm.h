@@ -21,7 +21,7 @@ class TNastaveniForm;
 
 namespace kavro::gui {
 
-struct KavroProgram;
+class KavroProgram;
 
 class TNastaveniForm : public QDialog {
     Q_OBJECT

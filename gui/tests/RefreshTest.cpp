@@ -84,14 +84,14 @@ TEST(Refresh, CzechRunBuildsTheListsTheFilterAndTheClassNames) {
     EXPECT_TRUE(open.HideFilterDetails);
     const auto entries = t.Main().OpenDialog().Entries();
     EXPECT_EQ(entries[0], (TFileDialog::Entry{"Assembler (*.asm)", "*.asm"}));
-    EXPECT_EQ(t.program.HighlightClassNames,
+    EXPECT_EQ(t.program.Session().Texts().ClassNames,
               (std::array<std::string, 6>{"NormalniText", "KlicoveSlovo", "Komentar", "Retezec",
                                           "Cislice", "Assembler"}));
     auto* list = t.Nastaveni().findChild<QListWidget*>("listStyles");
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->count(), 6);
     EXPECT_EQ(list->item(1)->text(), U("Klíčové slovo"));
-    EXPECT_EQ(t.program.ApplicationTitle, "Kavro");
+    EXPECT_EQ(t.program.ApplicationTitle(), "Kavro");
 }
 
 TEST(Refresh, TranslatedListsSplitAtSemicolonsAndKeepTrailingBlanks) {
@@ -112,9 +112,9 @@ TEST(Refresh, TranslatedListsSplitAtSemicolonsAndKeepTrailingBlanks) {
     // Messages the language file does not translate keep their Czech texts.
     EXPECT_EQ(entries[8].Display, U("Include soubory (*.inc)"));
     // Eight class names: the first six are used.
-    EXPECT_EQ(t.program.HighlightClassNames,
+    EXPECT_EQ(t.program.Session().Texts().ClassNames,
               (std::array<std::string, 6>{"One", "Two", "Three", "Four", "Five", "Six"}));
-    EXPECT_EQ(t.program.ApplicationTitle, "Kavro Test");
+    EXPECT_EQ(t.program.ApplicationTitle(), "Kavro Test");
     auto* back = t.Nastaveni().findChild<QCheckBox*>("checkBackColor");
     auto* border = t.Nastaveni().findChild<QCheckBox*>("checkBorderColor");
     ASSERT_TRUE(back && border);
@@ -126,9 +126,9 @@ TEST(Refresh, FewerClassNamesKeepTheEarlierOnes) {
     TestWindows t;
     t.Start();
     t.folder.Write("jazyky/four.lng", Language("343=A;B;C;D\r\n"));
-    t.program.Translator->SetLanguageFile(t.Dir() + "jazyky/four.lng");
+    t.program.Translator()->SetLanguageFile(t.Dir() + "jazyky/four.lng");
     t.program.Translate();
-    EXPECT_EQ(t.program.HighlightClassNames,
+    EXPECT_EQ(t.program.Session().Texts().ClassNames,
               (std::array<std::string, 6>{"A", "B", "C", "D", "Cislice", "Assembler"}));
 }
 
@@ -139,11 +139,11 @@ TEST(Refresh, TheLanguageChoiceReturnsToItsStartUpValue) {
     Ui::TMainForm& ui = t.MainUi();
     ui.comboProgJazyk->setCurrentIndex(slJava);
     // The settings dialog closing with a language selected runs another translation.
-    t.program.Translator->SetLanguageFile(t.Dir() + "jazyky/english.lng");
+    t.program.Translator()->SetLanguageFile(t.Dir() + "jazyky/english.lng");
     t.program.Translate();
     EXPECT_EQ(ui.comboProgJazyk->currentIndex(), slPascal);
     EXPECT_EQ(ui.comboProgJazyk->currentText(), "Pascal and Delphi");
     EXPECT_EQ(t.Main().OpenDialog().Entries()[10].Display.left(16), "All known files ");
     EXPECT_EQ(t.Main().OpenDialog().FilterIndex, 11);
-    EXPECT_EQ(t.program.HighlightClassNames[hiNormalText], "NormalText");
+    EXPECT_EQ(t.program.Session().Texts().ClassNames[hiNormalText], "NormalText");
 }
