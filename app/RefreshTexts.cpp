@@ -1,6 +1,6 @@
 #include "RefreshTexts.h"
 
-#include "markup/Text.h"
+#include "base/Text.h"
 
 #include <algorithm>
 

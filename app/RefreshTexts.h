@@ -3,8 +3,8 @@
 // without windows has it. Windows-1250 throughout.
 #pragma once
 
+#include "base/Types.h"
 #include "i18n/QorTranslator.h"
-#include "markup/Types.h"
 
 #include <array>
 #include <string>

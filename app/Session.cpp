@@ -1,11 +1,11 @@
 #include "Session.h"
 
-#include "app/FileNames.h"
 #include "app/RefreshTexts.h"
+#include "base/Errors.h"
+#include "base/FileNames.h"
+#include "base/Text.h"
 #include "i18n/ListMessage.h"
-#include "markup/Errors.h"
 #include "markup/HtmlStyle.h"
-#include "markup/Text.h"
 
 #include <algorithm>
 #include <stdexcept>

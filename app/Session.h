@@ -6,10 +6,10 @@
 
 #include "app/CommandLine.h"
 #include "app/ProgramFiles.h"
+#include "base/Types.h"
 #include "engine/Engine.h"
 #include "i18n/Messages.h"
 #include "i18n/QorTranslator.h"
-#include "markup/Types.h"
 #include "settings/Settings.h"
 
 #include <array>

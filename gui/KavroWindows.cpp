@@ -6,8 +6,8 @@
 #include "KavroProgram.h"
 #include "MainForm.h"
 #include "NastaveniForm.h"
-#include "app/FileNames.h"
 #include "app/Session.h"
+#include "base/FileNames.h"
 
 #include <QApplication>
 #include <QLocale>

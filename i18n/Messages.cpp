@@ -1,6 +1,6 @@
 #include "Messages.h"
 
-#include "markup/Codepage.h"
+#include "base/Codepage.h"
 
 #include <array>
 #include <mutex>

@@ -1,8 +1,8 @@
 #include "Settings.h"
 
+#include "base/IniFile.h"
+#include "base/Text.h"
 #include "markup/HtmlStyle.h"
-#include "markup/IniFile.h"
-#include "markup/Text.h"
 
 #include <string_view>
 

@@ -1,7 +1,7 @@
 // The program settings file kavro.ini beside the executable.
 #pragma once
 
-#include "markup/Types.h"
+#include "base/Types.h"
 
 #include <cstdint>
 #include <string>

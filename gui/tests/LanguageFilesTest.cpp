@@ -1,9 +1,9 @@
 // The interface's texts with broken language files and with counts: every text that a file
 // lacks or cannot give keeps its Czech text from the template.
 #include "TestWindows.h"
+#include "base/IniFile.h"
 #include "gui/Cp1250.h"
 #include "gui/FileDialogSetup.h"
-#include "markup/IniFile.h"
 #include "ui_MainForm.h"
 
 #include <QAbstractButton>

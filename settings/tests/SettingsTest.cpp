@@ -1,5 +1,5 @@
 #include "settings/Settings.h"
-#include "markup/Errors.h"
+#include "base/Errors.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
