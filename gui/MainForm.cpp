@@ -396,12 +396,6 @@ void TMainForm::SpustitKonverzi() {
         ConvertBatch();
 }
 
-// The conversion state of one command, built on the window's thread; its buffers serve every job
-// of a batch.
-ConversionContext TMainForm::NewContext() {
-    return program_.Session().NewContext();
-}
-
 void TMainForm::ConvertSingle() {
     if (ui_->editPASsoubor->text().isEmpty()) return;
     const std::string extension = "." + program_.Settings().HtmlExtension;
@@ -452,7 +446,7 @@ void TMainForm::StartConversion(std::vector<TConversionJob> jobs, bool batch,
     run->Refusals.resize(run->Jobs.size());
     run->Batch = batch;
     if (!run->Jobs.empty()) {
-        run->Context = NewContext();
+        run->Context = program_.Session().NewContext();
         prubeh_->show();
         QProgressBar& bar = *prubeh_->Form().progressPrubeh;
         if (batch) {

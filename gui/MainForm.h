@@ -90,7 +90,6 @@ private:
 
     void ConvertSingle();
     void ConvertBatch();
-    ConversionContext NewContext();
     /// The context of the clipboard commands (inline CSS, HTML) and the style they draw with,
     /// its backgrounds left out when asked.
     ConversionContext ClipboardContext(bool withoutBackground, THTMLStyles& style);

@@ -121,7 +121,7 @@ void TMainForm::Nahled() {
 void TMainForm::ObnovitNahled() {
     if (memoNahled_ == nullptr || memoNahled_->isHidden() || !previewWorker_) return;
     const QString path = ui_->editPASsoubor->text();
-    ConversionContext ctx = NewContext();
+    ConversionContext ctx = program_.Session().NewContext();
     const auto language = static_cast<TSourceLanguage>(std::max(0, sourceLanguage_.load()));
     // The texts are translated here: the translator belongs to the window's thread.
     const QString missing = WithPath(program_.Tr(Msg::CliNoSuchFile), path);
@@ -205,7 +205,7 @@ void TMainForm::ShowStatus(const QString& text) {
 }
 
 ConversionContext TMainForm::ClipboardContext(bool withoutBackground, THTMLStyles& style) {
-    ConversionContext ctx = NewContext();
+    ConversionContext ctx = program_.Session().NewContext();
     ctx.ConversionCancelled = nullptr;
     // Inline CSS in an HTML fragment: what mail, office programs and web editors take.
     ctx.Options.HighlightMethod = hmCssStyle;
