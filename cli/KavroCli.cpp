@@ -6,6 +6,7 @@
 #include "app/ConversionJobs.h"
 #include "app/ParallelBatch.h"
 #include "app/Session.h"
+#include "app/SourceChoice.h"
 #include "base/Errors.h"
 #include "base/FileNames.h"
 #include "base/Text.h"
@@ -676,8 +677,10 @@ ConversionChoices ChoicesOf(const OwnOptions& own) {
 Conversion SetUpConversion(const Session& session, const OwnOptions& own) {
     Conversion conversion;
     conversion.Context = session.NewContext(ChoicesOf(own));
-    conversion.Language =
-        own.Syntax.value_or(static_cast<TSourceLanguage>(session.Settings().DefaultSourceLanguage));
+    // Without -SYNTAX: the language the desktop program's chooser keeps, a grammar too.
+    const SourceChoice stored = SettingsSourceChoice(session.Settings(), GrammarLanguages());
+    conversion.Language = own.Syntax.value_or(stored.Language);
+    if (!own.Syntax) conversion.Context.Grammar = stored.Grammar;
     conversion.HtmlExtension = session.Settings().HtmlExtension;
     return conversion;
 }

@@ -25,6 +25,7 @@ public:
     void SetDefaultSourceLanguage(std::int32_t language) {
         Set(settings_.DefaultSourceLanguage, language);
     }
+    void SetSourceGrammar(const std::string& grammar) { Set(settings_.SourceGrammar, grammar); }
     void SetHtmlExtension(const std::string& extension) { Set(settings_.HtmlExtension, extension); }
     void SetUseXhtml(bool useXhtml) { Set(settings_.UseXhtml, useXhtml); }
     void SetHighlightMethod(std::uint8_t method) { Set(settings_.HighlightMethod, method); }

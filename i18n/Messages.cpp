@@ -127,6 +127,7 @@ constexpr std::array<std::string_view, static_cast<int>(Msg::Count)> Utf8Texts{
     "Ve schránce není žádný text.",
     "Text ze schránky je převedený zpět ve schránce.",
     "Zadejte soubor, který chcete zkonvertovat.",
+    "Další jazyky",
 };
 
 } // namespace

@@ -14,6 +14,7 @@ constexpr const char* General = "Obecne";
 constexpr const char* Conversion = "Konverze";
 constexpr const char* Clipboard = "Schranka";
 constexpr const char* SourceEncodingKey = "Kodovani zdroje";
+constexpr const char* SourceGrammarKey = "Gramatika";
 
 constexpr const char* SourceEncodingTexts[] = {"Auto", "Windows-1250", "UTF-8"};
 
@@ -42,6 +43,7 @@ TSettings LoadSettings(const std::string& programDir, bool localeIsCzechOrSlovak
     TSettings s;
     s.UiLanguageFile = ini.ReadString(General, "Jazyk", "Autodetekce");
     s.DefaultSourceLanguage = ini.ReadInteger(General, "Programovaci jazyk", 0);
+    s.SourceGrammar = ini.ReadString(General, SourceGrammarKey, "");
     s.StyleName = ini.ReadString(General, "Styl zvyrazneni", "Normal");
     s.HtmlExtension = ini.ReadString(General, "HTML koncovka", "html");
     s.UseXhtml = TextToBool(ini.ReadString(Conversion, "XHTML", "Ne"));
@@ -61,6 +63,7 @@ void SaveSettings(const std::string& programDir, const TSettings& settings, bool
     TIniFile ini(SettingsFilePath(programDir));
     ini.WriteString(General, "Jazyk", settings.UiLanguageFile);
     ini.WriteInteger(General, "Programovaci jazyk", settings.DefaultSourceLanguage);
+    ini.WriteString(General, SourceGrammarKey, settings.SourceGrammar);
     ini.WriteString(General, "Styl zvyrazneni", settings.StyleName);
     ini.WriteString(General, "HTML koncovka", settings.HtmlExtension);
     ini.WriteString(Conversion, "XHTML", BoolToText(settings.UseXhtml));

@@ -39,6 +39,8 @@ TEST(SettingsModel, ASetterTellsOfANewValueOnceAndOfAnEqualOneNever) {
          [](const TSettings& s) { return s.UiLanguageFile == "english.lng"; }},
         {"source language", [](SettingsModel& m) { m.SetDefaultSourceLanguage(slJava); },
          [](const TSettings& s) { return s.DefaultSourceLanguage == slJava; }},
+        {"grammar", [](SettingsModel& m) { m.SetSourceGrammar("python"); },
+         [](const TSettings& s) { return s.SourceGrammar == "python"; }},
         {"extension", [](SettingsModel& m) { m.SetHtmlExtension("htm"); },
          [](const TSettings& s) { return s.HtmlExtension == "htm"; }},
         {"XHTML", [](SettingsModel& m) { m.SetUseXhtml(true); },
@@ -67,6 +69,7 @@ TEST(SettingsModel, ASetterTellsOfANewValueOnceAndOfAnEqualOneNever) {
         c.set(other);
         EXPECT_EQ(settings.StyleName, expected.StyleName);
         EXPECT_EQ(settings.UiLanguageFile, expected.UiLanguageFile);
+        EXPECT_EQ(settings.SourceGrammar, expected.SourceGrammar);
         EXPECT_EQ(settings.HtmlExtension, expected.HtmlExtension);
         EXPECT_EQ(settings.UseXhtml, expected.UseXhtml);
         EXPECT_EQ(settings.HighlightMethod, expected.HighlightMethod);
