@@ -1,7 +1,7 @@
 // What the windows share for the whole run: the session (the program's files, the command line,
 // the translator, the texts a translation run refreshes and the cancel flag), the settings model,
-// the style in force, the translator's root component, Qt's own texts and the dialogs. Each run
-// of the program (and each test) builds its own.
+// the translator's root component, Qt's own texts and the dialogs. Each run of the program (and
+// each test) builds its own.
 #pragma once
 
 #include "Components.h"
@@ -10,7 +10,6 @@
 #include "SettingsModel.h"
 #include "app/Session.h"
 #include "i18n/Messages.h"
-#include "markup/HtmlStyle.h"
 #include "settings/Settings.h"
 
 #include <QString>
@@ -43,11 +42,9 @@ public:
     const ProgramFiles& Files() const { return session_.Files(); }
     /// The command line, once start-up has read it.
     const CommandLine& Options() const { return session_.Options(); }
-    /// The settings in force; written through SettingsModel().
+    /// The settings in force; the windows write them through Model(), never the session.
     const TSettings& Settings() const { return settings_.Values(); }
     SettingsModel& Model() { return settings_; }
-    /// The style in force, as the settings dialog edits it.
-    THTMLStyles& CurrentStyle() { return currentStyle_; }
     /// The root of the translator's paths.
     ApplicationComponent& Application() { return application_; }
     /// Qt's own texts, in the interface's language after each translation.
@@ -81,7 +78,6 @@ private:
     SessionStart start_;
     kavro::Session session_{SessionShell::Desktop};
     SettingsModel settings_;
-    THTMLStyles currentStyle_{};
     ApplicationComponent application_;
     QtOwnTexts qtTexts_;
     std::string helpFile_ = "kavro.chm";

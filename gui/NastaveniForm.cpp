@@ -204,7 +204,7 @@ void TNastaveniForm::Zobrazit(QObject*) {
         accepted_ = false;
         openedStyleName_ = settings.StyleName;
         openedStyleGone_ = false;
-        openedStyle_ = program_.CurrentStyle();
+        openedStyle_ = currentStyle_;
         {
             const QSignalBlocker blocker(ui_->listStyles);
             ui_->listStyles->setCurrentRow(0);
@@ -314,12 +314,12 @@ bool TNastaveniForm::ChangeStyle() {
 void TNastaveniForm::LoadEditedStyle() {
     const TSettings& settings = program_.Settings();
     try {
-        LoadStyle(program_.Files().DataDir, settings.StyleName, program_.CurrentStyle());
+        LoadStyle(program_.Files().DataDir, settings.StyleName, currentStyle_);
         styleUnread_ = false;
     } catch (const std::exception& e) {
         // The editor shows what the load left; the file is the user's until the user edits.
         styleUnread_ = true;
-        loadedStyle_ = program_.CurrentStyle();
+        loadedStyle_ = currentStyle_;
         StyleToEditor(editedCategory_);
         program_.ShowMessage(this, ErrorText(e));
         return;
@@ -338,7 +338,7 @@ void TNastaveniForm::SaveEditedStyle() {
                                           FromCp1250(question)))
             return;
     }
-    SaveStyle(program_.Files().DataDir, settings.StyleName, program_.CurrentStyle(),
+    SaveStyle(program_.Files().DataDir, settings.StyleName, currentStyle_,
               program_.Options().ReadOnlyMode);
     styleUnread_ = false;
 }
@@ -349,8 +349,8 @@ bool TNastaveniForm::StyleEdited() const {
         s.BorderStyle = ToCp1250(ui_->comboBorderStyle->itemText(BorderStyleIndex(s.BorderStyle)));
         return s;
     };
-    for (std::size_t c = 0; c < program_.CurrentStyle().size(); ++c)
-        if (shown(program_.CurrentStyle()[c]) != shown(loadedStyle_[c])) return true;
+    for (std::size_t c = 0; c < currentStyle_.size(); ++c)
+        if (shown(currentStyle_[c]) != shown(loadedStyle_[c])) return true;
     return false;
 }
 
@@ -358,11 +358,11 @@ void TNastaveniForm::RestoreOpenedStyle() {
     // A deleted style cannot come back: the style chosen since stays, without its edits.
     if (!openedStyleGone_) {
         program_.Model().SetStyleName(openedStyleName_);
-        program_.CurrentStyle() = openedStyle_;
+        currentStyle_ = openedStyle_;
         return;
     }
     try {
-        LoadStyle(program_.Files().DataDir, program_.Settings().StyleName, program_.CurrentStyle());
+        LoadStyle(program_.Files().DataDir, program_.Settings().StyleName, currentStyle_);
     } catch (const std::exception&) {
         // Reported when the dialog loaded it; conversions report it again.
     }
@@ -375,7 +375,7 @@ int TNastaveniForm::BorderStyleIndex(const std::string& word) const {
 }
 
 void TNastaveniForm::EditorToStyle(int c) {
-    THTMLStyle& s = program_.CurrentStyle()[static_cast<std::size_t>(c)];
+    THTMLStyle& s = currentStyle_[static_cast<std::size_t>(c)];
     s.FontStyleB = ui_->buttonStyleB->isChecked();
     s.FontStyleI = ui_->buttonStyleI->isChecked();
     s.FontStyleU = ui_->buttonStyleU->isChecked();
@@ -394,7 +394,7 @@ void TNastaveniForm::EditorToStyle(int c) {
 }
 
 void TNastaveniForm::StyleToEditor(int c) {
-    const THTMLStyle& s = program_.CurrentStyle()[static_cast<std::size_t>(c)];
+    const THTMLStyle& s = currentStyle_[static_cast<std::size_t>(c)];
     ui_->buttonStyleB->setChecked(s.FontStyleB);
     ui_->buttonStyleI->setChecked(s.FontStyleI);
     ui_->buttonStyleU->setChecked(s.FontStyleU);

@@ -66,10 +66,10 @@ void TNastaveniForm::CreateSample() {
 
 THTMLStyles TNastaveniForm::EditedStyles() {
     const auto c = static_cast<std::size_t>(editedCategory_);
-    const THTMLStyle stored = program_.CurrentStyle()[c];
+    const THTMLStyle stored = currentStyle_[c];
     EditorToStyle(editedCategory_);
-    THTMLStyles edited = program_.CurrentStyle();
-    program_.CurrentStyle()[c] = stored;
+    THTMLStyles edited = currentStyle_;
+    currentStyle_[c] = stored;
     return edited;
 }
 

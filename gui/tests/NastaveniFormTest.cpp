@@ -115,7 +115,7 @@ TEST_F(SettingsDialog, CancelEscAndTheCloseBoxDiscardEveryChange) {
     const std::string styles = ListFolder(w.Dir() + "styles") + ReadFile(StyleFile("Normal"));
     for (const auto& way : ways) {
         form().show();
-        const THTMLStyles shown = w.program.CurrentStyle();
+        const THTMLStyles shown = w.Nastaveni().CurrentStyle();
         W<QRadioButton>("radioXHTML")->click();
         W<QRadioButton>("radioSynCSS")->click();
         W<QLineEdit>("editHTMLkoncovka")->setText("htm");
@@ -138,7 +138,8 @@ TEST_F(SettingsDialog, CancelEscAndTheCloseBoxDiscardEveryChange) {
         EXPECT_EQ(form().windowTitle(), gt::U("Nastavení")) << way.way; // not applied
         EXPECT_EQ(ListFolder(w.Dir() + "styles") + ReadFile(StyleFile("Normal")), styles)
             << way.way;
-        EXPECT_EQ(w.program.CurrentStyle()[hiNormalText].FontSize, shown[hiNormalText].FontSize);
+        EXPECT_EQ(w.Nastaveni().CurrentStyle()[hiNormalText].FontSize,
+                  shown[hiNormalText].FontSize);
 
         // Shown again, the dialog holds what is in force.
         form().show();
@@ -197,7 +198,7 @@ TEST_F(SettingsDialog, CancelKeepsWhatTheStyleButtonsDid) {
     W<QLineEdit>("editFontSize")->setText("44");
     W<QPushButton>("BitBtn2")->click();
     EXPECT_EQ(w.program.Settings().StyleName, "Print");
-    EXPECT_EQ(w.program.CurrentStyle(), print);
+    EXPECT_EQ(w.Nastaveni().CurrentStyle(), print);
     EXPECT_FALSE(fs::exists(StyleFile("Day")));
     EXPECT_TRUE(w.dialogs.Messages().isEmpty()) << w.dialogs.Messages().join('\n').toStdString();
 }
@@ -588,7 +589,7 @@ TEST_F(SettingsDialog, DeletingTheOnlyStyleLeavesDefaultsForTheNextNewStyle) {
     EXPECT_EQ(w.program.Settings().StyleName, "");
     THTMLStyles defaults{};
     LoadStyle(w.Dir(), "Missing", defaults);
-    EXPECT_EQ(w.program.CurrentStyle(), defaults);
+    EXPECT_EQ(w.Nastaveni().CurrentStyle(), defaults);
 
     w.dialogs.AnswerInput(QString("Fresh"));
     PressStyleButton("buttonNovyStyl");
