@@ -691,7 +691,7 @@ TEST_F(Conversion, OpenDialogForOneSourceFillsBothFields) {
     ASSERT_EQ(calls.size(), 1);
     EXPECT_EQ(calls[0].Title, U("Vyberte soubor, který chcete zkonvertovat"));
     EXPECT_FALSE(calls[0].Options.MultipleFiles);
-    EXPECT_EQ(calls[0].Options.SelectedFilter, 10); // all known files
+    EXPECT_EQ(calls[0].Options.SelectedFilter, 10 + OtherLanguagesEntries()); // all known files
     EXPECT_EQ(calls[0].Options.DefaultSuffix, "pas");
     EXPECT_EQ(ui().editPASsoubor->text(), "/data/unit1.pas");
     EXPECT_EQ(ui().editHTMLsoubor->text(), "/data/unit1.html");
