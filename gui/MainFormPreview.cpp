@@ -84,7 +84,7 @@ void TMainForm::CreatePreviewControls() {
     connect(buttonVlozitPrevest_, &QPushButton::clicked, this,
             guarded([this] { VlozitPrevestKopirovat(); }));
     connect(checkBezPozadi_, &QCheckBox::toggled, this,
-            [this](bool on) { program_.Settings.CopyWithoutBackground = on; });
+            [this](bool on) { program_.Model().SetCopyWithoutBackground(on); });
     auto* f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
     connect(f5, &QShortcut::activated, this, guarded([this] { buttonNahled_->click(); }));
     auto* copy = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), this);

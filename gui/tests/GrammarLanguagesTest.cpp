@@ -120,7 +120,7 @@ TEST(GrammarLanguages, AChosenGrammarConvertsAsKavroCliWithItsNameAndIsKept) {
     EXPECT_EQ(again.MainUi().comboProgJazyk->currentIndex(), last);
     // A translation run returns the chooser to the grammar it started on.
     again.MainUi().comboProgJazyk->setCurrentIndex(slJava);
-    again.program.Translator->SetLanguageFile(again.Dir() + "jazyky/english.lng");
+    again.program.Translator()->SetLanguageFile(again.Dir() + "jazyky/english.lng");
     again.program.Translate();
     EXPECT_EQ(again.MainUi().comboProgJazyk->currentIndex(), last);
 }
