@@ -134,7 +134,6 @@ public:
     SessionShell Shell() const { return shell_; }
     const ProgramFiles& Files() const { return files_; }
     const CommandLine& Options() const { return options_; }
-    CommandLine& Options() { return options_; }
     const TSettings& Settings() const { return settings_; }
     TSettings& Settings() { return settings_; }
     /// The translator: made by start-up, null before it and once released.
