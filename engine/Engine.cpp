@@ -151,10 +151,12 @@ ConversionOutcome ConvertText(const ConversionContext& ctx, ConversionWorkspace&
                               const THTMLStyles* style) {
     page.clear();
     if (ctx.Cancelled()) return ConversionOutcome::Cancelled;
-    if (style == nullptr)
+    if (style == nullptr) {
         Prepare(ctx, work);
-    else
+    } else {
         work.CurrentStyle = *style;
+        work.DarkStyle.reset();
+    }
     const TScanner scanner =
         ChooseScanner(ctx, work, title, Language, [source] { return FirstLineOf(source); });
     if (scanner == nullptr) return ConversionOutcome::LanguageNotDetected;

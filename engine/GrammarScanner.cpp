@@ -65,13 +65,19 @@ private:
     const MarkupViews& m_;
 };
 
-/// Highlights and writes one piece; false when a cancel stopped it.
-bool WritePiece(GrammarWorkspace& work, TargetWriter& out, const ScanEnvironment& env) {
+/// Highlights and writes the piece in work, or, when `more` of the source follows, its lines up
+/// to the part of the tree that the highlighter keeps for the next piece; false when a cancel
+/// stopped it.
+bool WritePiece(GrammarWorkspace& work, TargetWriter& out, const ScanEnvironment& env, bool more) {
     const std::string_view text = work.Piece;
-    const HighlightOutcome outcome =
-        work.Highlighter.Highlight(*env.Grammar, text, env.ConversionCancelled, work.Spans);
+    std::uint32_t written = static_cast<std::uint32_t>(text.size());
+    const HighlightOutcome outcome = work.Highlighter.Highlight(
+        *env.Grammar, text, env.ConversionCancelled, work.Spans, more ? &written : nullptr);
     if (outcome == HighlightOutcome::Cancelled) return false;
-    if (outcome == HighlightOutcome::Unavailable) work.Spans.clear(); // the text as it stands
+    if (outcome == HighlightOutcome::Unavailable) { // the text as it stands
+        work.Spans.clear();
+        written = static_cast<std::uint32_t>(text.size());
+    }
     PieceWriter writer(out, env.Markup);
     std::size_t pos = 0;
     for (const HighlightSpan& span : work.Spans) {
@@ -79,8 +85,8 @@ bool WritePiece(GrammarWorkspace& work, TargetWriter& out, const ScanEnvironment
         writer.Marked(text.substr(span.Begin, span.End - span.Begin), span.Item);
         pos = span.End;
     }
-    writer.Plain(text.substr(pos));
-    work.Piece.clear();
+    writer.Plain(text.substr(pos, written - pos));
+    work.Piece.erase(0, written);
     return true;
 }
 
@@ -109,12 +115,13 @@ void ConvertWithGrammar(SourceReader& in, TargetWriter& out, const ScanEnvironme
                 in.LastLineEnded();
                 break;
             }
-            if (piece.size() >= 2 * GrammarPieceBytes && !WritePiece(work, out, env)) return;
+            if (piece.size() >= 2 * GrammarPieceBytes && !WritePiece(work, out, env, true)) return;
         }
         piece.push_back('\n');
-        if (piece.size() >= GrammarPieceBytes && !WritePiece(work, out, env)) return;
+        if (piece.size() >= GrammarPieceBytes && !WritePiece(work, out, env, true)) return;
     }
-    if (!piece.empty()) WritePiece(work, out, env);
+    while (!piece.empty())
+        if (!WritePiece(work, out, env, false)) return;
 }
 
 } // namespace kavro

@@ -20,10 +20,12 @@ struct GrammarWorkspace {
 };
 
 /// A source is parsed in pieces of whole lines of about this size, so that the memory a parse
-/// takes (its tree, some 20 times the text it parses at most) stays bounded whatever the size of
-/// the file. A line longer than twice this is cut, at that size. A construct that runs over the
-/// end of a piece (a string, a comment) starts again as the grammar sees it at the next one.
-inline constexpr std::size_t GrammarPieceBytes = std::size_t{8} << 20;
+/// takes (its tree and the parser's stacks: some 25 to 50 times the text they parse) stays
+/// bounded whatever the size of the file. Each piece is written up to the last top-level part of
+/// its tree that begins a line in its second half, and the rest is parsed again with the next
+/// piece, so a construct is cut only where one top-level part is longer than half a piece. A line
+/// longer than twice this is cut where it reaches that size.
+inline constexpr std::size_t GrammarPieceBytes = std::size_t{4} << 20;
 
 /// Converts all remaining lines of `source` with the grammar env.Grammar. Every page line closes
 /// the markup open at its end and opens it again on the next, so a string or comment of several

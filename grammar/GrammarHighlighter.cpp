@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <mutex>
 #include <string>
 
@@ -436,8 +437,9 @@ GrammarHighlighter::~GrammarHighlighter() = default;
 HighlightOutcome GrammarHighlighter::Highlight(const GrammarLanguage& language,
                                                std::string_view text,
                                                const std::atomic<bool>* cancel,
-                                               std::vector<HighlightSpan>& spans) {
-    return Run(CompiledOf(language), text, cancel, spans);
+                                               std::vector<HighlightSpan>& spans,
+                                               std::uint32_t* piece) {
+    return Run(CompiledOf(language), text, cancel, spans, piece);
 }
 
 HighlightOutcome GrammarHighlighter::HighlightWithQuery(const GrammarLanguage& language,
@@ -448,34 +450,62 @@ HighlightOutcome GrammarHighlighter::HighlightWithQuery(const GrammarLanguage& l
     const CompiledGrammar* own = CompiledOf(language);
     const auto g = Compile(own != nullptr ? own->Language : nullptr, highlights);
     if (dropped != nullptr) *dropped = g->Dropped;
-    return Run(g.get(), text, nullptr, spans);
+    return Run(g.get(), text, nullptr, spans, nullptr);
 }
 
 HighlightOutcome GrammarHighlighter::Run(const CompiledGrammar* g, std::string_view text,
                                          const std::atomic<bool>* cancel,
-                                         std::vector<HighlightSpan>& spans) {
+                                         std::vector<HighlightSpan>& spans, std::uint32_t* piece) {
     spans.clear();
+    if (piece != nullptr) *piece = static_cast<std::uint32_t>(text.size());
     if (g == nullptr || g->Language == nullptr || g->Query == nullptr)
         return HighlightOutcome::Unavailable;
     if (text.size() > UINT32_MAX) return HighlightOutcome::Unavailable;
     TSParser* parser = state_->Parser;
     if (!ts_parser_set_language(parser, g->Language)) return HighlightOutcome::Unavailable;
     // The parse stops at its timeout and goes on where it stopped when called again, so the
-    // cancel flag is looked at every few milliseconds, however long the parse.
+    // cancel flag is looked at every few milliseconds, however long the parse. A parse that
+    // takes longer than ParseSecondsAtLeast plus ParseSecondsPerMiB for every MiB of the text (a
+    // grammar gone round in circles: at well under a tenth of the slowest grammar's speed) is
+    // given up, and the text has no highlights.
     ts_parser_set_timeout_micros(parser, 5000);
+    const auto deadline =
+        std::chrono::steady_clock::now() +
+        std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(ParseSecondsAtLeast +
+                                          ParseSecondsPerMiB * static_cast<double>(text.size()) /
+                                              (1024.0 * 1024.0)));
     TSTree* tree = nullptr;
     while (tree == nullptr) {
         if (IsSet(cancel)) {
             ts_parser_reset(parser);
             return HighlightOutcome::Cancelled;
         }
+        if (std::chrono::steady_clock::now() > deadline) {
+            ts_parser_reset(parser);
+            return HighlightOutcome::Unavailable;
+        }
         tree = ts_parser_parse_string(parser, nullptr, text.data(),
                                       static_cast<std::uint32_t>(text.size()));
+    }
+    const TSNode root = ts_tree_root_node(tree);
+    std::uint32_t limit = static_cast<std::uint32_t>(text.size());
+    if (piece != nullptr) {
+        for (std::uint32_t i = ts_node_child_count(root); i-- > 0;) {
+            const std::uint32_t begin = ts_node_start_byte(ts_node_child(root, i));
+            if (begin <= text.size() / 2 || begin > text.size()) break;
+            if (text[begin - 1] == '\n') {
+                limit = begin;
+                break;
+            }
+        }
+        *piece = limit;
     }
     std::vector<Capture>& captures = state_->Captures;
     captures.clear();
     TSQueryCursor* cursor = state_->Cursor;
-    ts_query_cursor_exec(cursor, g->Query, ts_tree_root_node(tree));
+    ts_query_cursor_set_byte_range(cursor, 0, limit);
+    ts_query_cursor_exec(cursor, g->Query, root);
     TSQueryMatch match;
     std::uint32_t captureIndex = 0;
     std::uint32_t held = UINT32_MAX; // the id of the last match whose predicates held
@@ -498,9 +528,9 @@ HighlightOutcome GrammarHighlighter::Run(const CompiledGrammar* g, std::string_v
         if (kind.Kind == CaptureKind::Ignored) continue;
         const std::uint32_t begin = ts_node_start_byte(capture.node);
         const std::uint32_t end = ts_node_end_byte(capture.node);
-        if (end <= begin || end > text.size()) continue;
-        captures.push_back(
-            {begin, end, match.pattern_index, ItemOf(kind, text.substr(begin, end - begin))});
+        if (end <= begin || begin >= limit) continue;
+        captures.push_back({begin, std::min(end, limit), match.pattern_index,
+                            ItemOf(kind, text.substr(begin, end - begin))});
     }
     ts_tree_delete(tree);
     if (cancelled) return HighlightOutcome::Cancelled;

@@ -34,8 +34,14 @@ std::optional<THighlightItem> CategoryOfCapture(std::string_view name, std::stri
 enum class HighlightOutcome {
     Highlighted, ///< the spans are complete
     Cancelled,   ///< the cancel flag stopped it; the spans are incomplete
-    Unavailable, ///< the grammar cannot be used (the library refused it); no spans
+    /// No spans: the grammar cannot be used (the library refused it), or its parse went on past
+    /// ParseSecondsAtLeast + ParseSecondsPerMiB per MiB of the text and was given up.
+    Unavailable,
 };
+
+/// The time a parse may take before it is given up: a grammar that loops.
+inline constexpr double ParseSecondsAtLeast = 10;
+inline constexpr double ParseSecondsPerMiB = 10;
 
 /// A parser and a query cursor, kept from one text to the next on one thread. The compiled
 /// grammars are shared by all threads.
@@ -49,8 +55,16 @@ public:
     /// Highlights `text` (at most 4 GiB) as `language`: `spans` gets the highlighted parts in
     /// order, disjoint, none of them normal text, neighbours of one category joined. A set
     /// `cancel` stops the parse and the query within a few milliseconds.
+    ///
+    /// `piece`, when given, says that the text is a piece of whole lines that more of the source
+    /// follows: the piece is then highlighted only up to the start of the last part of the tree
+    /// that begins a line in its second half (a top-level node of the tree: a definition, a
+    /// statement, or the start of what the end of the piece cut short), set in `*piece`, so that
+    /// what follows is parsed again with the next piece and no construct is cut in two. With
+    /// no such node, `*piece` is the whole text.
     HighlightOutcome Highlight(const GrammarLanguage& language, std::string_view text,
-                               const std::atomic<bool>* cancel, std::vector<HighlightSpan>& spans);
+                               const std::atomic<bool>* cancel, std::vector<HighlightSpan>& spans,
+                               std::uint32_t* piece = nullptr);
 
     /// Highlight, but with `highlights` in place of the grammar's own query (the query rules'
     /// tests); `dropped`, when given, gets the patterns left out of it.
@@ -61,7 +75,8 @@ public:
 
 private:
     HighlightOutcome Run(const struct CompiledGrammar* grammar, std::string_view text,
-                         const std::atomic<bool>* cancel, std::vector<HighlightSpan>& spans);
+                         const std::atomic<bool>* cancel, std::vector<HighlightSpan>& spans,
+                         std::uint32_t* piece);
 
     struct State;
     std::unique_ptr<State> state_;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/ConversionJobs.h"
+#include "app/SourceChoice.h"
 #include "engine/Engine.h"
 
 #include <QString>
@@ -23,7 +24,7 @@ class TMainForm;
 
 namespace kavro::gui {
 
-struct KavroProgram;
+class KavroProgram;
 class TAboutForm;
 class TFileDialog;
 class TFormPrubeh;
@@ -88,10 +89,12 @@ protected:
 private:
     struct ConversionRun;
 
-    void ParseCommandLine();
     void ConvertSingle();
     void ConvertBatch();
+    /// The conversion state of the window's choices: the settings, and the chooser's language.
     ConversionContext NewContext();
+    /// What the language chooser's item stands for.
+    SourceChoice ChosenSource() const;
     /// The context of the clipboard commands (inline CSS, HTML) and the style they draw with,
     /// its backgrounds left out when asked.
     ConversionContext ClipboardContext(bool withoutBackground, THTMLStyles& style);
@@ -105,6 +108,8 @@ private:
     void ShowFinalMessage(const ConversionRun& run);
     void SetCommandsEnabled(bool enabled);
     void FillStyleCombo();
+    /// The style chooser and the copy option show the settings as they are now.
+    void FollowSettings();
     void KeepLayoutMinimum();
     void CreatePreviewControls();
     void ShowPreview(const TPreviewPage& page);

@@ -84,7 +84,7 @@ void TMainForm::CreatePreviewControls() {
     connect(buttonVlozitPrevest_, &QPushButton::clicked, this,
             guarded([this] { VlozitPrevestKopirovat(); }));
     connect(checkBezPozadi_, &QCheckBox::toggled, this,
-            [this](bool on) { program_.Settings.CopyWithoutBackground = on; });
+            [this](bool on) { program_.Model().SetCopyWithoutBackground(on); });
     auto* f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
     connect(f5, &QShortcut::activated, this, guarded([this] { buttonNahled_->click(); }));
     auto* copy = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), this);
@@ -92,11 +92,15 @@ void TMainForm::CreatePreviewControls() {
     memoNahled_->WithoutBackground = [this] { return checkBezPozadi_->isChecked(); };
     memoNahled_->CopyAll = [this] { program_.Guard(this, [this] { Kopirovat(); }); };
 
-    // The preview follows the source field, the choosers and the settings dialog's OK.
+    // The preview follows the source field, the language chooser and the settings, whoever
+    // writes them (the style chooser, the settings dialog). Queued: once the writer is done, which
+    // may write several; a window that has closed shows no preview.
     connect(ui_->editPASsoubor, &QLineEdit::textChanged, this, [this] { ObnovitNahled(); });
-    // Queued: after ZmenaStylu has taken the new style name.
     connect(
-        ui_->comboStyl, &QComboBox::activated, this, [this] { ObnovitNahled(); },
+        &program_.Model(), &SettingsModel::changed, this,
+        [this] {
+            if (isVisible()) ObnovitNahled();
+        },
         Qt::QueuedConnection);
     connect(ui_->comboProgJazyk, &QComboBox::currentIndexChanged, this,
             [this] { ObnovitNahled(); });
@@ -122,7 +126,7 @@ void TMainForm::ObnovitNahled() {
     if (memoNahled_ == nullptr || memoNahled_->isHidden() || !previewWorker_) return;
     const QString path = ui_->editPASsoubor->text();
     ConversionContext ctx = NewContext();
-    const auto language = static_cast<TSourceLanguage>(std::max(0, sourceLanguage_.load()));
+    const auto language = ChosenSource().Language;
     // The texts are translated here: the translator belongs to the window's thread.
     const QString missing = WithPath(program_.Tr(Msg::CliNoSuchFile), path);
     const QString notRecognised = program_.Tr(Msg::LanguageNotRecognised);
@@ -232,7 +236,7 @@ void TMainForm::Kopirovat() {
         THTMLStyles style{};
         const ConversionContext ctx = ClipboardContext(withoutBackground, style);
         const TSourceText source = ReadSourceText(file);
-        const auto language = static_cast<TSourceLanguage>(std::max(0, sourceLanguage_.load()));
+        const auto language = ChosenSource().Language;
         const TConvertedPage page = ConvertToPage(ctx, source.Bytes, file, language, &style);
         if (page.Outcome == ConversionOutcome::LanguageNotDetected) {
             ShowStatus(program_.Tr(Msg::LanguageNotRecognised));
@@ -262,7 +266,7 @@ void TMainForm::VlozitPrevestKopirovat() {
         ConversionContext ctx = ClipboardContext(withoutBackground, style);
         ctx.SourceEncoding = seUtf8; // the clipboard's text, as UTF-8
         // Autodetect has no file name to go by: the text is taken as plain text.
-        auto language = static_cast<TSourceLanguage>(std::max(0, sourceLanguage_.load()));
+        auto language = ChosenSource().Language;
         if (language == slAutodetect) language = slText;
         const QByteArray bytes = text.toUtf8();
         const TConvertedPage page = ConvertToPage(

@@ -9,6 +9,8 @@
 #include "base/FileNames.h"
 #include "base/Text.h"
 #include "i18n/LanguageEditor.h"
+#include "markup/Contrast.h"
+#include "markup/Markup.h"
 #include "ui_NastaveniForm.h"
 
 #include <QCoreApplication>
@@ -18,6 +20,7 @@
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <QStyledItemDelegate>
 
 #include <algorithm>
 
@@ -47,7 +50,7 @@ public:
         program_.ShowMessage(owner_, FromCp1250(text));
     }
     void StartDetached(const std::string& program, const std::string& argument) override {
-        program_.UserDialogs.StartDetached(PathText(program), {PathText(argument)});
+        program_.UserDialogs().StartDetached(PathText(program), {PathText(argument)});
     }
 
 private:
@@ -56,10 +59,51 @@ private:
 };
 
 /// A message in the interface language, as Windows-1250 text for FormatMessageArg.
-std::string Translated(const KavroProgram& program, Msg id) {
-    return program.Translator ? program.Translator->TranslateText(MessageText(id))
-                              : MessageText(id);
+std::string Translated(KavroProgram& program, Msg id) {
+    return program.Session().Translate(MessageText(id));
 }
+
+/// The contrast column of the category list: the text of an item's ratio, and whether it is
+/// under the minimum.
+constexpr int ContrastRole = Qt::UserRole + 1;
+constexpr int ContrastLowRole = Qt::UserRole + 2;
+
+/// The mark of a ratio under the minimum, readable without its colour.
+const QString LowMark = QStringLiteral("\u26A0 ");
+
+/// Draws each category's name and, at the right, its contrast ratio; a low one in red after
+/// its mark.
+class ContrastColumn final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyledItemDelegate::paint(painter, option, index);
+        const QString ratio = index.data(ContrastRole).toString();
+        if (ratio.isEmpty()) return;
+        const bool selected = (option.state & QStyle::State_Selected) != 0;
+        const bool low = index.data(ContrastLowRole).toBool();
+        painter->save();
+        painter->setFont(option.font);
+        painter->setPen(selected ? option.palette.color(QPalette::HighlightedText)
+                        : low    ? QColor(0xB0, 0x00, 0x20)
+                                 : option.palette.color(QPalette::Text));
+        painter->drawText(option.rect.adjusted(0, 0, -Gap / 2, 0),
+                          Qt::AlignRight | Qt::AlignVCenter, ratio);
+        painter->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        // One width for every row, so that the ratios stand in a column.
+        size.rwidth() += Gap + option.fontMetrics.horizontalAdvance(LowMark + "00.0:1");
+        return size;
+    }
+
+private:
+    static constexpr int Gap = 12;
+};
 
 /// The chooser's order: without regard to ASCII case, ties by bytes, as ListStyles sorts.
 bool StyleNameBefore(const std::string& a, const std::string& b) {
@@ -109,12 +153,23 @@ TNastaveniForm::TNastaveniForm(KavroProgram& program, QWidget* parent)
     for (TColorSelector* selector :
          {ui_->colorFontColor, ui_->colorBackColor, ui_->colorBorderColor}) {
         selector->SetOtherColorChooser([this](QWidget* owner, const QColor& initial) {
-            return program_.UserDialogs.Color(owner, initial);
+            return program_.UserDialogs().Color(owner, initial);
         });
         connect(selector, &TColorSelector::OnChangeColor, this,
                 [this, selector] { ZmenaBarvy(selector); });
     }
     ui_->editFontSize->setAccessibleDescription(ui_->labelPismoVelikostJednotka->text());
+    ui_->listStyles->setItemDelegate(new ContrastColumn(ui_->listStyles));
+    connect(ui_->comboPartner, &QComboBox::activated, this, [this] {
+        darkPartner_ = ToCp1250(ui_->comboPartner->currentData().toString());
+        ShowMediaNote();
+    });
+    for (QAbstractButton* button : std::initializer_list<QAbstractButton*>{
+             ui_->radioSynHTML, ui_->radioSynCSS, ui_->radioSynCSSclass, ui_->checkTisk})
+        connect(button, &QAbstractButton::toggled, this, [this] { ShowMediaNote(); });
+    connect(ui_->buttonPouzitTridy, &QPushButton::clicked, this,
+            [this] { ui_->radioSynCSSclass->setChecked(true); });
+    ShowMediaNote();
     ui_->listJazyky->viewport()->installEventFilter(this);
     FitCategoryList();
     CreateSample();
@@ -154,7 +209,66 @@ void TNastaveniForm::SetCategoryNames(const QStringList& names) {
     ui_->listStyles->clear();
     ui_->listStyles->addItems(names);
     ui_->listStyles->setCurrentRow(editedCategory_);
+    ShowContrast(EditedStyles());
     FitCategoryList();
+}
+
+void TNastaveniForm::ShowContrast(const THTMLStyles& style) {
+    // The language file's own form of the threshold tells its decimal mark.
+    const QString low = program_.Tr(Msg::ContrastLow);
+    const QChar mark = low.contains(QStringLiteral("4,5")) ? QChar(',') : QChar('.');
+    for (int row = 0; row < ui_->listStyles->count() && row < HighlightItemCount; ++row) {
+        const CategoryContrast c = ContrastOf(style, static_cast<THighlightItem>(row));
+        const QString number = QString::number(c.Ratio, 'f', 1).replace('.', mark);
+        QString description = program_.Tr(Msg::ContrastRatio).replace(QStringLiteral("%s"), number);
+        if (!c.Readable()) description += QStringLiteral(", ") + low;
+        QString hint = description;
+        for (const TColor value : {c.FontValue, c.BackgroundValue})
+            if (IsSymbolicColor(value))
+                hint += QStringLiteral("\n") +
+                        program_.Tr(Msg::SymbolicColorDrawn)
+                            .replace(QStringLiteral("%s"),
+                                     QString::fromLatin1(ColorToHtml(DrawnColor(value))));
+        QListWidgetItem* item = ui_->listStyles->item(row);
+        item->setData(ContrastRole, (c.Readable() ? QString() : LowMark) + number + ":1");
+        item->setData(ContrastLowRole, !c.Readable());
+        item->setData(Qt::AccessibleDescriptionRole, description);
+        item->setToolTip(hint);
+    }
+    ui_->listStyles->viewport()->update();
+}
+
+void TNastaveniForm::FillPartners(bool reportMissing) {
+    QComboBox* combo = ui_->comboPartner;
+    const QSignalBlocker blocker(combo);
+    combo->clear();
+    combo->addItem(program_.Tr(Msg::PartnerNone), QString());
+    const std::string& edited = program_.Settings().StyleName;
+    int selected = darkPartner_.empty() ? 0 : -1;
+    for (const std::string& name : ListStyles(program_.Files().DataDir, "").Names) {
+        if (SameTextAscii(name, edited)) continue; // not its own partner
+        if (selected < 0 && SameTextAscii(name, darkPartner_)) selected = combo->count();
+        combo->addItem(FromCp1250(name), FromCp1250(name));
+    }
+    if (selected < 0) {
+        // Kept as the file names it, so that saving the style does not drop it.
+        selected = combo->count();
+        combo->addItem(FromCp1250(darkPartner_), FromCp1250(darkPartner_));
+        if (reportMissing && !SameTextAscii(darkPartner_, edited)) {
+            const std::string text =
+                FormatMessageArg(Translated(program_, Msg::DarkPartnerMissing), 's', darkPartner_);
+            program_.ShowMessage(this, FromCp1250(text));
+        }
+    }
+    combo->setCurrentIndex(selected);
+    ShowMediaNote();
+}
+
+void TNastaveniForm::ShowMediaNote() {
+    const bool wanted = ui_->checkTisk->isChecked() || !darkPartner_.empty();
+    const bool shown = wanted && !ui_->radioSynCSSclass->isChecked();
+    ui_->labelMediaPoznamka->setVisible(shown);
+    ui_->buttonPouzitTridy->setVisible(shown);
 }
 
 void TNastaveniForm::SetPaletteTexts(const QStringList& names, const QString& other) {
@@ -201,11 +315,11 @@ void TNastaveniForm::done(int result) {
 
 void TNastaveniForm::Zobrazit(QObject*) {
     program_.Guard(this, [&] {
-        TSettings& settings = program_.Settings;
+        const TSettings& settings = program_.Settings();
         accepted_ = false;
         openedStyleName_ = settings.StyleName;
         openedStyleGone_ = false;
-        openedStyle_ = program_.CurrentStyle;
+        openedStyle_ = currentStyle_;
         {
             const QSignalBlocker blocker(ui_->listStyles);
             ui_->listStyles->setCurrentRow(0);
@@ -219,10 +333,11 @@ void TNastaveniForm::Zobrazit(QObject*) {
                                                                         : ui_->radioSynCSSclass;
         method->setChecked(true);
         ui_->editHTMLkoncovka->setText(FromCp1250(settings.HtmlExtension));
+        ui_->checkTisk->setChecked(settings.PrintRules);
         ui_->comboKodovani->setCurrentIndex(
             settings.SourceEncoding <= seUtf8 ? settings.SourceEncoding : seAuto);
 
-        const StyleList styles = ListStyles(program_.Files.DataDir, settings.StyleName);
+        const StyleList styles = ListStyles(program_.Files().DataDir, settings.StyleName);
         ui_->comboStyl->clear();
         for (const std::string& name : styles.Names)
             ui_->comboStyl->addItem(FromCp1250(name));
@@ -231,7 +346,7 @@ void TNastaveniForm::Zobrazit(QObject*) {
 
         ui_->listJazyky->clear();
         int selected = -1;
-        for (const std::string& name : ListMatchingFiles(program_.Files.LanguageDir, "*.lng")) {
+        for (const std::string& name : ListMatchingFiles(program_.Files().LanguageDir, "*.lng")) {
             if (selected < 0 && SameTextAscii(name, settings.UiLanguageFile))
                 selected = ui_->listJazyky->count();
             ui_->listJazyky->addItem(PathText(name));
@@ -241,7 +356,7 @@ void TNastaveniForm::Zobrazit(QObject*) {
 }
 
 void TNastaveniForm::Schovat(QObject*) {
-    TSettings& settings = program_.Settings;
+    SettingsModel& settings = program_.Model();
     // Cancel, Esc and the close box discard; what the style buttons did stays done.
     if (!accepted_) {
         RestoreOpenedStyle();
@@ -252,18 +367,20 @@ void TNastaveniForm::Schovat(QObject*) {
         EditorToStyle(editedCategory_);
         SaveEditedStyle();
     });
-    settings.UseXhtml = ui_->radioXHTML->isChecked();
-    settings.HighlightMethod = ui_->radioSynHTML->isChecked()  ? hmHtmlTags
-                               : ui_->radioSynCSS->isChecked() ? hmCssStyle
-                                                               : hmCssClass;
-    settings.HtmlExtension = ToCp1250(ui_->editHTMLkoncovka->text());
+    settings.SetUseXhtml(ui_->radioXHTML->isChecked());
+    settings.SetHighlightMethod(ui_->radioSynHTML->isChecked()  ? hmHtmlTags
+                                : ui_->radioSynCSS->isChecked() ? hmCssStyle
+                                                                : hmCssClass);
+    settings.SetHtmlExtension(ToCp1250(ui_->editHTMLkoncovka->text()));
+    settings.SetPrintRules(ui_->checkTisk->isChecked());
     const int encoding = ui_->comboKodovani->currentIndex();
-    settings.SourceEncoding =
-        encoding >= seAuto && encoding <= seUtf8 ? static_cast<TSourceEncoding>(encoding) : seAuto;
+    settings.SetSourceEncoding(
+        encoding >= seAuto && encoding <= seUtf8 ? static_cast<TSourceEncoding>(encoding) : seAuto);
     const QListWidgetItem* language = ui_->listJazyky->currentItem();
     if (language != nullptr && language->isSelected()) {
-        settings.UiLanguageFile = PathBytes(language->text());
-        program_.LoadLanguageFile(this, program_.Files.LanguageFile(settings.UiLanguageFile));
+        settings.SetUiLanguageFile(PathBytes(language->text()));
+        program_.LoadLanguageFile(this,
+                                  program_.Files().LanguageFile(settings.Values().UiLanguageFile));
         program_.Guard(this, [&] { program_.Translate(); });
     }
 }
@@ -290,7 +407,7 @@ void TNastaveniForm::ZmenaStylu(QObject*) {
 }
 
 bool TNastaveniForm::ChangeStyle() {
-    TSettings& settings = program_.Settings;
+    const TSettings& settings = program_.Settings();
     if (skipNextStyleSave_) {
         skipNextStyleSave_ = false;
     } else {
@@ -304,43 +421,52 @@ bool TNastaveniForm::ChangeStyle() {
             return false;
         }
     }
-    settings.StyleName = ui_->comboStyl->currentIndex() < 0
-                             ? std::string()
-                             : ToCp1250(ui_->comboStyl->currentText());
+    program_.Model().SetStyleName(ui_->comboStyl->currentIndex() < 0
+                                      ? std::string()
+                                      : ToCp1250(ui_->comboStyl->currentText()));
     LoadEditedStyle();
     return true;
 }
 
 void TNastaveniForm::LoadEditedStyle() {
-    const TSettings& settings = program_.Settings;
+    const TSettings& settings = program_.Settings();
     try {
-        LoadStyle(program_.Files.DataDir, settings.StyleName, program_.CurrentStyle);
+        std::string partner;
+        LoadStyle(program_.Files().DataDir, settings.StyleName, currentStyle_, &partner);
         styleUnread_ = false;
+        darkPartner_ = loadedPartner_ = partner;
     } catch (const std::exception& e) {
         // The editor shows what the load left; the file is the user's until the user edits.
         styleUnread_ = true;
-        loadedStyle_ = program_.CurrentStyle;
+        loadedStyle_ = currentStyle_;
+        darkPartner_.clear();
+        loadedPartner_.clear();
         StyleToEditor(editedCategory_);
+        FillPartners(false);
         program_.ShowMessage(this, ErrorText(e));
         return;
     }
     StyleToEditor(editedCategory_);
+    FillPartners(true);
 }
 
 void TNastaveniForm::SaveEditedStyle() {
-    const TSettings& settings = program_.Settings;
-    if (program_.Options.ReadOnlyMode || settings.StyleName.empty()) return;
+    const TSettings& settings = program_.Settings();
+    if (program_.Options().ReadOnlyMode || settings.StyleName.empty()) return;
     if (styleUnread_) {
         if (!StyleEdited()) return;
         const std::string question = FormatMessageArg(Translated(program_, Msg::ReplaceUnreadStyle),
                                                       's', settings.StyleName);
-        if (!program_.UserDialogs.YesNo(this, FromCp1250(program_.ApplicationTitle),
-                                        FromCp1250(question)))
+        if (!program_.UserDialogs().YesNo(this, FromCp1250(program_.ApplicationTitle()),
+                                          FromCp1250(question)))
             return;
     }
-    SaveStyle(program_.Files.DataDir, settings.StyleName, program_.CurrentStyle,
-              program_.Options.ReadOnlyMode);
+    // The partner of a file that could not be read is unknown: it stays unless the user chose one.
+    const bool partnerKnown = !styleUnread_ || darkPartner_ != loadedPartner_;
+    SaveStyle(program_.Files().DataDir, settings.StyleName, currentStyle_,
+              program_.Options().ReadOnlyMode, partnerKnown ? &darkPartner_ : nullptr);
     styleUnread_ = false;
+    loadedPartner_ = darkPartner_;
 }
 
 bool TNastaveniForm::StyleEdited() const {
@@ -349,20 +475,20 @@ bool TNastaveniForm::StyleEdited() const {
         s.BorderStyle = ToCp1250(ui_->comboBorderStyle->itemText(BorderStyleIndex(s.BorderStyle)));
         return s;
     };
-    for (std::size_t c = 0; c < program_.CurrentStyle.size(); ++c)
-        if (shown(program_.CurrentStyle[c]) != shown(loadedStyle_[c])) return true;
-    return false;
+    for (std::size_t c = 0; c < currentStyle_.size(); ++c)
+        if (shown(currentStyle_[c]) != shown(loadedStyle_[c])) return true;
+    return darkPartner_ != loadedPartner_;
 }
 
 void TNastaveniForm::RestoreOpenedStyle() {
     // A deleted style cannot come back: the style chosen since stays, without its edits.
     if (!openedStyleGone_) {
-        program_.Settings.StyleName = openedStyleName_;
-        program_.CurrentStyle = openedStyle_;
+        program_.Model().SetStyleName(openedStyleName_);
+        currentStyle_ = openedStyle_;
         return;
     }
     try {
-        LoadStyle(program_.Files.DataDir, program_.Settings.StyleName, program_.CurrentStyle);
+        LoadStyle(program_.Files().DataDir, program_.Settings().StyleName, currentStyle_);
     } catch (const std::exception&) {
         // Reported when the dialog loaded it; conversions report it again.
     }
@@ -375,7 +501,7 @@ int TNastaveniForm::BorderStyleIndex(const std::string& word) const {
 }
 
 void TNastaveniForm::EditorToStyle(int c) {
-    THTMLStyle& s = program_.CurrentStyle[static_cast<std::size_t>(c)];
+    THTMLStyle& s = currentStyle_[static_cast<std::size_t>(c)];
     s.FontStyleB = ui_->buttonStyleB->isChecked();
     s.FontStyleI = ui_->buttonStyleI->isChecked();
     s.FontStyleU = ui_->buttonStyleU->isChecked();
@@ -394,7 +520,7 @@ void TNastaveniForm::EditorToStyle(int c) {
 }
 
 void TNastaveniForm::StyleToEditor(int c) {
-    const THTMLStyle& s = program_.CurrentStyle[static_cast<std::size_t>(c)];
+    const THTMLStyle& s = currentStyle_[static_cast<std::size_t>(c)];
     ui_->buttonStyleB->setChecked(s.FontStyleB);
     ui_->buttonStyleI->setChecked(s.FontStyleI);
     ui_->buttonStyleU->setChecked(s.FontStyleU);
@@ -419,7 +545,7 @@ void TNastaveniForm::ZmenaBarvy(QObject* sender) {
 }
 
 void TNastaveniForm::StylAkce(QObject* sender) {
-    if (program_.Options.ReadOnlyMode) return; // no style file is written in read-only mode
+    if (program_.Options().ReadOnlyMode) return; // no style file is written in read-only mode
     program_.Guard(this, [&] {
         if (sender == ui_->buttonNovyStyl) NewStyle();
         if (sender == ui_->buttonPrejmenovatStyl) RenameStyle();
@@ -440,14 +566,14 @@ std::optional<std::string> TNastaveniForm::NewStyleName(const QString& answer) {
         return std::nullopt;
     };
     if (FromCp1250(name) != answer) return refuse(program_.Tr(Msg::StyleNameUnmappable));
-    switch (CheckStyleName(program_.Files.DataDir, name)) {
+    switch (CheckStyleName(program_.Files().DataDir, name)) {
     case StyleNameFault::None: return name;
     case StyleNameFault::NoFileName: return refuse(program_.Tr(Msg::StyleNameInvalid));
     case StyleNameFault::Dot: return refuse(program_.Tr(Msg::StyleNameDot));
     case StyleNameFault::TooLong: {
         const std::string text =
             FormatMessageArg(Translated(program_, Msg::StyleNameTooLong), 'd',
-                             std::to_string(MaxStyleFileNameBytes(program_.Files.DataDir)));
+                             std::to_string(MaxStyleFileNameBytes(program_.Files().DataDir)));
         return refuse(FromCp1250(text));
     }
     }
@@ -455,7 +581,7 @@ std::optional<std::string> TNastaveniForm::NewStyleName(const QString& answer) {
 }
 
 void TNastaveniForm::NewStyle() {
-    const std::optional<QString> answer = program_.UserDialogs.Input(
+    const std::optional<QString> answer = program_.UserDialogs().Input(
         this, program_.Tr(Msg::NewStyleTitle), program_.Tr(Msg::NewStylePrompt), QString());
     if (!answer) return;
     const std::optional<std::string> newName = NewStyleName(*answer);
@@ -469,11 +595,11 @@ void TNastaveniForm::NewStyle() {
     while (at < ui_->comboStyl->count() &&
            !StyleNameBefore(name, ToCp1250(ui_->comboStyl->itemText(at))))
         ++at;
-    const std::string previous = program_.Settings.StyleName;
+    const std::string previous = program_.Settings().StyleName;
     const int previousIndex = ui_->comboStyl->currentIndex();
     ui_->comboStyl->insertItem(at, FromCp1250(name));
     ui_->comboStyl->setCurrentIndex(at);
-    program_.Settings.StyleName = name;
+    program_.Model().SetStyleName(name);
     // The copy goes into a new file: one that could not be read is not the one written.
     const bool unread = styleUnread_;
     styleUnread_ = false;
@@ -481,7 +607,7 @@ void TNastaveniForm::NewStyle() {
         // The new style's file could not be written: the chooser is as it was.
         ui_->comboStyl->removeItem(at);
         ui_->comboStyl->setCurrentIndex(previousIndex);
-        program_.Settings.StyleName = previous;
+        program_.Model().SetStyleName(previous);
         styleUnread_ = unread;
     }
 }
@@ -490,7 +616,7 @@ void TNastaveniForm::RenameStyle() {
     const int index = ui_->comboStyl->currentIndex();
     if (index < 0) return;
     const QString selected = ui_->comboStyl->itemText(index);
-    const std::optional<QString> answer = program_.UserDialogs.Input(
+    const std::optional<QString> answer = program_.UserDialogs().Input(
         this, program_.Tr(Msg::RenameStyleTitle), program_.Tr(Msg::RenameStylePrompt), selected);
     if (!answer || *answer == selected) return;
     const std::optional<std::string> newName = NewStyleName(*answer);
@@ -500,22 +626,22 @@ void TNastaveniForm::RenameStyle() {
         program_.ShowMessage(this, program_.Tr(Msg::StyleExists));
         return;
     }
-    kavro::RenameStyle(program_.Files.DataDir, ToCp1250(selected), name);
+    kavro::RenameStyle(program_.Files().DataDir, ToCp1250(selected), name);
     if (SameTextAscii(ToCp1250(selected), openedStyleName_)) openedStyleName_ = name;
     ui_->comboStyl->setItemText(index, FromCp1250(name));
     ui_->comboStyl->setCurrentIndex(index);
-    program_.Settings.StyleName = name;
+    program_.Model().SetStyleName(name);
 }
 
 void TNastaveniForm::DeleteStyle() {
-    if (!program_.UserDialogs.YesNo(this, FromCp1250(program_.ApplicationTitle),
-                                    program_.Tr(Msg::DeleteStyleConfirm)))
+    if (!program_.UserDialogs().YesNo(this, FromCp1250(program_.ApplicationTitle()),
+                                      program_.Tr(Msg::DeleteStyleConfirm)))
         return;
     const int index = ui_->comboStyl->currentIndex();
     if (index < 0) return;
     // The file goes first, so that a file that cannot be deleted leaves the chooser as it was.
     const std::string name = ToCp1250(ui_->comboStyl->itemText(index));
-    kavro::DeleteStyle(program_.Files.DataDir, name);
+    kavro::DeleteStyle(program_.Files().DataDir, name);
     if (SameTextAscii(name, openedStyleName_)) openedStyleGone_ = true;
     ui_->comboStyl->removeItem(index);
     skipNextStyleSave_ = true;
@@ -529,11 +655,11 @@ void TNastaveniForm::NovyNeboUpravitJazyk(QObject* sender) {
         const bool edit =
             sender == ui_->buttonUpravit && language != nullptr && language->isSelected();
         EditorRequest request;
-        request.TemplateFile = program_.Files.TemplateFile;
+        request.TemplateFile = program_.Files().TemplateFile;
         request.ProgramPath = PathBytes(QCoreApplication::applicationFilePath());
-        request.ApplicationTitle = program_.ApplicationTitle;
-        request.FileToOpen = edit ? program_.Files.LanguageFile(PathBytes(language->text()))
-                                  : program_.Files.TemplateFile;
+        request.ApplicationTitle = program_.ApplicationTitle();
+        request.FileToOpen = edit ? program_.Files().LanguageFile(PathBytes(language->text()))
+                                  : program_.Files().TemplateFile;
         request.EditorMissingMessage = Translated(program_, Msg::EditorMissing);
         SystemEditorRegistration registration;
         DialogEditorHost host(program_, this);

@@ -13,12 +13,17 @@ namespace kavro {
 struct TSettings {
     std::string UiLanguageFile = "Autodetekce"; ///< file name in jazyky/, or "Autodetekce"
     std::int32_t DefaultSourceLanguage = 0;     ///< TSourceLanguage index of the chooser
+    /// "Gramatika" in [Obecne]: the name of the grammar language chosen in the chooser, or empty
+    /// for one of the nine languages of DefaultSourceLanguage. A name that names no grammar
+    /// leaves DefaultSourceLanguage in force.
+    std::string SourceGrammar;
     std::string StyleName = "Normal";
     std::string HtmlExtension = "html"; ///< without the dot
     bool UseXhtml = false;
     std::uint8_t HighlightMethod = 2;        ///< THighlightMethod, low 8 bits of the number read
     TSourceEncoding SourceEncoding = seAuto; ///< "Kodovani zdroje" in [Konverze]
     bool CopyWithoutBackground = false; ///< "Bez pozadi" in [Schranka]: copies drop backgrounds
+    bool PrintRules = false; ///< "Pravidla pro tisk" in [Konverze]: class sheets hold print rules
 };
 
 /// The text of a source encoding in kavro.ini: "Auto", "Windows-1250" or "UTF-8".

@@ -48,7 +48,6 @@ const std::vector<GrammarCase>& Cases() {
         {"css",
          "css.css",
          {{"@media", K}, {"/* layout\n   rules */", C}, {"\"x&y\"", S}, {"12", N}}},
-        {"dart", "dart.dart", {{"var", K}, {"// entry", C}, {"\"hi\"", S}, {"42", N}}},
         {"elixir", "elixir.ex", {{"end", K}, {"# a module", C}, {"do: \"Hi \"", S}, {"42", N}}},
         {"go", "go.go", {{"func", K}, {"// sum adds", C}, {"`raw\nstring`", S}, {"42", N}}},
         {"haskell",
@@ -119,9 +118,6 @@ const std::vector<GrammarCase>& Cases() {
          "scala.scala",
          {{"object", K}, {"// entry", C}, {"\"a<b\"", S}, {"42", N}, {"/* two\n   lines */", C}}},
         {"scss", "scss.scss", {{"@mixin", K}, {"// layout", C}}},
-        {"sql",
-         "sql.sql",
-         {{"SELECT", K}, {"-- the table", C}, {"'a<b'", S}, {"/* two\n   lines */", C}}},
         {"toml", "toml.toml", {{"# settings", C}, {"\"kavro\"", S}, {"42", N}, {"true", N}}},
         {"tsx",
          "tsx.tsx",
@@ -247,6 +243,48 @@ TEST(GrammarPagesTable, HoldsEveryGrammar) {
         listed.insert(c.Grammar);
     for (const GrammarLanguage& language : GrammarLanguages())
         EXPECT_EQ(listed.count(std::string(language.Name)), 1U) << language.Name;
+}
+
+} // namespace
+} // namespace kavro
+
+namespace kavro {
+namespace {
+
+/// The lines of a page between its <pre> line and the closing line before </pre>.
+std::string Body(const std::string& page) {
+    const auto begin = page.find("\r\n", page.find("<pre")) + 2;
+    return page.substr(begin, page.rfind("\r\n</pre>") - begin);
+}
+
+// A source many times the size of a piece is parsed in pieces that end where a top-level part
+// begins: every copy of a block, a string of several lines in it, is highlighted as the block
+// alone is, whatever piece it falls into.
+TEST(GrammarPieces, ABigSourceIsHighlightedAsItsPartsAre) {
+    TempDir folder;
+    folder.Write("styles/Normal.ini",
+                 ReadFile(std::string(KAVRO_SOURCE_DIR) + "/data/styles/Normal.ini"));
+    ConversionContext ctx;
+    ctx.ProgramDir = folder.Dir();
+    ctx.StyleName = "Normal";
+    ctx.Options.HighlightMethod = hmCssClass;
+    ConversionWorkspace work;
+    const std::string block = "def f(a):\n    \"\"\"one\n    two\"\"\"\n    return a + 1  # c\n\n";
+    std::string one, many;
+    ASSERT_EQ(ConvertText(ctx, work, block, "a.py", slAutodetect, one),
+              ConversionOutcome::Converted);
+    std::string source;
+    const std::size_t copies = 9 * (std::size_t{1} << 20) / block.size();
+    for (std::size_t i = 0; i < copies; ++i)
+        source += block;
+    ASSERT_EQ(ConvertText(ctx, work, source, "a.py", slAutodetect, many),
+              ConversionOutcome::Converted);
+    const std::string body = Body(one);
+    const std::string bodies = Body(many);
+    ASSERT_EQ(bodies.size(), body.size() * copies);
+    for (std::size_t i = 0; i < copies; ++i)
+        if (bodies.compare(i * body.size(), body.size(), body) != 0)
+            FAIL() << "copy " << i << ":\n" << bodies.substr(i * body.size(), body.size());
 }
 
 } // namespace

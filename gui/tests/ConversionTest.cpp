@@ -323,7 +323,7 @@ TEST_F(Conversion, OnlyAnExistingPageIsReplaced) {
                                Errors}));
         EXPECT_EQ(ReadFile(Src(name)), mine);
     }
-    t.program.Settings.HtmlExtension = "page";
+    t.program.Model().SetHtmlExtension("page");
     t.folder.Write("src/b.pas", "x\r\n");
     t.folder.Write("src/a.page", "an old page");
     fs::create_symlink("a.pas", Src("b.page"));
@@ -378,7 +378,7 @@ TEST_F(Conversion, CancelDuringTheSecondOfFiveFiles) {
     EXPECT_FALSE(fs::exists(Src("f3.html")));
     EXPECT_TRUE(ReadFile(Src("f4.html")) == "old page");
     EXPECT_FALSE(fs::exists(Src("f5.html")));
-    EXPECT_FALSE(t.program.ConversionCancelled);
+    EXPECT_FALSE(t.program.Session().CancelFlag());
     EXPECT_EQ(kavro::testing::ListFolder(t.folder / "src"),
               "a.pas\nf1.html\nf1.pas\nf2.pas\nf3.pas\nf4.html\nf4.pas\nf5.pas\n");
 }
@@ -583,7 +583,7 @@ TEST(ConversionExit, ExitDuringABatchAsksWhetherToCancel) {
         EXPECT_EQ(w.dialogs.Messages(), QStringList{yes ? Cancelled : Count(2)});
         EXPECT_EQ(fs::exists(w.folder / "src/a.html"), !yes);
         EXPECT_EQ(w.Main().isVisible(), !yes);
-        EXPECT_EQ(w.program.Translator == nullptr, yes); // closing has run
+        EXPECT_EQ(w.program.Translator() == nullptr, yes); // closing has run
     }
 }
 
@@ -654,7 +654,7 @@ TEST_F(Conversion, WindowsThatGoDuringAConversionLetTheWorkerGo) {
 }
 
 TEST_F(Conversion, TheFinalMessagesFollowTheInterfaceLanguage) {
-    t.program.Translator->SetLanguageFile(t.Dir() + "jazyky/english.lng");
+    t.program.Translator()->SetLanguageFile(t.Dir() + "jazyky/english.lng");
     t.program.Translate();
     ui().editPASsoubor->setText("a.pas");
     Convert();
@@ -691,7 +691,7 @@ TEST_F(Conversion, OpenDialogForOneSourceFillsBothFields) {
     ASSERT_EQ(calls.size(), 1);
     EXPECT_EQ(calls[0].Title, U("Vyberte soubor, který chcete zkonvertovat"));
     EXPECT_FALSE(calls[0].Options.MultipleFiles);
-    EXPECT_EQ(calls[0].Options.SelectedFilter, 10); // all known files
+    EXPECT_EQ(calls[0].Options.SelectedFilter, 10 + OtherLanguagesEntries()); // all known files
     EXPECT_EQ(calls[0].Options.DefaultSuffix, "pas");
     EXPECT_EQ(ui().editPASsoubor->text(), "/data/unit1.pas");
     EXPECT_EQ(ui().editHTMLsoubor->text(), "/data/unit1.html");

@@ -106,20 +106,21 @@ TEST(LanguageFiles, BrokenFilesFallBackToTheCzechTexts) {
         t.folder.Write("src/a.pas", "begin end.\r\n");
         const CurrentDir here(t.folder / "src");
         t.Start();
-        ASSERT_EQ(t.program.Translator->LanguageFile(), file) << c.name;
+        ASSERT_EQ(t.program.Translator()->LanguageFile(), file) << c.name;
         QStringList expected;
         for (const QString& message : c.startMessages)
             expected.append(message.arg(QString::fromStdString(file)));
         EXPECT_EQ(t.dialogs.Messages(), expected) << c.name;
 
         Ui::TMainForm& ui = t.MainUi();
-        ASSERT_EQ(ui.comboProgJazyk->count(), 9) << c.name;
+        ASSERT_EQ(ui.comboProgJazyk->count(), 9 + GrammarTitles().size()) << c.name;
         EXPECT_EQ(ui.comboProgJazyk->itemText(0), "Autodetekce") << c.name;
         EXPECT_EQ(ui.comboProgJazyk->itemText(8), U("Textové soubory")) << c.name;
+        const int other = OtherLanguagesEntries();
         const auto entries = t.Main().OpenDialog().Entries();
-        ASSERT_EQ(entries.size(), 12) << c.name;
-        EXPECT_EQ(entries[8].Display, U("Include soubory (*.inc)")) << c.name;
-        EXPECT_EQ(entries[11].Display, U("Všechny soubory (*.*)")) << c.name;
+        ASSERT_EQ(entries.size(), 12 + other) << c.name;
+        EXPECT_EQ(entries[8 + other].Display, U("Include soubory (*.inc)")) << c.name;
+        EXPECT_EQ(entries[11 + other].Display, U("Všechny soubory (*.*)")) << c.name;
         const auto* categories = t.Nastaveni().findChild<QListWidget*>("listStyles");
         ASSERT_EQ(categories->count(), 6) << c.name;
         EXPECT_EQ(categories->item(2)->text(), U("Komentář")) << c.name;
@@ -160,14 +161,15 @@ TEST(LanguageFiles, ShortListsAreCompletedFromTheCzechOnes) {
     for (int i = 0; i < t.MainUi().comboProgJazyk->count(); ++i)
         languages.append(t.MainUi().comboProgJazyk->itemText(i));
     EXPECT_EQ(languages, (QStringList{"Auto", "Asm", "C++", "Java", "JavaScript", "Pascal a Delphi",
-                                      "VBScript", "Visual Basic", U("Textové soubory")}));
+                                      "VBScript", "Visual Basic", U("Textové soubory")} +
+                          GrammarTitles()));
     const auto* categories = t.Nastaveni().findChild<QListWidget*>("listStyles");
     QStringList names;
     for (int i = 0; i < categories->count(); ++i)
         names.append(categories->item(i)->text());
     EXPECT_EQ(names, (QStringList{"Plain", "Key", "A", "B", "C", "D"}));
     t.folder.Write("jazyky/short.lng", "342=Plain;Key\r\n");
-    t.program.Translator->SetLanguageFile(t.Dir() + "jazyky/short.lng");
+    t.program.Translator()->SetLanguageFile(t.Dir() + "jazyky/short.lng");
     t.program.Translate();
     names.clear();
     for (int i = 0; i < categories->count(); ++i)
@@ -185,7 +187,7 @@ TEST(LanguageFiles, TheSettingNamesAFileInsideTheLanguageFolderOnly) {
             t.folder.Write("kavro.ini", std::string("[Obecne]\r\nJazyk=") + value + "\r\n");
             t.Start();
             const std::string expected = czechLocale ? "czech.lng" : "english.lng";
-            EXPECT_EQ(t.program.Translator->LanguageFile(), t.Dir() + "jazyky/" + expected)
+            EXPECT_EQ(t.program.Translator()->LanguageFile(), t.Dir() + "jazyky/" + expected)
                 << value;
             EXPECT_TRUE(t.dialogs.Messages().isEmpty()) << value;
             EXPECT_EQ(t.MainUi().bottonKonvertovat->text(), czechLocale ? "Konvertovat" : "Convert")

@@ -32,6 +32,7 @@ namespace gt = kavro::gui::testing;
 using kavro::testing::ListFolder;
 using kavro::testing::ReadFile;
 using kavro::testing::TempDir;
+using kavro::testing::WriteFile;
 namespace fs = std::filesystem;
 
 namespace {
@@ -59,7 +60,7 @@ protected:
     /// Starts the program and shows the dialog, on `style` when one is named.
     void Open(const char* style = nullptr) {
         w.Start();
-        if (style != nullptr) w.program.Settings.StyleName = style;
+        if (style != nullptr) w.program.Model().SetStyleName(style);
         form().show();
     }
     void Close() { W<QPushButton>("BitBtn1")->click(); }
@@ -111,11 +112,11 @@ TEST_F(SettingsDialog, CancelEscAndTheCloseBoxDiscardEveryChange) {
         {"close box", [](TNastaveniForm& f) { f.close(); }},
     };
     w.Start();
-    const TSettings before = w.program.Settings;
+    const TSettings before = w.program.Settings();
     const std::string styles = ListFolder(w.Dir() + "styles") + ReadFile(StyleFile("Normal"));
     for (const auto& way : ways) {
         form().show();
-        const THTMLStyles shown = w.program.CurrentStyle;
+        const THTMLStyles shown = w.Nastaveni().CurrentStyle();
         W<QRadioButton>("radioXHTML")->click();
         W<QRadioButton>("radioSynCSS")->click();
         W<QLineEdit>("editHTMLkoncovka")->setText("htm");
@@ -128,7 +129,7 @@ TEST_F(SettingsDialog, CancelEscAndTheCloseBoxDiscardEveryChange) {
 
         way.close(form());
         EXPECT_FALSE(form().isVisible()) << way.way;
-        const TSettings& after = w.program.Settings;
+        const TSettings& after = w.program.Settings();
         EXPECT_EQ(after.UseXhtml, before.UseXhtml) << way.way;
         EXPECT_EQ(after.HighlightMethod, before.HighlightMethod) << way.way;
         EXPECT_EQ(after.HtmlExtension, before.HtmlExtension) << way.way;
@@ -138,7 +139,8 @@ TEST_F(SettingsDialog, CancelEscAndTheCloseBoxDiscardEveryChange) {
         EXPECT_EQ(form().windowTitle(), gt::U("Nastavení")) << way.way; // not applied
         EXPECT_EQ(ListFolder(w.Dir() + "styles") + ReadFile(StyleFile("Normal")), styles)
             << way.way;
-        EXPECT_EQ(w.program.CurrentStyle[hiNormalText].FontSize, shown[hiNormalText].FontSize);
+        EXPECT_EQ(w.Nastaveni().CurrentStyle()[hiNormalText].FontSize,
+                  shown[hiNormalText].FontSize);
 
         // Shown again, the dialog holds what is in force.
         form().show();
@@ -153,8 +155,8 @@ TEST_F(SettingsDialog, CancelEscAndTheCloseBoxDiscardEveryChange) {
     auto* languages = W<QListWidget>("listJazyky");
     languages->setCurrentItem(languages->findItems("english.lng", Qt::MatchExactly).value(0));
     Close();
-    EXPECT_EQ(w.program.Settings.HtmlExtension, "htm");
-    EXPECT_EQ(w.program.Settings.UiLanguageFile, "english.lng");
+    EXPECT_EQ(w.program.Settings().HtmlExtension, "htm");
+    EXPECT_EQ(w.program.Settings().UiLanguageFile, "english.lng");
     EXPECT_EQ(form().windowTitle(), "Settings");
 }
 
@@ -172,9 +174,9 @@ TEST_F(SettingsDialog, CancelKeepsWhatTheStyleButtonsDid) {
     const std::string night = ReadFile(StyleFile("Night"));
     W<QLineEdit>("editFontSize")->setText("30"); // never written
     W<QPushButton>("BitBtn2")->click();
-    EXPECT_EQ(w.program.Settings.StyleName, "Normal");
-    EXPECT_EQ(ListFolder(w.Dir() + "styles"),
-              "ClassicBlue.ini\nDark.ini\nNight.ini\nNormal.ini\nPrint.ini\n");
+    EXPECT_EQ(w.program.Settings().StyleName, "Normal");
+    EXPECT_EQ(ListFolder(w.Dir() + "styles"), "ClassicBlue.ini\nDark.ini\nDaylight.ini\nMidnight."
+                                              "ini\nNight.ini\nNormal.ini\nPrint.ini\n");
     EXPECT_EQ(ReadFile(StyleFile("Normal")), normal);
     EXPECT_EQ(ReadFile(StyleFile("Night")), night);
     EXPECT_EQ(ReadFile(StyleFile("Dark")), dark);
@@ -185,7 +187,7 @@ TEST_F(SettingsDialog, CancelKeepsWhatTheStyleButtonsDid) {
     PressStyleButton("buttonPrejmenovatStyl");
     ChooseStyle("Dark");
     W<QPushButton>("BitBtn2")->click();
-    EXPECT_EQ(w.program.Settings.StyleName, "Day");
+    EXPECT_EQ(w.program.Settings().StyleName, "Day");
     EXPECT_FALSE(fs::exists(StyleFile("Normal")));
 
     // Deleted: it cannot come back, and the style chosen since stays, without its edits.
@@ -196,8 +198,8 @@ TEST_F(SettingsDialog, CancelKeepsWhatTheStyleButtonsDid) {
     const THTMLStyles print = Load("Print");
     W<QLineEdit>("editFontSize")->setText("44");
     W<QPushButton>("BitBtn2")->click();
-    EXPECT_EQ(w.program.Settings.StyleName, "Print");
-    EXPECT_EQ(w.program.CurrentStyle, print);
+    EXPECT_EQ(w.program.Settings().StyleName, "Print");
+    EXPECT_EQ(w.Nastaveni().CurrentStyle(), print);
     EXPECT_FALSE(fs::exists(StyleFile("Day")));
     EXPECT_TRUE(w.dialogs.Messages().isEmpty()) << w.dialogs.Messages().join('\n').toStdString();
 }
@@ -228,7 +230,7 @@ TEST_F(SettingsDialog, AStyleThatFailedToLoadIsNeverWrittenUnasked) {
     w.Start();
     for (const auto& c : cases) {
         kavro::testing::WriteFile(StyleFile("Bad"), bad);
-        w.program.Settings.StyleName = "Bad";
+        w.program.Model().SetStyleName("Bad");
         w.dialogs.Calls.clear();
         form().show();
         EXPECT_EQ(w.dialogs.Messages(), QStringList{QString::fromStdString(error)}) << c.what;
@@ -255,7 +257,7 @@ TEST_F(SettingsDialog, AStyleThatFailedToLoadIsNeverWrittenUnasked) {
     }
     // A copy made as a new style is a new file, and is written.
     kavro::testing::WriteFile(StyleFile("Bad"), bad);
-    w.program.Settings.StyleName = "Bad";
+    w.program.Model().SetStyleName("Bad");
     w.dialogs.Calls.clear();
     form().show();
     w.dialogs.AnswerInput(QString("Copy"));
@@ -277,13 +279,14 @@ TEST_F(SettingsDialog, AReadOnlyStyleFileIsKeptAndTheMessageSaysWhy) {
               QStringList{QString::fromStdString("Unable to write to " + StyleFile("Dark") +
                                                  ": the file is read-only")});
     EXPECT_EQ(ReadFile(StyleFile("Dark")), before);
-    EXPECT_EQ(ListFolder(w.Dir() + "styles"), "ClassicBlue.ini\nDark.ini\nNormal.ini\nPrint.ini\n");
+    EXPECT_EQ(ListFolder(w.Dir() + "styles"),
+              "ClassicBlue.ini\nDark.ini\nDaylight.ini\nMidnight.ini\nNormal.ini\nPrint.ini\n");
 }
 
 TEST_F(SettingsDialog, XhtmlAndTheHtmlTagsMethod) {
     w.Start();
-    w.program.Settings.UseXhtml = true;
-    w.program.Settings.HighlightMethod = hmHtmlTags;
+    w.program.Model().SetUseXhtml(true);
+    w.program.Model().SetHighlightMethod(hmHtmlTags);
     form().show();
     auto* tags = W<QRadioButton>("radioSynHTML");
     auto* style = W<QRadioButton>("radioSynCSS");
@@ -301,8 +304,8 @@ TEST_F(SettingsDialog, XhtmlAndTheHtmlTagsMethod) {
     EXPECT_TRUE(tags->isEnabled());
     EXPECT_TRUE(style->isChecked());
     Close();
-    EXPECT_FALSE(w.program.Settings.UseXhtml);
-    EXPECT_EQ(w.program.Settings.HighlightMethod, hmCssStyle);
+    EXPECT_FALSE(w.program.Settings().UseXhtml);
+    EXPECT_EQ(w.program.Settings().HighlightMethod, hmCssStyle);
 }
 
 TEST_F(SettingsDialog, MethodAndExtensionAreShownAndStoredBack) {
@@ -317,16 +320,16 @@ TEST_F(SettingsDialog, MethodAndExtensionAreShownAndStoredBack) {
                  {255, "radioSynCSSclass", 2}};
     w.Start();
     for (const auto& c : cases) {
-        w.program.Settings.HighlightMethod = c.stored;
-        w.program.Settings.UseXhtml = false;
-        w.program.Settings.HtmlExtension = "htm";
+        w.program.Model().SetHighlightMethod(c.stored);
+        w.program.Model().SetUseXhtml(false);
+        w.program.Model().SetHtmlExtension("htm");
         form().show();
         EXPECT_TRUE(W<QRadioButton>(c.shown)->isChecked()) << int(c.stored);
         EXPECT_EQ(W<QLineEdit>("editHTMLkoncovka")->text(), "htm");
         W<QLineEdit>("editHTMLkoncovka")->setText(" x.html ");
         Close();
-        EXPECT_EQ(w.program.Settings.HighlightMethod, c.back) << int(c.stored);
-        EXPECT_EQ(w.program.Settings.HtmlExtension, " x.html ");
+        EXPECT_EQ(w.program.Settings().HighlightMethod, c.back) << int(c.stored);
+        EXPECT_EQ(w.program.Settings().HtmlExtension, " x.html ");
     }
 }
 
@@ -334,17 +337,17 @@ TEST_F(SettingsDialog, SourceEncodingIsShownAndStoredBack) {
     w.Start();
     for (const TSourceEncoding stored : {seAuto, seWindows1250, seUtf8}) {
         for (const TSourceEncoding chosen : {seAuto, seWindows1250, seUtf8}) {
-            w.program.Settings.SourceEncoding = stored;
+            w.program.Model().SetSourceEncoding(stored);
             form().show();
             auto* combo = W<QComboBox>("comboKodovani");
             EXPECT_EQ(combo->currentIndex(), stored);
             combo->setCurrentIndex(chosen);
             Close();
-            EXPECT_EQ(w.program.Settings.SourceEncoding, chosen) << int{stored};
+            EXPECT_EQ(w.program.Settings().SourceEncoding, chosen) << int{stored};
         }
     }
     // The items follow the interface language.
-    w.program.Settings.SourceEncoding = seUtf8;
+    w.program.Model().SetSourceEncoding(seUtf8);
     auto* languages = W<QListWidget>("listJazyky");
     form().show();
     languages->setCurrentItem(languages->findItems("english.lng", Qt::MatchExactly).value(0));
@@ -385,7 +388,7 @@ TEST_F(SettingsDialog, SwitchingStylesSavesTheFirstBeforeTheSecondIsShown) {
 
     ChooseStyle("Dark");
     EXPECT_EQ(ReadFile(StyleFile("Normal")), bytes);
-    EXPECT_EQ(w.program.Settings.StyleName, "Dark");
+    EXPECT_EQ(w.program.Settings().StyleName, "Dark");
     EXPECT_EQ(form().EditedCategory(), hiString); // the editor stays on its category
     EXPECT_EQ(W<QLineEdit>("editBorderSize")->text(), FromCp1250(dark[hiString].BorderSize));
     EXPECT_EQ(W<TColorSelector>("colorFontColor")->Color(), dark[hiString].FontColor);
@@ -408,13 +411,14 @@ TEST_F(SettingsDialog, NewStyleCopiesTheUnsavedEditsAndLeavesTheOldFileAlone) {
     EXPECT_EQ(asked[0].Text, "");
     EXPECT_EQ(ReadFile(StyleFile("Night")), Expected("Night", expected));
     EXPECT_EQ(ReadFile(StyleFile("Normal")), normalBefore);
-    EXPECT_EQ(w.program.Settings.StyleName, "Night");
+    EXPECT_EQ(w.program.Settings().StyleName, "Night");
     auto* combo = W<QComboBox>("comboStyl");
     EXPECT_EQ(combo->currentText(), "Night");
     QStringList names;
     for (int i = 0; i < combo->count(); ++i)
         names << combo->itemText(i);
-    EXPECT_EQ(names, QStringList({"ClassicBlue", "Dark", "Night", "Normal", "Print"}));
+    EXPECT_EQ(names, QStringList({"ClassicBlue", "Dark", "Daylight", "Midnight", "Night", "Normal",
+                                  "Print"}));
 }
 
 TEST_F(SettingsDialog, NamesThatExistOrCannotNameAFileAreRefused) {
@@ -465,7 +469,7 @@ TEST_F(SettingsDialog, NamesThatExistOrCannotNameAFileAreRefused) {
         EXPECT_EQ(w.dialogs.Messages(), QStringList{c.message}) << c.button << " " << answer;
         EXPECT_EQ(ListFolder(w.Dir() + "styles"), before) << answer;
         EXPECT_EQ(ReadFile(StyleFile(c.selected)), selectedBytes) << answer;
-        EXPECT_EQ(w.program.Settings.StyleName, c.selected);
+        EXPECT_EQ(w.program.Settings().StyleName, c.selected);
         // The chooser keeps no refused name.
         EXPECT_EQ(combo->currentText(), c.selected);
         EXPECT_EQ(combo->count(), count) << answer;
@@ -485,7 +489,7 @@ TEST_F(SettingsDialog, StyleNamesAreUtf8FileNamesForBothPrograms) {
     w.MainUi().buttonUpravStyl->click();
     EXPECT_TRUE(w.dialogs.Messages().isEmpty()) << w.dialogs.Messages().join('\n').toStdString();
     EXPECT_TRUE(fs::exists(file));
-    EXPECT_EQ(w.program.Settings.StyleName, "M\xF9j styl");
+    EXPECT_EQ(w.program.Settings().StyleName, "M\xF9j styl");
     EXPECT_EQ(w.MainUi().comboStyl->currentText(), mine);
     EXPECT_EQ(Load("M\xF9j styl")[hiNormalText].FontName, "Courier New");
 
@@ -496,14 +500,14 @@ TEST_F(SettingsDialog, StyleNamesAreUtf8FileNamesForBothPrograms) {
     EXPECT_FALSE(fs::exists(file));
     EXPECT_TRUE(fs::exists(w.Dir() + "styles/Tmav\xC3\xBD.ini"));
     Close();
-    EXPECT_EQ(w.program.Settings.StyleName, "Tmav\xFD");
+    EXPECT_EQ(w.program.Settings().StyleName, "Tmav\xFD");
 
     // kavro -STYLE: and kavro-cli -STYLE: take the name as typed in a UTF-8 terminal.
     gt::TestWindows other({"-STYLE:Tmav\xC3\xBD"});
     fs::copy_file(w.Dir() + "styles/Tmav\xC3\xBD.ini", other.Dir() + "styles/Tmav\xC3\xBD.ini");
     other.Start();
     EXPECT_EQ(other.MainUi().comboStyl->currentText(), gt::U("Tmavý"));
-    EXPECT_EQ(other.program.Settings.StyleName, "Tmav\xFD");
+    EXPECT_EQ(other.program.Settings().StyleName, "Tmav\xFD");
     EXPECT_EQ(Load("Tmav\xFD")[hiNormalText].FontName, "Courier New");
 
     form().show();
@@ -548,7 +552,7 @@ TEST_F(SettingsDialog, RenameMovesTheFileAndTheNextSaveGoesThere) {
     EXPECT_EQ(w.dialogs.CallsOf(gt::DialogCall::Input).at(0).Text, "Dark");
     EXPECT_FALSE(fs::exists(StyleFile("Dark")));
     EXPECT_EQ(ReadFile(StyleFile("Night")), dark); // nothing saved yet
-    EXPECT_EQ(w.program.Settings.StyleName, "Night");
+    EXPECT_EQ(w.program.Settings().StyleName, "Night");
     EXPECT_EQ(W<QComboBox>("comboStyl")->currentText(), "Night");
     EXPECT_EQ(W<QLineEdit>("editFontSize")->text(), "21");
     Close();
@@ -565,7 +569,7 @@ TEST_F(SettingsDialog, RenameMovesTheFileAndTheNextSaveGoesThere) {
     EXPECT_TRUE(w.dialogs.Messages()[0].startsWith("Unable to rename "))
         << w.dialogs.Messages()[0].toStdString();
     EXPECT_EQ(W<QComboBox>("comboStyl")->currentText(), "Print");
-    EXPECT_EQ(w.program.Settings.StyleName, "Print");
+    EXPECT_EQ(w.program.Settings().StyleName, "Print");
     EXPECT_FALSE(fs::exists(StyleFile("Paper")));
 }
 
@@ -585,10 +589,10 @@ TEST_F(SettingsDialog, DeletingTheOnlyStyleLeavesDefaultsForTheNextNewStyle) {
               "Opravdu chcete smazat tento styl ?");
     EXPECT_EQ(ListFolder(w.Dir() + "styles"), "");
     EXPECT_EQ(W<QComboBox>("comboStyl")->count(), 0);
-    EXPECT_EQ(w.program.Settings.StyleName, "");
+    EXPECT_EQ(w.program.Settings().StyleName, "");
     THTMLStyles defaults{};
     LoadStyle(w.Dir(), "Missing", defaults);
-    EXPECT_EQ(w.program.CurrentStyle, defaults);
+    EXPECT_EQ(w.Nastaveni().CurrentStyle(), defaults);
 
     w.dialogs.AnswerInput(QString("Fresh"));
     PressStyleButton("buttonNovyStyl");
@@ -681,14 +685,14 @@ TEST_F(SettingsDialog, ReadOnlyModeWritesNoStyle) {
 TEST_F(SettingsDialog, AnInstalledProgramKeepsTheStylesInTheUsersDataFolder) {
     TempDir home;
     w.folder.Write(InstalledMarker);
-    w.program.UserFolders = {home.Path(), home / "config", home / "data"};
+    w.program.StartUp().UserFolders = {home.Path(), home / "config", home / "data"};
     const std::string shipped = w.Dir() + "styles/";
     const std::string styles = home / "data/kavro/styles/";
     const std::string before = ListFolder(shipped) + ReadFile(shipped + "Normal.ini");
     Open();
-    ASSERT_EQ(w.program.Files.StylesDir(), styles);
-    ASSERT_NE(w.program.Files.SettingsDir, w.program.Files.DataDir);
-    EXPECT_EQ(W<QComboBox>("comboStyl")->count(), 4);
+    ASSERT_EQ(w.program.Files().StylesDir(), styles);
+    ASSERT_NE(w.program.Files().SettingsDir, w.program.Files().DataDir);
+    EXPECT_EQ(W<QComboBox>("comboStyl")->count(), 6);
     const auto user = [&](const std::string& name) {
         THTMLStyles style{};
         LoadStyle(home / "data/kavro/", name, style);
@@ -703,15 +707,18 @@ TEST_F(SettingsDialog, AnInstalledProgramKeepsTheStylesInTheUsersDataFolder) {
     EXPECT_TRUE(fs::exists(styles + "Night.ini"));
     w.dialogs.AnswerInput(QString("Moon"));
     PressStyleButton("buttonPrejmenovatStyl");
-    EXPECT_EQ(ListFolder(styles), "ClassicBlue.ini\nDark.ini\nMoon.ini\nNormal.ini\nPrint.ini\n");
+    EXPECT_EQ(
+        ListFolder(styles),
+        "ClassicBlue.ini\nDark.ini\nDaylight.ini\nMidnight.ini\nMoon.ini\nNormal.ini\nPrint.ini\n");
     ChooseStyle("Print");
     w.dialogs.AnswerYesNo(true);
     PressStyleButton("buttonSmazatStyl");
     W<QLineEdit>("editFontName")->setText("Courier New");
     Close();
     EXPECT_TRUE(w.dialogs.Messages().isEmpty()) << w.dialogs.Messages().join('\n').toStdString();
-    EXPECT_EQ(ListFolder(styles), "ClassicBlue.ini\nDark.ini\nMoon.ini\nNormal.ini\n");
-    EXPECT_EQ(user(w.program.Settings.StyleName)[hiNormalText].FontName, "Courier New");
+    EXPECT_EQ(ListFolder(styles),
+              "ClassicBlue.ini\nDark.ini\nDaylight.ini\nMidnight.ini\nMoon.ini\nNormal.ini\n");
+    EXPECT_EQ(user(w.program.Settings().StyleName)[hiNormalText].FontName, "Courier New");
     EXPECT_EQ(ListFolder(shipped) + ReadFile(shipped + "Normal.ini"), before);
     EXPECT_FALSE(fs::exists(home / "config/kavro/styles"));
 }
@@ -783,7 +790,7 @@ TEST_F(LanguageButtons, MissingEditorShowsTheMessageAndForgetsTheFolder) {
     fs::remove(editorDir / "vosket");
     Open();
     W<QPushButton>("buttonNovy")->click();
-    EXPECT_EQ(w.dialogs.Messages(), QStringList{FromCp1250(w.program.Translator->TranslateText(
+    EXPECT_EQ(w.dialogs.Messages(), QStringList{FromCp1250(w.program.Translator()->TranslateText(
                                         MessageText(Msg::EditorMissing)))});
     EXPECT_TRUE(Starts().empty());
     EXPECT_FALSE(QSettings(QSettings::SystemScope, "Dovrane", "Vosket").contains("Path"));
@@ -797,4 +804,116 @@ TEST_F(LanguageButtons, MissingProgramListIsShownAndStartsNothing) {
     EXPECT_EQ(w.dialogs.Messages(), QStringList{QString::fromStdString("File not found: " + list)});
     EXPECT_TRUE(Starts().empty());
     EXPECT_FALSE(fs::exists(list));
+}
+
+// Print rules: shown from the settings and stored back; with an inline method the dialog says
+// that such rules need the class method, and offers to switch to it.
+TEST_F(SettingsDialog, PrintRulesAndTheNoteOfTheInlineMethods) {
+    w.Start();
+    w.program.Model().SetPrintRules(true);
+    w.program.Model().SetHighlightMethod(hmCssStyle);
+    form().show();
+    auto* check = W<QCheckBox>("checkTisk");
+    auto* note = W<QLabel>("labelMediaPoznamka");
+    auto* use = W<QPushButton>("buttonPouzitTridy");
+    EXPECT_TRUE(check->isChecked());
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_TRUE(use->isVisible());
+    use->click();
+    EXPECT_TRUE(W<QRadioButton>("radioSynCSSclass")->isChecked());
+    EXPECT_FALSE(note->isVisible());
+    // Without print rules and without a partner, an inline method needs no note.
+    check->click();
+    W<QRadioButton>("radioSynHTML")->click();
+    EXPECT_FALSE(note->isVisible());
+    check->click();
+    EXPECT_TRUE(note->isVisible());
+    Close();
+    EXPECT_TRUE(w.program.Settings().PrintRules);
+    EXPECT_EQ(w.program.Settings().HighlightMethod, hmHtmlTags);
+    form().show();
+    check->click();
+    Close();
+    EXPECT_FALSE(w.program.Settings().PrintRules);
+}
+
+// The partner chooser offers every other style; the choice reaches the style file when the
+// style is saved, and a partner that is not among the styles is said and kept.
+TEST_F(SettingsDialog, TheDarkPartnerIsChosenFromTheOtherStyles) {
+    Open("Normal");
+    auto* combo = W<QComboBox>("comboPartner");
+    QStringList items;
+    for (int i = 0; i < combo->count(); ++i)
+        items << combo->itemText(i);
+    EXPECT_EQ(items, QStringList({"(žádný)", "ClassicBlue", "Dark", "Daylight", "Midnight",
+                                  "Print"})); // not Normal itself
+    EXPECT_EQ(combo->currentIndex(), 0);
+    const THTMLStyles before = Load("Normal");
+    combo->setCurrentIndex(combo->findText("Dark"));
+    emit combo->activated(combo->currentIndex());
+    // With an inline method, the general tab says the partner needs the class method.
+    W<QRadioButton>("radioSynCSS")->click();
+    EXPECT_TRUE(W<QLabel>("labelMediaPoznamka")->isVisible());
+    W<QRadioButton>("radioSynCSSclass")->click();
+    Close();
+    std::string partner;
+    THTMLStyles style{};
+    LoadStyle(w.Dir(), "Normal", style, &partner);
+    EXPECT_EQ(partner, "Dark");
+    // The categories are as they were (the shown one takes "solid" as its border style).
+    for (const THighlightItem item : {hiKeyword, hiComment, hiString, hiNumber, hiAssembler})
+        EXPECT_EQ(style[item], before[item]) << item;
+
+    // Daylight's partner is shown; choosing none writes it away.
+    form().show();
+    ChooseStyle("Daylight");
+    EXPECT_EQ(combo->currentText(), "Midnight");
+    combo->setCurrentIndex(0);
+    emit combo->activated(0);
+    Close();
+    LoadStyle(w.Dir(), "Daylight", style, &partner);
+    EXPECT_EQ(partner, "");
+
+    // A partner that is gone is said once the style is shown, and stays as it was.
+    WriteFile(StyleFile("Print"), "[Styl]\r\nDark.Partner=Gone\r\n");
+    w.dialogs.Calls.clear();
+    form().show();
+    ChooseStyle("Print");
+    EXPECT_EQ(combo->currentText(), "Gone");
+    ASSERT_EQ(w.dialogs.Messages().size(), 1);
+    EXPECT_TRUE(w.dialogs.Messages()[0].contains("Gone")) << w.dialogs.Messages()[0].toStdString();
+    Close();
+    LoadStyle(w.Dir(), "Print", style, &partner);
+    EXPECT_EQ(partner, "Gone");
+}
+
+// The category list shows each category's contrast, marks the low ones in a way that reads
+// without colour, and describes it to assistive tools; edits show at once.
+TEST_F(SettingsDialog, TheCategoryListShowsTheContrastOfEachCategory) {
+    WriteFile(StyleFile("Low"), "[Normalni text]\r\nFont.Color=$00777777\r\n"
+                                "[Komentar]\r\nFont.Color=clWindowText\r\n");
+    Open("Low");
+    QCoreApplication::processEvents();
+    auto* list = W<QListWidget>("listStyles");
+    const auto ratio = [&](int row) {
+        return list->item(row)->data(Qt::UserRole + 1).toString().toStdString();
+    };
+    const auto description = [&](int row) {
+        return list->item(row)->data(Qt::AccessibleDescriptionRole).toString().toStdString();
+    };
+    EXPECT_EQ(ratio(hiNormalText), "\u26A0 4,5:1"); // #777777 on white: 4.48
+    EXPECT_EQ(description(hiNormalText), "kontrast 4,5:1, pod 4,5:1, špatně čitelné");
+    EXPECT_EQ(ratio(hiKeyword), "\u26A0 4,5:1"); // takes the normal text's colour
+    // A system colour is drawn from its low bytes, and the hint says so.
+    EXPECT_EQ(ratio(hiComment), "20,8:1");
+    EXPECT_EQ(description(hiComment), "kontrast 20,8:1");
+    EXPECT_NE(list->item(hiComment)->toolTip().toStdString().find("#080000"), std::string::npos);
+
+    // A darker normal text, as the user edits it, passes.
+    ChooseCategory(hiNormalText);
+    W<TColorSelector>("colorFontColor")->SetColor(0x333333);
+    W<QLineEdit>("editFontSize")->setText("1"); // any edit redraws
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ratio(hiNormalText), "12,6:1");
+    EXPECT_EQ(description(hiKeyword), "kontrast 12,6:1");
 }

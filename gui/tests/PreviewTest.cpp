@@ -124,9 +124,9 @@ TEST_F(Preview, ShowsThePageKavroCliWrites) {
         for (bool xhtml : {false, true}) {
             for (TSourceEncoding encoding : {seAuto, seWindows1250, seUtf8}) {
                 for (const char* name : {"p.pas", "u.pas"}) {
-                    t.program.Settings.HighlightMethod = static_cast<std::uint8_t>(method);
-                    t.program.Settings.UseXhtml = xhtml;
-                    t.program.Settings.SourceEncoding = encoding;
+                    t.program.Model().SetHighlightMethod(static_cast<std::uint8_t>(method));
+                    t.program.Model().SetUseXhtml(xhtml);
+                    t.program.Model().SetSourceEncoding(encoding);
                     t.Main().ObnovitNahled();
                     ShowPreview(t.folder / (std::string("src/") + name));
                     cli::Environment env;
@@ -165,12 +165,58 @@ TEST_F(Preview, ShowsThePageKavroCliWrites) {
     EXPECT_FALSE(std::filesystem::exists(t.folder / "src/p.html"));
 }
 
+// The preview follows the settings whoever writes them, not only the settings dialog.
+TEST_F(Preview, FollowsTheSettings) {
+    Start("");
+    ShowPreview(source);
+    const std::string html = t.Main().PreviewPageBytes();
+    EXPECT_EQ(html.find("XHTML"), std::string::npos);
+    t.program.Model().SetUseXhtml(true);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(WaitForPreview());
+    EXPECT_NE(t.Main().PreviewPageBytes().find("XHTML"), std::string::npos)
+        << t.Main().PreviewPageBytes().substr(0, 200);
+    t.program.Model().SetUseXhtml(false);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(WaitForPreview());
+    EXPECT_EQ(t.Main().PreviewPageBytes(), html);
+}
+
+// The language chooser: the preview converts at once with the language just chosen, a grammar
+// as well as one of the nine, as kavro-cli does with it.
+TEST_F(Preview, FollowsTheLanguageChooser) {
+    const std::string text = t.folder.Write("src/p.txt", PascalSource);
+    Start("");
+    ShowPreview(text);
+    const auto page = [&](const std::string& syntax) {
+        cli::Environment env;
+        env.ProgramDir = t.Dir();
+        env.LcAll = "C";
+        std::ostringstream out, err;
+        EXPECT_EQ(cli::run({"-READONLY", "-SYNTAX:" + syntax, text, t.folder / "cli.html"}, out,
+                           err, env),
+                  0)
+            << err.str();
+        return kavro::testing::ReadFile(t.folder / "cli.html");
+    };
+    EXPECT_EQ(t.Main().PreviewPageBytes(), page("text"));
+    std::vector<std::pair<int, std::string>> choices = {{slPascal, "pascal"}};
+    const auto grammars = GrammarLanguages();
+    for (std::size_t i = 0; i < grammars.size(); i += 7)
+        choices.emplace_back(slText + 1 + static_cast<int>(i), std::string(grammars[i].Name));
+    for (const auto& [item, syntax] : choices) {
+        t.MainUi().comboProgJazyk->setCurrentIndex(item);
+        ASSERT_TRUE(WaitForPreview()) << syntax;
+        EXPECT_EQ(t.Main().PreviewPageBytes(), page(syntax)) << syntax;
+    }
+}
+
 // The preview pane is named by its button's caption for screen readers, in the language in force.
 TEST_F(Preview, ThePaneCarriesItsButtonsCaption) {
     Start("");
     EXPECT_EQ(t.Main().PreviewPane().accessibleName(), "Preview");
     EXPECT_EQ(t.Main().findChild<QPushButton*>("buttonNahled")->text(), "Pre&view");
-    t.program.Translator->SetLanguageFile(t.Dir() + "jazyky/czech.lng");
+    t.program.Translator()->SetLanguageFile(t.Dir() + "jazyky/czech.lng");
     t.program.Translate();
     EXPECT_EQ(t.Main().PreviewPane().accessibleName(), QString::fromUtf8("Náhled"));
 }

@@ -118,6 +118,7 @@ TEST_F(SettingsFile, SaveWritesEverySetting) {
     EXPECT_EQ(ReadFile(Ini()), "[Obecne]\r\n"
                                "Jazyk=czech.lng\r\n"
                                "Programovaci jazyk=0\r\n"
+                               "Gramatika=\r\n"
                                "Styl zvyrazneni=Normal\r\n"
                                "HTML koncovka=html\r\n"
                                "\r\n"
@@ -125,6 +126,7 @@ TEST_F(SettingsFile, SaveWritesEverySetting) {
                                "XHTML=Ne\r\n"
                                "Metoda zvyrazneni=2\r\n"
                                "Kodovani zdroje=Auto\r\n"
+                               "Pravidla pro tisk=Ne\r\n"
                                "\r\n"
                                "[Schranka]\r\n"
                                "Bez pozadi=Ne\r\n");
@@ -132,23 +134,28 @@ TEST_F(SettingsFile, SaveWritesEverySetting) {
     TSettings changed;
     changed.UiLanguageFile = "english.lng";
     changed.DefaultSourceLanguage = 5;
+    changed.SourceGrammar = "python";
     changed.StyleName = "Dark";
     changed.HtmlExtension = "htm";
     changed.UseXhtml = true;
     changed.HighlightMethod = 255;
     changed.SourceEncoding = seUtf8;
     changed.CopyWithoutBackground = true;
+    changed.PrintRules = true;
     SaveSettings(dir.Dir(), changed, false);
     const TSettings back = LoadSettings(dir.Dir(), true);
     EXPECT_EQ(back.UiLanguageFile, "english.lng");
     EXPECT_EQ(back.DefaultSourceLanguage, 5);
+    EXPECT_EQ(back.SourceGrammar, "python");
     EXPECT_EQ(back.StyleName, "Dark");
     EXPECT_EQ(back.HtmlExtension, "htm");
     EXPECT_TRUE(back.UseXhtml);
     EXPECT_EQ(back.HighlightMethod, 255);
     EXPECT_EQ(back.SourceEncoding, seUtf8);
     EXPECT_TRUE(back.CopyWithoutBackground);
+    EXPECT_TRUE(back.PrintRules);
     EXPECT_NE(ReadFile(Ini()).find("[Schranka]\r\nBez pozadi=Ano\r\n"), std::string::npos);
+    EXPECT_NE(ReadFile(Ini()).find("Pravidla pro tisk=Ano\r\n"), std::string::npos);
     EXPECT_NE(
         ReadFile(Ini()).find("XHTML=Ano\r\nMetoda zvyrazneni=255\r\nKodovani zdroje=UTF-8\r\n"),
         std::string::npos);
@@ -180,6 +187,39 @@ TEST_F(SettingsFile, SourceEncodingAsItIsRead) {
     EXPECT_NE(ReadFile(Ini()).find("Kodovani zdroje=Auto\r\nVlastni=1\r\n"), std::string::npos);
 }
 
+TEST_F(SettingsFile, TheGrammarIsReadAsItStandsBesideTheIndex) {
+    const struct {
+        const char* text;
+        std::string grammar;
+        std::int32_t source;
+    } cases[] = {
+        // A file from before the grammars: the index alone, as it was.
+        {"[Obecne]\nProgramovaci jazyk=4\n", "", 4},
+        {"[Obecne]\nProgramovaci jazyk=0\nGramatika=python\n", "python", 0},
+        {"[obecne]\nGRAMATIKA= \"rust\" \n", "rust", 0},
+        // Whether a name is a grammar is for the chooser to say: it is kept as written.
+        {"[Obecne]\nProgramovaci jazyk=3\nGramatika=no-such-grammar\n", "no-such-grammar", 3},
+        {"[Obecne]\nGramatika=\n", "", 0},
+        {"[Konverze]\nGramatika=python\n", "", 0},
+    };
+    for (const auto& c : cases) {
+        WriteFile(Ini(), c.text);
+        const TSettings s = LoadSettings(dir.Dir(), false);
+        EXPECT_EQ(s.SourceGrammar, c.grammar) << c.text;
+        EXPECT_EQ(s.DefaultSourceLanguage, c.source) << c.text;
+    }
+    // Choosing one of the nine again empties the key.
+    TSettings s = LoadSettings(dir.Dir(), false);
+    s.SourceGrammar = "go";
+    SaveSettings(dir.Dir(), s, false);
+    EXPECT_NE(ReadFile(Ini()).find("Programovaci jazyk=0\r\nGramatika=go\r\n"), std::string::npos);
+    s.SourceGrammar.clear();
+    s.DefaultSourceLanguage = slJava;
+    SaveSettings(dir.Dir(), s, false);
+    EXPECT_EQ(LoadSettings(dir.Dir(), false).SourceGrammar, "");
+    EXPECT_NE(ReadFile(Ini()).find("Programovaci jazyk=3\r\nGramatika=\r\n"), std::string::npos);
+}
+
 TEST_F(SettingsFile, SaveKeepsOtherKeysAndSections) {
     WriteFile(Ini(), "; Kavro\n[Obecne]\nJazyk=Autodetekce\nOkno=1\n[Vlastni]\nx=y\n");
     TSettings s = LoadSettings(dir.Dir(), false);
@@ -190,6 +230,7 @@ TEST_F(SettingsFile, SaveKeepsOtherKeysAndSections) {
                                "Jazyk=english.lng\r\n" // the choice by locale, never Autodetekce
                                "Okno=1\r\n"
                                "Programovaci jazyk=0\r\n"
+                               "Gramatika=\r\n"
                                "Styl zvyrazneni=Print\r\n"
                                "HTML koncovka=html\r\n"
                                "[Vlastni]\r\n"
@@ -199,6 +240,7 @@ TEST_F(SettingsFile, SaveKeepsOtherKeysAndSections) {
                                "XHTML=Ne\r\n"
                                "Metoda zvyrazneni=2\r\n"
                                "Kodovani zdroje=Auto\r\n"
+                               "Pravidla pro tisk=Ne\r\n"
                                "\r\n"
                                "[Schranka]\r\n"
                                "Bez pozadi=Ne\r\n");

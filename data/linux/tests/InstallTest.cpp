@@ -150,8 +150,9 @@ TEST_F(InstallTest, TheUsersStylesAndSettingsAreTheOnesInForce) {
     settings.HighlightMethod = 0;
     SaveSettings(files.SettingsDir, settings, false);
     EXPECT_TRUE(fs::is_regular_file(home / "data/kavro/styles/Mine.ini"));
-    EXPECT_EQ(ListFolder(home / "data/kavro/styles"),
-              "ClassicBlue.ini\nDark.ini\nMine.ini\nNormal.ini\nPrint.ini\n");
+    EXPECT_EQ(
+        ListFolder(home / "data/kavro/styles"),
+        "ClassicBlue.ini\nDark.ini\nDaylight.ini\nMidnight.ini\nMine.ini\nNormal.ini\nPrint.ini\n");
     EXPECT_EQ(ListFolder(home / "config/kavro"), "kavro.ini\n");
 
     // The installed kavro-cli follows them, and agrees with a program folder holding the same.
@@ -190,17 +191,17 @@ TEST_F(InstallTest, TheDesktopProgramKeepsTheUsersSettings) {
         std::vector<std::string> arguments{"-STYLE:Dark"};
         if (readOnly) arguments.push_back("-READONLY");
         gui::testing::TestWindows t(arguments);
-        t.program.ExecutableDir = Program();
-        t.program.UserFolders = Variables();
+        t.program.StartUp().ProgramDir = Program();
+        t.program.StartUp().UserFolders = Variables();
         t.Start();
         Ui::TMainForm& ui = t.MainUi();
         EXPECT_EQ(ui.comboProgJazyk->currentText(), "Java");
         EXPECT_EQ(ui.comboStyl->currentText(), "Dark");
-        EXPECT_EQ(ui.comboStyl->count(), 4);
+        EXPECT_EQ(ui.comboStyl->count(), 6);
         EXPECT_EQ(fs::exists(home / "data/kavro/styles/Dark.ini"), !readOnly);
         ui.comboProgJazyk->setCurrentIndex(5);
         t.Close();
-        EXPECT_EQ(t.program.Translator, nullptr) << "closing has run";
+        EXPECT_EQ(t.program.Translator(), nullptr) << "closing has run";
         const TIniFile saved(ini);
         EXPECT_EQ(saved.ReadString("Obecne", "Programovaci jazyk", ""), readOnly ? "3" : "5");
         EXPECT_EQ(saved.ReadString("Obecne", "Styl zvyrazneni", ""), readOnly ? "" : "Dark");
@@ -212,8 +213,8 @@ TEST_F(InstallTest, TheDesktopProgramKeepsTheUsersSettings) {
 // folder on F1.
 TEST_F(InstallTest, TheHelpFileOpensFromTheProgramFolder) {
     gui::testing::TestWindows t;
-    t.program.ExecutableDir = Program();
-    t.program.UserFolders = Variables();
+    t.program.StartUp().ProgramDir = Program();
+    t.program.StartUp().UserFolders = Variables();
     const kavro::testing::CurrentDir here{home.Path() + "/work"};
     t.Start();
     gui::THelpSystem help(t.program);
