@@ -31,6 +31,7 @@ public:
     void SetHighlightMethod(std::uint8_t method) { Set(settings_.HighlightMethod, method); }
     void SetSourceEncoding(TSourceEncoding encoding) { Set(settings_.SourceEncoding, encoding); }
     void SetCopyWithoutBackground(bool without) { Set(settings_.CopyWithoutBackground, without); }
+    void SetPrintRules(bool printRules) { Set(settings_.PrintRules, printRules); }
 
 signals:
     /// A setting has a new value.

@@ -127,6 +127,13 @@ constexpr std::array<std::string_view, static_cast<int>(Msg::Count)> Utf8Texts{
     "Ve schránce není žádný text.",
     "Text ze schránky je převedený zpět ve schránce.",
     "Zadejte soubor, který chcete zkonvertovat.",
+    "Tmavý partner %s mezi styly není, stránky jsou bez tmavých pravidel.",
+    "Tmavý partner se nepoužije, stránky jsou bez tmavých pravidel: %s",
+    "pravidla pro tisk v listu stylů (metoda CSS class)",
+    "(žádný)",
+    "kontrast %s:1",
+    "pod 4,5:1, špatně čitelné",
+    "Systémová barva se na stránce kreslí jako %s.",
     "Další jazyky",
 };
 

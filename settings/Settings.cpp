@@ -14,6 +14,7 @@ constexpr const char* General = "Obecne";
 constexpr const char* Conversion = "Konverze";
 constexpr const char* Clipboard = "Schranka";
 constexpr const char* SourceEncodingKey = "Kodovani zdroje";
+constexpr const char* PrintRulesKey = "Pravidla pro tisk";
 constexpr const char* SourceGrammarKey = "Gramatika";
 
 constexpr const char* SourceEncodingTexts[] = {"Auto", "Windows-1250", "UTF-8"};
@@ -51,6 +52,7 @@ TSettings LoadSettings(const std::string& programDir, bool localeIsCzechOrSlovak
         static_cast<std::uint8_t>(ini.ReadInteger(Conversion, "Metoda zvyrazneni", 2) & 0xFF);
     s.SourceEncoding = TextToSourceEncoding(ini.ReadString(Conversion, SourceEncodingKey, "Auto"));
     s.CopyWithoutBackground = TextToBool(ini.ReadString(Clipboard, "Bez pozadi", "Ne"));
+    s.PrintRules = TextToBool(ini.ReadString(Conversion, PrintRulesKey, "Ne"));
     // A language file lies in jazyky/: a value that names anything else ("../../etc/passwd")
     // is refused, and the language follows the locale as without a setting.
     if (UpperAscii(s.UiLanguageFile) == "AUTODETEKCE" || !IsPlainFileName(s.UiLanguageFile))
@@ -70,6 +72,7 @@ void SaveSettings(const std::string& programDir, const TSettings& settings, bool
     ini.WriteInteger(Conversion, "Metoda zvyrazneni", settings.HighlightMethod);
     ini.WriteString(Conversion, SourceEncodingKey, SourceEncodingToText(settings.SourceEncoding));
     ini.WriteString(Clipboard, "Bez pozadi", BoolToText(settings.CopyWithoutBackground));
+    ini.WriteString(Conversion, PrintRulesKey, BoolToText(settings.PrintRules));
     ini.UpdateFile();
 }
 
