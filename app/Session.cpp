@@ -35,6 +35,9 @@ ConversionContext SessionConversionContext(const ProgramFiles& files, const TSet
     ctx.Options.UseXhtml = choices.UseXhtml.value_or(settings.UseXhtml);
     ctx.SourceEncoding = choices.Encoding.value_or(settings.SourceEncoding);
     ctx.HtmlExtension = settings.HtmlExtension;
+    ctx.Options.LineNumbers = choices.LineNumbers.value_or(settings.LineNumbers);
+    ctx.Options.Fragment = choices.Fragment.value_or(settings.Fragment);
+    ctx.TabWidth = choices.TabWidth.value_or(settings.TabWidth);
     ctx.Options.HighlightClassNames = texts.ClassNames;
     ctx.Options.ApplicationTitle = texts.ApplicationTitle;
     ctx.ConversionCancelled = cancelled;

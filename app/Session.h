@@ -41,6 +41,9 @@ struct ConversionChoices {
     std::optional<std::uint8_t> Method;
     std::optional<bool> UseXhtml;
     std::optional<TSourceEncoding> Encoding;
+    std::optional<bool> LineNumbers;
+    std::optional<unsigned> TabWidth; ///< 0: TABs stay
+    std::optional<bool> Fragment;
 };
 
 /// How a shell lets its conversions reach their files.
@@ -55,7 +58,8 @@ enum class SessionShell {
 /// it stands.
 bool RefusesXhtmlWithTags(const TSettings& settings, const ConversionChoices& choices);
 
-/// The context of one command's conversions: the style, method, format, encoding and extension of
+/// The context of one command's conversions: the style, method, format, encoding, extension, line
+/// numbers, tab width and fragment choice of
 /// the settings (or the choices over them), the class names and title of `texts`, the data folder
 /// of `files`, and `cancelled` (may be null) as the flag that cancels.
 ConversionContext SessionConversionContext(const ProgramFiles& files, const TSettings& settings,
