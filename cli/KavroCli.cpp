@@ -173,7 +173,9 @@ void PrintUsage(Messages& messages, const ProgramFiles& files, std::ostream& out
         {"-LANGUAGE:...", Msg::CliOptLanguage}, {"-SYNTAX:...", Msg::CliOptSyntax},
         {"-FORMAT:...", Msg::CliOptFormat},     {"-METHOD:...", Msg::CliOptMethod},
         {"-ENCODING:...", Msg::CliOptEncoding}, {"-JOBS:...", Msg::CliOptJobs},
-        {"-QUIET", Msg::CliOptQuiet},           {HelpOption, Msg::CliOptHelp},
+        {"-QUIET", Msg::CliOptQuiet},           {"--line-numbers", Msg::CliOptLineNumbers},
+        {"--tab-width=N", Msg::CliOptTabWidth}, {"--fragment", Msg::CliOptFragment},
+        {"--sheet", Msg::CliOptSheet},          {HelpOption, Msg::CliOptHelp},
         {"-VERSION", Msg::CliOptVersion},
     };
     for (const auto& option : options)
@@ -192,6 +194,10 @@ struct OwnOptions {
     std::optional<std::uint8_t> Method;
     std::optional<TSourceEncoding> Encoding;
     std::optional<unsigned> Jobs;
+    std::optional<bool> LineNumbers;
+    std::optional<unsigned> TabWidth;
+    std::optional<bool> Fragment;
+    std::string SheetArgument;  ///< the SHEET option as written; empty: pages are converted
     std::string MethodArgument; ///< the METHOD option as written
     bool Help = false;
     bool Version = false;
@@ -208,8 +214,8 @@ constexpr unsigned MaxJobs = 1024;
 
 CommandLineRules OwnRules() {
     CommandLineRules rules;
-    rules.Flags = {"HELP", "VERSION", "QUIET"};
-    rules.ValueOptions = {"SYNTAX", "FORMAT", "METHOD", "ENCODING", "JOBS"};
+    rules.Flags = {"HELP", "VERSION", "QUIET", "LINE-NUMBERS", "FRAGMENT", "SHEET"};
+    rules.ValueOptions = {"SYNTAX", "FORMAT", "METHOD", "ENCODING", "JOBS", "TAB-WIDTH"};
     rules.DashIsFile = true;
     rules.DoubleDashEndsOptions = true;
     return rules;
@@ -231,9 +237,10 @@ struct ShortForms {
 // "--style=Dark" and "--style Dark" are "-STYLE:Dark", "--readonly" is "-READONLY". Arguments
 // after "--" stay as they are.
 ShortForms WithShortForms(const std::vector<std::string>& arguments) {
-    static constexpr std::string_view valued[] = {"STYLE",  "LANGUAGE", "DIR",      "SYNTAX",
-                                                  "FORMAT", "METHOD",   "ENCODING", "JOBS"};
-    static constexpr std::string_view flags[] = {"MOREFILES", "READONLY", "QUIET"};
+    static constexpr std::string_view valued[] = {
+        "STYLE", "LANGUAGE", "DIR", "SYNTAX", "FORMAT", "METHOD", "ENCODING", "JOBS", "TAB-WIDTH"};
+    static constexpr std::string_view flags[] = {"MOREFILES",    "READONLY", "QUIET",
+                                                 "LINE-NUMBERS", "FRAGMENT", "SHEET"};
     ShortForms forms;
     bool ended = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -307,6 +314,17 @@ std::optional<UsageError> ReadOwnOptions(const CommandLine& cmd, const ProgramFi
             own.Version = true;
         } else if (text == "QUIET" || text == "-QUIET" || text == "Q") {
             own.Quiet = true;
+        } else if (text == "LINE-NUMBERS") {
+            own.LineNumbers = true;
+        } else if (text == "FRAGMENT") {
+            own.Fragment = true;
+        } else if (text == "SHEET") {
+            own.SheetArgument = arg;
+        } else if (text.starts_with("TAB-WIDTH")) {
+            const auto n = ParseInteger(value("TAB-WIDTH"));
+            valid = n && *n >= 1 && static_cast<unsigned>(*n) <= MaxTabWidth;
+            if (valid) own.TabWidth = static_cast<unsigned>(*n);
+            validValues = "1-" + std::to_string(MaxTabWidth);
         } else if (text.starts_with("SYNTAX")) {
             own.Syntax = SyntaxValue(value("SYNTAX"));
             valid = own.Syntax.has_value();
@@ -527,6 +545,30 @@ int ConvertSingle(const CommandLine& cmd, const Conversion& conversion, bool qui
     return FinalMessage(ctx, outcome, failed, messages, source, !quiet && target != "-", err);
 }
 
+// The style sheet alone: to standard output, or into the one file named ("-" is standard output
+// too), which it replaces only when it is a style sheet.
+int WriteSheet(const CommandLine& cmd, const Conversion& conversion, const Environment& env,
+               Messages& messages, std::ostream& out, std::ostream& err) {
+    const ConversionContext& ctx = conversion.Context;
+    const std::string& target = cmd.SourceFile;
+    try {
+        THTMLStyles style{};
+        ctx.StyleFiles->Load(ctx.ProgramDir, ctx.StyleName, style);
+        const std::string sheet = StyleSheetFile(style, ctx.Options);
+        if (target.empty() || target == "-") {
+            out << sheet;
+            if (!out.flush()) throw EInOutError("Unable to write to the standard output");
+            return ExitConverted;
+        }
+        if (NamesFileOf(target, env.OutputFd)) out.flush();
+        WriteStyleSheet(ctx, target, sheet);
+    } catch (const std::exception& e) {
+        Say(err, messages.Error(e.what()));
+        return ExitError;
+    }
+    return ExitConverted;
+}
+
 // Standard input to standard output. The page holds the output stream, so every message goes to
 // the error stream.
 int ConvertPipe(const Conversion& conversion, const Environment& env, Messages& messages,
@@ -707,7 +749,7 @@ void RefreshTexts(Interface& ui, TQorTranslator& translator, Messages& messages)
 }
 
 ConversionChoices ChoicesOf(const OwnOptions& own) {
-    return {own.Method, own.UseXhtml, own.Encoding};
+    return {own.Method, own.UseXhtml, own.Encoding, own.LineNumbers, own.TabWidth, own.Fragment};
 }
 
 Conversion SetUpConversion(const Interface& ui, const OwnOptions& own, const Environment& env,
@@ -785,11 +827,14 @@ int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
         // The tags method's elements are not XHTML 1.0 Strict.
         if (!error && RefusesXhtmlWithTags(ui.Settings, ChoicesOf(own)))
             error = UsageError{Msg::CliXhtmlTags, own.MethodArgument};
+        if (!error && !own.SheetArgument.empty() && cmd.MoreFilesMode)
+            error = UsageError{Msg::CliSheetWithBatch, own.SheetArgument};
         if (error) {
             // An option is named as the user wrote it.
             const bool namesOption =
                 error->Message == Msg::CliUnknownOption || error->Message == Msg::CliBadValue ||
-                error->Message == Msg::CliXhtmlTags || error->Message == Msg::CliMissingValue;
+                error->Message == Msg::CliXhtmlTags || error->Message == Msg::CliMissingValue ||
+                error->Message == Msg::CliSheetWithBatch;
             const std::string& argument =
                 namesOption ? forms.AsWritten(error->Argument) : error->Argument;
             Say(err, messages->Text(error->Message, 's', EscapeControls(argument)));
@@ -807,6 +852,8 @@ int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
             Say(err, messages->Text(Msg::CliOutputUnwritable));
             return ExitError;
         }
+        if (!own.SheetArgument.empty())
+            return WriteSheet(cmd, SetUpConversion(ui, own, env, files), env, *messages, out, err);
         if (!cmd.FilesOnCommandLine) {
             Say(err, messages->Text(Msg::CliNoSource));
             Say(err, messages->Text(Msg::CliSeeHelp, 's', HelpOption));

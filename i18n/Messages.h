@@ -131,6 +131,14 @@ enum class Msg : int {
     ClipboardHasNoText, ///< the status when there is nothing to paste
     ClipboardConverted, ///< the status after paste, convert and copy
     NoSourceFile,       ///< the status when Copy has no source
+    // Line numbers, tab stops, fragments and the style sheet alone.
+    CliOptLineNumbers,
+    CliOptTabWidth,
+    CliOptFragment,
+    CliOptSheet,
+    CliSheetWithBatch,      ///< one %s: the sheet option
+    ReasonExistingNonSheet, ///< a --sheet target that is no style sheet
+    ReasonLeadsToNonSheet,  ///< one %s: the file it leads to
     Count
 };
 
