@@ -1,8 +1,8 @@
 #include "CommandLine.h"
 
-#include "FileNames.h"
+#include "base/FileNames.h"
+#include "base/Text.h"
 #include "markup/HtmlStyle.h"
-#include "markup/Text.h"
 
 #include <algorithm>
 #include <optional>

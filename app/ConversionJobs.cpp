@@ -1,7 +1,7 @@
 #include "ConversionJobs.h"
 
-#include "FileNames.h"
-#include "markup/FileReplacement.h"
+#include "base/FileNames.h"
+#include "base/FileReplacement.h"
 
 #include <algorithm>
 #include <climits>

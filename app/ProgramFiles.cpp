@@ -1,7 +1,7 @@
 #include "ProgramFiles.h"
 
-#include "FileNames.h"
-#include "markup/Errors.h"
+#include "base/Errors.h"
+#include "base/FileNames.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -20,8 +20,21 @@ std::vector<std::string> ListItemsOrCzech(const std::vector<std::string>& transl
     return items;
 }
 
-std::string OpenDialogFilter(const std::vector<std::string>& languageItems,
-                             const FilterDescriptions& descriptions) {
+namespace {
+
+// The patterns a display text lists: all of them, or the first ones up to the limit (whole
+// patterns) followed by an ellipsis, so that a long list still fits the dialog's list of entries.
+std::string ShownPatterns(const std::string& patterns) {
+    if (patterns.size() <= MaxShownPatternsLength) return patterns;
+    const std::size_t cut = patterns.rfind(';', MaxShownPatternsLength);
+    return patterns.substr(0, cut == std::string::npos ? 0 : cut + 1) + "\x85"; // "…"
+}
+
+} // namespace
+
+OpenDialogFilterText OpenDialogFilter(const std::vector<std::string>& languageItems,
+                                      const FilterDescriptions& descriptions,
+                                      std::string_view otherPatterns) {
     static const char* const languagePatterns[] = {
         "*.asm", "*.c;*.cpp;*.h;*.hpp", "*.java", "*.js", "*.pas;*.dpr;*.dpk", "*.vbs", "*.bas",
         "*.txt",
@@ -33,6 +46,8 @@ std::string OpenDialogFilter(const std::vector<std::string>& languageItems,
     for (std::size_t i = 0; i < std::size(languagePatterns); ++i)
         entries.push_back({i + 1 < languageItems.size() ? languageItems[i + 1] : std::string(),
                            languagePatterns[i]});
+    if (!otherPatterns.empty())
+        entries.push_back({descriptions.OtherLanguages, std::string(otherPatterns)});
     entries.push_back({descriptions.IncludeFiles, "*.inc"});
     entries.push_back({descriptions.BackupFiles, "*.bak"});
     std::string known;
@@ -40,11 +55,13 @@ std::string OpenDialogFilter(const std::vector<std::string>& languageItems,
         known += (known.empty() ? "" : ";") + entry.Patterns;
     entries.push_back({descriptions.AllKnownFiles, known});
 
-    std::string filter;
+    OpenDialogFilterText text;
     for (const Entry& entry : entries)
-        filter += entry.Description + " (" + entry.Patterns + ")|" + entry.Patterns + "|";
-    filter += descriptions.AllFiles + " (*.*)|*.*";
-    return filter;
+        text.Filter +=
+            entry.Description + " (" + ShownPatterns(entry.Patterns) + ")|" + entry.Patterns + "|";
+    text.Filter += descriptions.AllFiles + " (*.*)|*.*";
+    text.AllKnownFilesIndex = static_cast<int>(entries.size());
+    return text;
 }
 
 void ApplyClassNameList(const std::vector<std::string>& parts,

@@ -2,10 +2,11 @@
 // items, the open dialog's filter and the CSS class names. Windows-1250 throughout.
 #pragma once
 
-#include "markup/Types.h"
+#include "base/Types.h"
 
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kavro {
@@ -22,21 +23,31 @@ std::vector<std::string> ListItemsOrCzech(const std::vector<std::string>& transl
 std::vector<std::string> SourceLanguageItems(const std::vector<std::string>& translated,
                                              const std::vector<std::string>& czech);
 
-/// The translated descriptions of the open dialog's last four entries.
+/// The translated descriptions of the open dialog's entries that are no item of the chooser.
 struct FilterDescriptions {
-    std::string IncludeFiles, BackupFiles, AllKnownFiles, AllFiles;
+    std::string OtherLanguages, IncludeFiles, BackupFiles, AllKnownFiles, AllFiles;
 };
 
-/// The open dialog's twelve entries, "display|patterns|display|patterns|...": items 1 to 8 of
-/// the language chooser with their patterns, include files, backup files, all known files (every
-/// pattern before it) and all files. Each display text but the last is the description, " (",
-/// the patterns and ")"; the last ends in " (*.*)".
-std::string OpenDialogFilter(const std::vector<std::string>& languageItems,
-                             const FilterDescriptions& descriptions);
+/// The open dialog's filter, "display|patterns|display|patterns|...", and its entry chosen after
+/// every refresh (all known files), counted from 1.
+struct OpenDialogFilterText {
+    std::string Filter;
+    int AllKnownFilesIndex = 0;
+};
 
-/// The entry of the open dialog's filter chosen after every refresh, counted from 1: all known
-/// files.
-inline constexpr int AllKnownFilesFilterIndex = 11;
+/// The most characters of patterns that a display text of the open dialog lists (every entry of
+/// the nine languages lists them all).
+inline constexpr std::size_t MaxShownPatternsLength = 100;
+
+/// The open dialog's entries: items 1 to 8 of the language chooser with their patterns, the other
+/// languages with `otherPatterns` (the grammars' patterns, "*.py;*.rs"; no entry when there are
+/// none), include files, backup files, all known files (every pattern before it) and all files.
+/// Each display text but the last is the description, " (", the patterns and ")", the patterns
+/// cut after MaxShownPatternsLength characters at a whole pattern, with "…" (Windows-1250) for the
+/// rest; the last ends in " (*.*)".
+OpenDialogFilterText OpenDialogFilter(const std::vector<std::string>& languageItems,
+                                      const FilterDescriptions& descriptions,
+                                      std::string_view otherPatterns);
 
 /// Puts the first six parts of the split class-name list into `names`, in category order; entries
 /// without a part keep their values, parts after the sixth are not used.

@@ -1,6 +1,6 @@
 #include "Session.h"
 
-#include "app/FileNames.h"
+#include "base/FileNames.h"
 #include "i18n/Messages.h"
 
 namespace kavro {

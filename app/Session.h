@@ -4,9 +4,9 @@
 #pragma once
 
 #include "app/ProgramFiles.h"
+#include "base/Types.h"
 #include "engine/Engine.h"
 #include "i18n/QorTranslator.h"
-#include "markup/Types.h"
 #include "settings/Settings.h"
 
 #include <array>

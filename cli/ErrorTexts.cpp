@@ -1,7 +1,7 @@
 #include "ErrorTexts.h"
 
 #include "TerminalText.h"
-#include "markup/IniFile.h"
+#include "base/IniFile.h"
 
 #include <cerrno>
 #include <optional>

@@ -1,7 +1,7 @@
 #include "TerminalText.h"
 
-#include "markup/Codepage.h"
-#include "markup/Text.h"
+#include "base/Codepage.h"
+#include "base/Text.h"
 
 #include <cerrno>
 #include <clocale>

@@ -1,6 +1,6 @@
 #include "TranslatedTexts.h"
 
-#include "markup/Text.h"
+#include "base/Text.h"
 
 #include <algorithm>
 

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "app/RefreshTexts.h"
+#include "base/Types.h"
 #include "i18n/QorTranslator.h"
-#include "markup/Types.h"
 
 #include <array>
 #include <string>

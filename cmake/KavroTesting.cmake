@@ -12,7 +12,7 @@ function(kavro_add_test name)
     set(labels LABELS core)
   endif()
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main Kavro::warnings)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} Kavro::test_support GTest::gtest GTest::gtest_main Kavro::warnings)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_compile_definitions(${name} PRIVATE
       KAVRO_SOURCE_DIR="${PROJECT_SOURCE_DIR}" KAVRO_BINARY_DIR="${CMAKE_BINARY_DIR}")

@@ -4,8 +4,8 @@
 
 #include "PosixFiles.h"
 
-#include "markup/Codepage.h"
-#include "markup/Errors.h"
+#include "base/Codepage.h"
+#include "base/Errors.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -6,7 +6,7 @@
 #include "ScratchBuffer.h"
 #include "SourceReader.h"
 
-#include "markup/Codepage.h"
+#include "base/Codepage.h"
 
 #include <string>
 #include <string_view>

@@ -1,7 +1,7 @@
 // DetectLanguage: the language of a file name, from its extension.
 #include "Engine.h"
 
-#include "markup/Text.h"
+#include "base/Text.h"
 
 #include <array>
 

@@ -19,6 +19,12 @@
 namespace kavro {
 namespace {
 
+/// The scanner of the conversion: the grammar's when the context names one.
+TScanner ScannerOf(const ConversionContext& ctx, TSourceLanguage Language) {
+    if (!ctx.Grammar.empty()) return nullptr; // no grammar is built in yet
+    return ScannerFor(Language);
+}
+
 /// ConvertFile, but for the cancel of a blocked call, which it raises.
 ConversionOutcome ConvertOneFile(const ConversionContext& ctx, ConversionWorkspace& work,
                                  const std::string& SourceFile, const std::string& TargetFile,
@@ -28,7 +34,7 @@ ConversionOutcome ConvertOneFile(const ConversionContext& ctx, ConversionWorkspa
     struct stat sourceInfo {};
     const FileDescriptor source = OpenSource(ctx, SourceFile, sourceInfo);
     PageTarget target(ctx, TargetFile, SourceFile, sourceInfo);
-    const TScanner scanner = ScannerFor(Language);
+    const TScanner scanner = ScannerOf(ctx, Language);
     // Nothing is created, so a file of the target's name stays as it was.
     if (scanner == nullptr) return ConversionOutcome::LanguageNotDetected;
     target.RefuseFolder();
@@ -68,7 +74,7 @@ ConversionOutcome ConvertStream(const ConversionContext& ctx, ConversionWorkspac
     if (ctx.Cancelled()) return ConversionOutcome::Cancelled;
     Language = Prepare(ctx, work, title, Language);
     RefuseOutputIntoInput(inFd, outFd);
-    const TScanner scanner = ScannerFor(Language);
+    const TScanner scanner = ScannerOf(ctx, Language);
     if (scanner == nullptr) return ConversionOutcome::LanguageNotDetected;
     const auto read = [&] { return ReadFrom(ctx.ConversionCancelled, inFd, "the standard input"); };
     DecidedSource decided =
@@ -119,7 +125,7 @@ ConversionOutcome ConvertText(const ConversionContext& ctx, ConversionWorkspace&
         if (Language == slAutodetect) Language = DetectLanguage(title);
         work.CurrentStyle = *style;
     }
-    const TScanner scanner = ScannerFor(Language);
+    const TScanner scanner = ScannerOf(ctx, Language);
     if (scanner == nullptr) return ConversionOutcome::LanguageNotDetected;
     // The whole text is at hand, so it decides the code page as a whole regular file does.
     page.reserve(source.size() + source.size() / 2 + 1024);

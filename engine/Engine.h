@@ -1,9 +1,9 @@
 // The conversion engine's entry points: one source file in, one highlighted page out.
 #pragma once
 
+#include "base/Types.h"
 #include "markup/HtmlStyle.h"
 #include "markup/Markup.h"
-#include "markup/Types.h"
 
 #include "ScratchBuffer.h"
 
@@ -29,8 +29,13 @@ enum class ConversionOutcome {
 /// What the caller asks of every conversion. A batch running on several threads gives every
 /// worker its own copy; the copies share the cancel flag and the style file last read.
 struct ConversionContext {
-    std::string ProgramDir;                  ///< ends in "/"; styles/ is found below it
-    std::string StyleName;                   ///< the style loaded for every file
+    std::string ProgramDir; ///< ends in "/"; styles/ is found below it
+    std::string StyleName;  ///< the style loaded for every file
+    /// The grammar that highlights every file: a Name of GrammarLanguages() (grammar/), which
+    /// stands in for the language argument; empty: the language argument decides, as for the
+    /// nine items of the language chooser. A name no grammar has converts nothing
+    /// (LanguageNotDetected).
+    std::string Grammar;
     MarkupOptions Options;                   ///< method, format, class names, title, home page
     TSourceEncoding SourceEncoding = seAuto; ///< decides the code page of every page
     std::string HtmlExtension = "html"; ///< the batch extension, without the dot: pages have it

@@ -1,7 +1,7 @@
 // The keyword tables of the seven languages that have keywords, and the two word tests.
 #pragma once
 
-#include "markup/Types.h"
+#include "base/Types.h"
 
 #include <array>
 #include <cstdint>

@@ -2,8 +2,8 @@
 // to its place.
 #include "PageFiles.h"
 
-#include "markup/Errors.h"
-#include "markup/Text.h"
+#include "base/Errors.h"
+#include "base/Text.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -6,7 +6,7 @@
 #include "Engine.h"
 #include "PosixFiles.h"
 
-#include "markup/FileReplacement.h"
+#include "base/FileReplacement.h"
 
 #include <string>
 #include <sys/stat.h>

@@ -1,7 +1,7 @@
 // Reads, writes and opens that go on after a signal unless it asked for a cancel.
 #include "PosixFiles.h"
 
-#include "markup/Errors.h"
+#include "base/Errors.h"
 
 #include <cerrno>
 #include <fcntl.h>

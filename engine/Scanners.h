@@ -1,8 +1,8 @@
 // The eight scanners: each converts all remaining lines of an open source into lines of the page.
 #pragma once
 
+#include "base/Types.h"
 #include "markup/Markup.h"
-#include "markup/Types.h"
 
 #include <algorithm>
 #include <array>

@@ -7,7 +7,7 @@
 #include "PageWriting.h"
 #include "PosixFiles.h"
 
-#include "markup/Errors.h"
+#include "base/Errors.h"
 #include "markup/Page.h"
 
 #include <algorithm>

@@ -8,7 +8,7 @@
 #include "ScratchBuffer.h"
 #include "SourceReader.h"
 
-#include "markup/Codepage.h"
+#include "base/Codepage.h"
 
 #include <algorithm>
 #include <functional>

@@ -2,7 +2,7 @@
 // survives being written back and read again.
 #include "FuzzSupport.h"
 
-#include "markup/IniFile.h"
+#include "base/IniFile.h"
 #include "settings/Settings.h"
 
 #include <cstdlib>

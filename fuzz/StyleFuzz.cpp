@@ -4,7 +4,7 @@
 // write.
 #include "FuzzSupport.h"
 
-#include "markup/Errors.h"
+#include "base/Errors.h"
 #include "markup/HtmlStyle.h"
 #include "markup/Markup.h"
 

@@ -3,10 +3,10 @@
 // template); a number that does not convert is reported, nothing crashes.
 #include "FuzzSupport.h"
 
+#include "base/Errors.h"
 #include "i18n/ListMessage.h"
 #include "i18n/Messages.h"
 #include "i18n/QorTranslator.h"
-#include "markup/Errors.h"
 
 #include <memory>
 

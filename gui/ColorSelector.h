@@ -2,7 +2,7 @@
 // colours with "&Other..." for any other colour.
 #pragma once
 
-#include "markup/Types.h"
+#include "base/Types.h"
 
 #include <QColor>
 #include <QPushButton>

@@ -2,7 +2,7 @@
 
 #include "Cp1250.h"
 #include "FileDialogSetup.h"
-#include "markup/Text.h"
+#include "base/Text.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "Cp1250.h"
 
-#include "markup/Codepage.h"
+#include "base/Codepage.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "EditorRegistration.h"
 
-#include "markup/Errors.h"
+#include "base/Errors.h"
 
 #include <QFile>
 #include <QSettings>

@@ -5,8 +5,8 @@
 #include "KavroWindows.h"
 #include "MainForm.h"
 #include "NastaveniForm.h"
-#include "app/FileNames.h"
 #include "app/ProgramFiles.h"
+#include "base/FileNames.h"
 
 #include <QApplication>
 

@@ -1,14 +1,14 @@
 #include "InformationRequests.h"
 
 #include "app/CommandLine.h"
-#include "app/FileNames.h"
 #include "app/Session.h"
+#include "base/Codepage.h"
+#include "base/Errors.h"
+#include "base/FileNames.h"
+#include "base/Text.h"
+#include "base/Types.h"
 #include "i18n/Messages.h"
 #include "i18n/QorTranslator.h"
-#include "markup/Codepage.h"
-#include "markup/Errors.h"
-#include "markup/Text.h"
-#include "markup/Types.h"
 #include "settings/Settings.h"
 
 #include <cstdlib>

@@ -1,8 +1,8 @@
 #include "KavroProgram.h"
 
 #include "Cp1250.h"
-#include "markup/Codepage.h"
-#include "markup/Errors.h"
+#include "base/Codepage.h"
+#include "base/Errors.h"
 
 namespace kavro::gui {
 

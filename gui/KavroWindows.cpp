@@ -6,7 +6,7 @@
 #include "KavroProgram.h"
 #include "MainForm.h"
 #include "NastaveniForm.h"
-#include "app/FileNames.h"
+#include "base/FileNames.h"
 
 #include <QApplication>
 #include <QLocale>

@@ -10,14 +10,15 @@
 #include "NastaveniForm.h"
 #include "Preview.h"
 #include "app/ConversionJobs.h"
-#include "app/FileNames.h"
 #include "app/RefreshTexts.h"
 #include "app/Session.h"
+#include "app/SourceChoice.h"
+#include "base/Codepage.h"
+#include "base/Errors.h"
+#include "base/FileNames.h"
+#include "base/Text.h"
 #include "engine/Engine.h"
 #include "i18n/ListMessage.h"
-#include "markup/Codepage.h"
-#include "markup/Errors.h"
-#include "markup/Text.h"
 #include "ui_FormPrubeh.h"
 #include "ui_MainForm.h"
 
@@ -97,6 +98,9 @@ TMainForm::TMainForm(KavroProgram& program)
     ui_->buttonDialogAdresar->setIcon(ThemeIcon(IconOpen));
     ui_->PageControl->setCurrentIndex(0);
     ui_->editPASsoubor->setFocus();
+    // Before the preview's own connection: the preview converts with the language just chosen.
+    connect(ui_->comboProgJazyk, &QComboBox::currentIndexChanged, this,
+            [this](int index) { sourceLanguage_ = index; });
     CreatePreviewControls();
     KeepLayoutMinimum();
     resize(DesignedSize.expandedTo(minimumSize()));
@@ -113,8 +117,6 @@ TMainForm::TMainForm(KavroProgram& program)
     connect(ui_->bottonInformace, &QPushButton::clicked, this, guarded([this] { Informace(); }));
     connect(ui_->bottonKonec, &QPushButton::clicked, this, guarded([this] { Konec(); }));
     connect(ui_->comboStyl, &QComboBox::activated, this, guarded([this] { ZmenaStylu(); }));
-    connect(ui_->comboProgJazyk, &QComboBox::currentIndexChanged, this,
-            [this](int index) { sourceLanguage_ = index; });
     for (QToolButton* button : {ui_->buttonDialogOtevrit, ui_->buttonDialogUlozit,
                                 ui_->buttonDialogHOtevrit, ui_->buttonDialogAdresar})
         connect(button, &QToolButton::clicked, this,
@@ -190,7 +192,7 @@ void TMainForm::SpusteniProgramu() {
     FillStyleCombo();
     // 8. The language chooser.
     ClampStartingSettings(settings);
-    ui_->comboProgJazyk->setCurrentIndex(settings.DefaultSourceLanguage);
+    ui_->comboProgJazyk->setCurrentIndex(SourceChooserIndex(settings, GrammarLanguages()));
     // 9. What the command line overrides.
     const CommandLine& cmd = program_.Options;
     if (!program_.Arguments.empty()) {
@@ -293,7 +295,7 @@ void TMainForm::hideEvent(QHideEvent* event) {
 }
 
 void TMainForm::KonecProgramu() {
-    program_.Settings.DefaultSourceLanguage = ui_->comboProgJazyk->currentIndex();
+    StoreSourceChoice(ui_->comboProgJazyk->currentIndex(), GrammarLanguages(), program_.Settings);
     try {
         SaveSettings(program_.Files.SettingsDir, program_.Settings, program_.Options.ReadOnlyMode);
     } catch (const std::exception& e) {
@@ -343,20 +345,28 @@ void TMainForm::PoPrekladu() {
         InterfaceLocale(translator.LanguageFile(), translator.LanguageInfo().Language));
     // 2. The hints of the colour check boxes.
     nastaveni_->CopyColorHints();
-    // 3. The language chooser, back on the start-up choice.
+    // 3. The language chooser, back on the start-up choice: the nine, then the grammar
+    // languages by their own names.
     const std::vector<std::string> languages =
         SourceLanguageItems(TranslateListMessage(translator, MessageText(Msg::SourceLanguageList)),
                             SplitListMessage(MessageText(Msg::SourceLanguageList)));
     ui_->comboProgJazyk->clear();
     ui_->comboProgJazyk->addItems(ToQStrings(languages));
-    ui_->comboProgJazyk->setCurrentIndex(program_.Settings.DefaultSourceLanguage);
+    for (const GrammarLanguage& grammar : GrammarLanguages())
+        ui_->comboProgJazyk->addItem(
+            QString::fromUtf8(grammar.Title.data(), static_cast<qsizetype>(grammar.Title.size())));
+    ui_->comboProgJazyk->setCurrentIndex(SourceChooserIndex(program_.Settings, GrammarLanguages()));
     // 4. The open dialog's filter, on all known files.
-    openDialog_->Filter = FromCp1250(
-        OpenDialogFilter(languages, {translator.TranslateText(MessageText(Msg::IncludeFiles)),
-                                     translator.TranslateText(MessageText(Msg::BackupFiles)),
-                                     translator.TranslateText(MessageText(Msg::AllKnownFiles)),
-                                     translator.TranslateText(MessageText(Msg::AllFiles))}));
-    openDialog_->FilterIndex = AllKnownFilesFilterIndex;
+    const OpenDialogFilterText filter =
+        OpenDialogFilter(languages,
+                         {translator.TranslateText(MessageText(Msg::OtherLanguages)),
+                          translator.TranslateText(MessageText(Msg::IncludeFiles)),
+                          translator.TranslateText(MessageText(Msg::BackupFiles)),
+                          translator.TranslateText(MessageText(Msg::AllKnownFiles)),
+                          translator.TranslateText(MessageText(Msg::AllFiles))},
+                         GrammarPatterns());
+    openDialog_->Filter = FromCp1250(filter.Filter);
+    openDialog_->FilterIndex = filter.AllKnownFilesIndex;
     // 5. The settings dialog's category list.
     nastaveni_->SetCategoryNames(ToQStrings(ListItemsOrCzech(
         TranslateListMessage(translator, MessageText(Msg::HighlightCategoryList)),
@@ -414,9 +424,16 @@ void TMainForm::SpustitKonverzi() {
 ConversionContext TMainForm::NewContext() {
     // A pipe or a device as the source, or a pipe nobody reads as the target, would hold the
     // worker for as long as it lasts, deaf to Cancel.
-    return SessionConversionContext(program_.Files, program_.Settings, {},
-                                    {program_.ApplicationTitle, program_.HighlightClassNames},
-                                    SessionShell::Desktop, &program_.ConversionCancelled);
+    ConversionContext ctx =
+        SessionConversionContext(program_.Files, program_.Settings, {},
+                                 {program_.ApplicationTitle, program_.HighlightClassNames},
+                                 SessionShell::Desktop, &program_.ConversionCancelled);
+    ctx.Grammar = ChosenSource().Grammar;
+    return ctx;
+}
+
+SourceChoice TMainForm::ChosenSource() const {
+    return SourceChoiceAt(sourceLanguage_.load(), GrammarLanguages());
 }
 
 void TMainForm::ConvertSingle() {
@@ -496,7 +513,8 @@ void TMainForm::StartConversion(std::vector<TConversionJob> jobs, bool batch,
     run_->Worker->start();
 }
 
-// On the worker: every job in order, each in the language chosen in the window when it begins.
+// On the worker: every job in order, each in the language chosen in the window when it begins
+// (the chooser is disabled while the command runs).
 // A job's error is shown by the window at once, and the next job begins once it is answered.
 void TMainForm::RunConversion(ConversionRun& run) {
     const ConversionContext& ctx = run.Context;
@@ -519,8 +537,8 @@ void TMainForm::RunConversion(ConversionRun& run) {
                 Qt::BlockingQueuedConnection);
             continue;
         }
-        const int index = sourceLanguage_.load();
-        const auto language = static_cast<TSourceLanguage>(index < 0 || index > slText ? 0 : index);
+        // A grammar stands in the context, which was made with the same choice.
+        const TSourceLanguage language = ChosenSource().Language;
         ConversionOutcome outcome = ConversionOutcome::Converted;
         try {
             outcome = ConvertFile(ctx, work, job.SourceFile, job.TargetFile, language);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/ConversionJobs.h"
+#include "app/SourceChoice.h"
 #include "engine/Engine.h"
 
 #include <QString>
@@ -91,7 +92,10 @@ private:
     void ParseCommandLine();
     void ConvertSingle();
     void ConvertBatch();
+    /// The conversion state of the window's choices: the settings, and the chooser's language.
     ConversionContext NewContext();
+    /// What the language chooser's item stands for.
+    SourceChoice ChosenSource() const;
     /// The context of the clipboard commands (inline CSS, HTML) and the style they draw with,
     /// its backgrounds left out when asked.
     ConversionContext ClipboardContext(bool withoutBackground, THTMLStyles& style);

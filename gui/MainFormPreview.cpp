@@ -122,7 +122,7 @@ void TMainForm::ObnovitNahled() {
     if (memoNahled_ == nullptr || memoNahled_->isHidden() || !previewWorker_) return;
     const QString path = ui_->editPASsoubor->text();
     ConversionContext ctx = NewContext();
-    const auto language = static_cast<TSourceLanguage>(std::max(0, sourceLanguage_.load()));
+    const auto language = ChosenSource().Language;
     // The texts are translated here: the translator belongs to the window's thread.
     const QString missing = WithPath(program_.Tr(Msg::CliNoSuchFile), path);
     const QString notRecognised = program_.Tr(Msg::LanguageNotRecognised);
@@ -232,7 +232,7 @@ void TMainForm::Kopirovat() {
         THTMLStyles style{};
         const ConversionContext ctx = ClipboardContext(withoutBackground, style);
         const TSourceText source = ReadSourceText(file);
-        const auto language = static_cast<TSourceLanguage>(std::max(0, sourceLanguage_.load()));
+        const auto language = ChosenSource().Language;
         const TConvertedPage page = ConvertToPage(ctx, source.Bytes, file, language, &style);
         if (page.Outcome == ConversionOutcome::LanguageNotDetected) {
             ShowStatus(program_.Tr(Msg::LanguageNotRecognised));
@@ -262,7 +262,7 @@ void TMainForm::VlozitPrevestKopirovat() {
         ConversionContext ctx = ClipboardContext(withoutBackground, style);
         ctx.SourceEncoding = seUtf8; // the clipboard's text, as UTF-8
         // Autodetect has no file name to go by: the text is taken as plain text.
-        auto language = static_cast<TSourceLanguage>(std::max(0, sourceLanguage_.load()));
+        auto language = ChosenSource().Language;
         if (language == slAutodetect) language = slText;
         const QByteArray bytes = text.toUtf8();
         const TConvertedPage page = ConvertToPage(

@@ -5,10 +5,10 @@
 #include "EditorRegistration.h"
 #include "Icons.h"
 #include "KavroProgram.h"
-#include "app/FileNames.h"
+#include "base/Errors.h"
+#include "base/FileNames.h"
+#include "base/Text.h"
 #include "i18n/LanguageEditor.h"
-#include "markup/Errors.h"
-#include "markup/Text.h"
 #include "ui_NastaveniForm.h"
 
 #include <QCoreApplication>

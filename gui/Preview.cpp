@@ -3,7 +3,7 @@
 
 #include "Cp1250.h"
 #include "RichClipboard.h"
-#include "markup/Errors.h"
+#include "base/Errors.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "help/HelpBook.h"
 
-#include "markup/Codepage.h"
+#include "base/Codepage.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,12 +2,12 @@
 // appends its own line, and never creates, rewrites or truncates it.
 #include "LanguageEditor.h"
 
-#include "app/FileNames.h"
-#include "markup/Errors.h"
-#include "markup/IniFile.h"
-#include "markup/Text.h"
-#include "markup/Types.h"
-#include "markup/WholeFile.h"
+#include "base/Errors.h"
+#include "base/FileNames.h"
+#include "base/IniFile.h"
+#include "base/Text.h"
+#include "base/Types.h"
+#include "base/WholeFile.h"
 
 #include <cerrno>
 #include <cstring>

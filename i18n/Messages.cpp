@@ -1,6 +1,6 @@
 #include "Messages.h"
 
-#include "markup/Codepage.h"
+#include "base/Codepage.h"
 
 #include <array>
 #include <mutex>
@@ -127,6 +127,7 @@ constexpr std::array<std::string_view, static_cast<int>(Msg::Count)> Utf8Texts{
     "Ve schránce není žádný text.",
     "Text ze schránky je převedený zpět ve schránce.",
     "Zadejte soubor, který chcete zkonvertovat.",
+    "Další jazyky",
     "číslo a kotva L<n> na začátku každého řádku",
     "tabulátory jako mezery po N sloupcích (1 až 16)",
     "jen prvek <pre> bez hlavičky, k vložení do jiné stránky",

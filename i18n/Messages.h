@@ -131,6 +131,8 @@ enum class Msg : int {
     ClipboardHasNoText, ///< the status when there is nothing to paste
     ClipboardConverted, ///< the status after paste, convert and copy
     NoSourceFile,       ///< the status when Copy has no source
+    // The open dialog's entry of the grammar languages.
+    OtherLanguages,
     // Line numbers, tab stops, fragments and the style sheet alone.
     CliOptLineNumbers,
     CliOptTabWidth,

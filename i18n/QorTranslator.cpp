@@ -4,9 +4,9 @@
 // line, one in a language file costs only its own line.
 #include "QorTranslator.h"
 
-#include "markup/Errors.h"
-#include "markup/Text.h"
-#include "markup/WholeFile.h"
+#include "base/Errors.h"
+#include "base/Text.h"
+#include "base/WholeFile.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,9 +1,9 @@
 #include "HtmlStyle.h"
 
-#include "Codepage.h"
-#include "Errors.h"
-#include "IniFile.h"
-#include "Text.h"
+#include "base/Codepage.h"
+#include "base/Errors.h"
+#include "base/IniFile.h"
+#include "base/Text.h"
 
 #include <algorithm>
 #include <cerrno>

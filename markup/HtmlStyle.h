@@ -1,7 +1,7 @@
 // The highlight style: six categories of formatting, kept in named style files.
 #pragma once
 
-#include "Types.h"
+#include "base/Types.h"
 
 #include <array>
 #include <mutex>

@@ -1,6 +1,6 @@
 #include "Markup.h"
 
-#include "Codepage.h"
+#include "base/Codepage.h"
 #include "kavro/BuildConfig.h"
 
 #include <algorithm>

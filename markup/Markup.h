@@ -2,7 +2,7 @@
 #pragma once
 
 #include "HtmlStyle.h"
-#include "Types.h"
+#include "base/Types.h"
 
 #include <array>
 #include <cstddef>

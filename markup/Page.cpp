@@ -1,7 +1,7 @@
 // The page head, its title and the page tail, from the markup BuildMarkup made.
 #include "Page.h"
 
-#include "Codepage.h"
+#include "base/Codepage.h"
 
 #include <utility>
 

@@ -1,8 +1,8 @@
 #include "Settings.h"
 
+#include "base/IniFile.h"
+#include "base/Text.h"
 #include "markup/HtmlStyle.h"
-#include "markup/IniFile.h"
-#include "markup/Text.h"
 
 #include <string_view>
 
@@ -14,6 +14,7 @@ constexpr const char* General = "Obecne";
 constexpr const char* Conversion = "Konverze";
 constexpr const char* Clipboard = "Schranka";
 constexpr const char* SourceEncodingKey = "Kodovani zdroje";
+constexpr const char* SourceGrammarKey = "Gramatika";
 constexpr const char* LineNumbersKey = "Cisla radku";
 constexpr const char* TabWidthKey = "Sirka tabulatoru";
 constexpr const char* FragmentKey = "Fragment";
@@ -45,6 +46,7 @@ TSettings LoadSettings(const std::string& programDir, bool localeIsCzechOrSlovak
     TSettings s;
     s.UiLanguageFile = ini.ReadString(General, "Jazyk", "Autodetekce");
     s.DefaultSourceLanguage = ini.ReadInteger(General, "Programovaci jazyk", 0);
+    s.SourceGrammar = ini.ReadString(General, SourceGrammarKey, "");
     s.StyleName = ini.ReadString(General, "Styl zvyrazneni", "Normal");
     s.HtmlExtension = ini.ReadString(General, "HTML koncovka", "html");
     s.UseXhtml = TextToBool(ini.ReadString(Conversion, "XHTML", "Ne"));
@@ -70,6 +72,7 @@ void SaveSettings(const std::string& programDir, const TSettings& settings, bool
     TIniFile ini(SettingsFilePath(programDir));
     ini.WriteString(General, "Jazyk", settings.UiLanguageFile);
     ini.WriteInteger(General, "Programovaci jazyk", settings.DefaultSourceLanguage);
+    ini.WriteString(General, SourceGrammarKey, settings.SourceGrammar);
     ini.WriteString(General, "Styl zvyrazneni", settings.StyleName);
     ini.WriteString(General, "HTML koncovka", settings.HtmlExtension);
     ini.WriteString(Conversion, "XHTML", BoolToText(settings.UseXhtml));

@@ -1,7 +1,7 @@
 // The program settings file kavro.ini beside the executable.
 #pragma once
 
-#include "markup/Types.h"
+#include "base/Types.h"
 
 #include <cstdint>
 #include <string>
@@ -13,6 +13,10 @@ namespace kavro {
 struct TSettings {
     std::string UiLanguageFile = "Autodetekce"; ///< file name in jazyky/, or "Autodetekce"
     std::int32_t DefaultSourceLanguage = 0;     ///< TSourceLanguage index of the chooser
+    /// "Gramatika" in [Obecne]: the name of the grammar language chosen in the chooser, or empty
+    /// for one of the nine languages of DefaultSourceLanguage. A name that names no grammar
+    /// leaves DefaultSourceLanguage in force.
+    std::string SourceGrammar;
     std::string StyleName = "Normal";
     std::string HtmlExtension = "html"; ///< without the dot
     bool UseXhtml = false;

@@ -1,7 +1,7 @@
 // Where an installed program and a portable one keep their files.
 #include "app/ProgramFiles.h"
 #include "app/CommandLine.h"
-#include "markup/Errors.h"
+#include "base/Errors.h"
 #include "markup/HtmlStyle.h"
 #include "settings/Settings.h"
 #include "tests/support/TestFiles.h"

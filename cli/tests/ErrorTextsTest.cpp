@@ -1,7 +1,7 @@
 // The core's English errors said in the interface language through the shipped language files.
 #include "cli/ErrorTexts.h"
+#include "base/Codepage.h"
 #include "i18n/QorTranslator.h"
-#include "markup/Codepage.h"
 
 #include <cerrno>
 #include <gtest/gtest.h>

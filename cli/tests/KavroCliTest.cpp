@@ -1,12 +1,12 @@
 // kavro-cli as a user runs it: a program folder of its own (the executable, styles/ and jazyky/
 // copied from the build), a working folder with sources, and the exit status and both streams.
-#include "ChildProcess.h"
+#include "base/Codepage.h"
+#include "base/IniFile.h"
 #include "cli/TerminalText.h"
 #include "engine/Engine.h"
 #include "i18n/Messages.h"
 #include "i18n/QorTranslator.h"
-#include "markup/Codepage.h"
-#include "markup/IniFile.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/Sanitizers.h"
 #include "tests/support/TestFiles.h"
 

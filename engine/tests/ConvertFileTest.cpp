@@ -3,8 +3,8 @@
 #include "engine/Engine.h"
 #include "engine/SourceReader.h"
 
-#include "markup/Errors.h"
-#include "markup/IniFile.h"
+#include "base/Errors.h"
+#include "base/IniFile.h"
 #include "markup/tests/XhtmlCheck.h"
 #include "tests/support/TestFiles.h"
 
@@ -385,6 +385,11 @@ TEST_F(ConvertFileTest, UnrecognisedLanguageCreatesNoTarget) {
     EXPECT_FALSE(fs::exists(dir / "new.html"));
     EXPECT_EQ(ConvertFile(ctx, work, Source("notes.", "x"), dir / "new.html", slAutodetect),
               ConversionOutcome::LanguageNotDetected);
+    // A grammar name that no grammar has, whatever the language argument says.
+    ctx.Grammar = "no-such-grammar";
+    EXPECT_EQ(ConvertFile(ctx, work, Source("a.pas", "begin end."), dir / "kept.html", slPascal),
+              ConversionOutcome::LanguageNotDetected);
+    EXPECT_EQ(ReadAll(dir / "kept.html"), "mine");
 }
 
 // What each conversion comes to, one after another on one workspace, which keeps nothing of an

@@ -1,7 +1,7 @@
 // The keyword tables and the two word tests.
 #include "engine/Keywords.h"
 
-#include "markup/Text.h"
+#include "base/Text.h"
 
 #include <gtest/gtest.h>
 

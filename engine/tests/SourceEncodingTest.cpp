@@ -2,8 +2,8 @@
 // pipes alike, and what a UTF-8 page holds besides the source's own bytes.
 #include "engine/Engine.h"
 
+#include "base/Codepage.h"
 #include "engine/SourceReader.h"
-#include "markup/Codepage.h"
 #include "markup/tests/XhtmlCheck.h"
 #include "tests/support/TestFiles.h"
 

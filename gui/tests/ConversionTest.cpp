@@ -1,9 +1,9 @@
 // The conversion commands of the main window: single files, batches, errors, cancelling, the file
 // dialogs and dropped files.
 #include "TestWindows.h"
+#include "base/IniFile.h"
 #include "cli/KavroCli.h"
 #include "gui/FileDialogSetup.h"
-#include "markup/IniFile.h"
 #include "ui_FormPrubeh.h"
 #include "ui_MainForm.h"
 

@@ -1,6 +1,6 @@
 // The language editor's per-machine entry in a temporary system-scope settings folder.
 #include "gui/EditorRegistration.h"
-#include "markup/Errors.h"
+#include "base/Errors.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>

@@ -25,12 +25,13 @@ TEST(FileDialogs, TheOpenDialogStartsOnAllKnownFilesInBothTabsAndLanguages) {
             const auto calls = t.dialogs.CallsOf(DialogCall::OpenFiles);
             ASSERT_EQ(calls.size(), 1);
             const FileDialogOptions& options = calls[0].Options;
-            ASSERT_EQ(options.NameFilters.size(), 12);
-            ASSERT_EQ(options.SelectedFilter, 10);
+            const int known = 10 + OtherLanguagesEntries();
+            ASSERT_EQ(options.NameFilters.size(), known + 2);
+            ASSERT_EQ(options.SelectedFilter, known);
             const auto dialog = CreateFileDialog(&t.Main(), options, QFileDialog::AcceptOpen,
                                                  options.MultipleFiles ? QFileDialog::ExistingFiles
                                                                        : QFileDialog::ExistingFile);
-            EXPECT_EQ(ChosenNameFilter(*dialog, options), 10)
+            EXPECT_EQ(ChosenNameFilter(*dialog, options), known)
                 << language << " " << button->objectName().toStdString();
             EXPECT_TRUE(dialog->selectedNameFilter().startsWith(allKnown)) << language;
             // What the user then picks is the entry taken back.

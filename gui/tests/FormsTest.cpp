@@ -1,9 +1,9 @@
 // The windows against the shipped language template, and their layouts against their texts.
 // A window joins both checks by one line in CheckedForms.
 #include "TestWindows.h"
+#include "base/Text.h"
 #include "gui/Components.h"
 #include "gui/Cp1250.h"
-#include "markup/Text.h"
 #include "ui_MainForm.h"
 
 #include <QAbstractButton>

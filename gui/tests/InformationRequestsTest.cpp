@@ -1,6 +1,6 @@
 // kavro --help and --version answer without a display, in the interface language.
 #include "gui/InformationRequests.h"
-#include "cli/tests/ChildProcess.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TestFiles.h"
 
 #include <filesystem>

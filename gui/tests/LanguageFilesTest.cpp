@@ -1,9 +1,9 @@
 // The interface's texts with broken language files and with counts: every text that a file
 // lacks or cannot give keeps its Czech text from the template.
 #include "TestWindows.h"
+#include "base/IniFile.h"
 #include "gui/Cp1250.h"
 #include "gui/FileDialogSetup.h"
-#include "markup/IniFile.h"
 #include "ui_MainForm.h"
 
 #include <QAbstractButton>
@@ -113,13 +113,14 @@ TEST(LanguageFiles, BrokenFilesFallBackToTheCzechTexts) {
         EXPECT_EQ(t.dialogs.Messages(), expected) << c.name;
 
         Ui::TMainForm& ui = t.MainUi();
-        ASSERT_EQ(ui.comboProgJazyk->count(), 9) << c.name;
+        ASSERT_EQ(ui.comboProgJazyk->count(), 9 + GrammarTitles().size()) << c.name;
         EXPECT_EQ(ui.comboProgJazyk->itemText(0), "Autodetekce") << c.name;
         EXPECT_EQ(ui.comboProgJazyk->itemText(8), U("Textové soubory")) << c.name;
+        const int other = OtherLanguagesEntries();
         const auto entries = t.Main().OpenDialog().Entries();
-        ASSERT_EQ(entries.size(), 12) << c.name;
-        EXPECT_EQ(entries[8].Display, U("Include soubory (*.inc)")) << c.name;
-        EXPECT_EQ(entries[11].Display, U("Všechny soubory (*.*)")) << c.name;
+        ASSERT_EQ(entries.size(), 12 + other) << c.name;
+        EXPECT_EQ(entries[8 + other].Display, U("Include soubory (*.inc)")) << c.name;
+        EXPECT_EQ(entries[11 + other].Display, U("Všechny soubory (*.*)")) << c.name;
         const auto* categories = t.Nastaveni().findChild<QListWidget*>("listStyles");
         ASSERT_EQ(categories->count(), 6) << c.name;
         EXPECT_EQ(categories->item(2)->text(), U("Komentář")) << c.name;
@@ -160,7 +161,8 @@ TEST(LanguageFiles, ShortListsAreCompletedFromTheCzechOnes) {
     for (int i = 0; i < t.MainUi().comboProgJazyk->count(); ++i)
         languages.append(t.MainUi().comboProgJazyk->itemText(i));
     EXPECT_EQ(languages, (QStringList{"Auto", "Asm", "C++", "Java", "JavaScript", "Pascal a Delphi",
-                                      "VBScript", "Visual Basic", U("Textové soubory")}));
+                                      "VBScript", "Visual Basic", U("Textové soubory")} +
+                          GrammarTitles()));
     const auto* categories = t.Nastaveni().findChild<QListWidget*>("listStyles");
     QStringList names;
     for (int i = 0; i < categories->count(); ++i)

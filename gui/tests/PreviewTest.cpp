@@ -165,6 +165,35 @@ TEST_F(Preview, ShowsThePageKavroCliWrites) {
     EXPECT_FALSE(std::filesystem::exists(t.folder / "src/p.html"));
 }
 
+// The language chooser: the preview converts at once with the language just chosen, a grammar
+// as well as one of the nine, as kavro-cli does with it.
+TEST_F(Preview, FollowsTheLanguageChooser) {
+    const std::string text = t.folder.Write("src/p.txt", PascalSource);
+    Start("");
+    ShowPreview(text);
+    const auto page = [&](const std::string& syntax) {
+        cli::Environment env;
+        env.ProgramDir = t.Dir();
+        env.LcAll = "C";
+        std::ostringstream out, err;
+        EXPECT_EQ(cli::run({"-READONLY", "-SYNTAX:" + syntax, text, t.folder / "cli.html"}, out,
+                           err, env),
+                  0)
+            << err.str();
+        return kavro::testing::ReadFile(t.folder / "cli.html");
+    };
+    EXPECT_EQ(t.Main().PreviewPageBytes(), page("text"));
+    std::vector<std::pair<int, std::string>> choices = {{slPascal, "pascal"}};
+    const auto grammars = GrammarLanguages();
+    for (std::size_t i = 0; i < grammars.size(); i += 7)
+        choices.emplace_back(slText + 1 + static_cast<int>(i), std::string(grammars[i].Name));
+    for (const auto& [item, syntax] : choices) {
+        t.MainUi().comboProgJazyk->setCurrentIndex(item);
+        ASSERT_TRUE(WaitForPreview()) << syntax;
+        EXPECT_EQ(t.Main().PreviewPageBytes(), page(syntax)) << syntax;
+    }
+}
+
 // The preview pane is named by its button's caption for screen readers, in the language in force.
 TEST_F(Preview, ThePaneCarriesItsButtonsCaption) {
     Start("");

@@ -31,19 +31,54 @@ std::string Language(std::string lines) {
 
 } // namespace
 
-TEST(OpenDialogFilter, TwelveEntriesFromTheLanguageItems) {
+TEST(OpenDialogFilter, TheLanguageItemsTheOtherLanguagesAndAllKnownFiles) {
     const std::vector<std::string> czech = SplitListMessage(MessageText(Msg::SourceLanguageList));
-    const std::string filter =
-        OpenDialogFilter(czech, {"Include soubory", "Zalozni", "Vsechny zname", "Vsechny"});
-    EXPECT_EQ(filter,
-              "Assembler (*.asm)|*.asm|C++ (*.c;*.cpp;*.h;*.hpp)|*.c;*.cpp;*.h;*.hpp|"
-              "Java (*.java)|*.java|JavaScript (*.js)|*.js|"
-              "Pascal a Delphi (*.pas;*.dpr;*.dpk)|*.pas;*.dpr;*.dpk|VBScript (*.vbs)|*.vbs|"
-              "Visual Basic (*.bas)|*.bas|Textov\xe9 soubory (*.txt)|*.txt|"
-              "Include soubory (*.inc)|*.inc|Zalozni (*.bak)|*.bak|"
-              "Vsechny zname (*.asm;*.c;*.cpp;*.h;*.hpp;*.java;*.js;*.pas;*.dpr;*.dpk;*.vbs;*.bas;"
-              "*.txt;*.inc;*.bak)|*.asm;*.c;*.cpp;*.h;*.hpp;*.java;*.js;*.pas;*.dpr;*.dpk;*.vbs;"
-              "*.bas;*.txt;*.inc;*.bak|Vsechny (*.*)|*.*");
+    const FilterDescriptions descriptions{"Dalsi", "Include soubory", "Zalozni", "Vsechny zname",
+                                          "Vsechny"};
+    const std::string nine =
+        "Assembler (*.asm)|*.asm|C++ (*.c;*.cpp;*.h;*.hpp)|*.c;*.cpp;*.h;*.hpp|"
+        "Java (*.java)|*.java|JavaScript (*.js)|*.js|"
+        "Pascal a Delphi (*.pas;*.dpr;*.dpk)|*.pas;*.dpr;*.dpk|"
+        "VBScript (*.vbs)|*.vbs|Visual Basic (*.bas)|*.bas|"
+        "Textov\xe9 soubory (*.txt)|*.txt|";
+    const std::string known = "*.asm;*.c;*.cpp;*.h;*.hpp;*.java;*.js;*.pas;*.dpr;*.dpk;*.vbs;*.bas;"
+                              "*.txt;";
+    struct Case {
+        std::string other;
+        std::string filter;
+        int allKnown;
+    };
+    std::vector<Case> cases = {
+        // Without grammar languages: twelve entries, as ever.
+        {"",
+         nine + "Include soubory (*.inc)|*.inc|Zalozni (*.bak)|*.bak|Vsechny zname (" + known +
+             "*.inc;*.bak)|" + known + "*.inc;*.bak|Vsechny (*.*)|*.*",
+         11},
+        // Their entry follows the eight languages, and all known files take their patterns.
+        {"*.py;*.rs",
+         nine + "Dalsi (*.py;*.rs)|*.py;*.rs|Include soubory (*.inc)|*.inc|Zalozni (*.bak)|*.bak|" +
+             "Vsechny zname (" + known + "*.py;*.rs;*.inc;*.bak)|" + known +
+             "*.py;*.rs;*.inc;*.bak|Vsechny (*.*)|*.*",
+         12},
+    };
+    // A long list of patterns filters by all of them but lists only the first ones.
+    std::string many;
+    for (int i = 0; i < 30; ++i)
+        many += (i == 0 ? "*.x" : ";*.x") + std::to_string(i);
+    const std::string shown = "*.x0;*.x1;*.x2;*.x3;*.x4;*.x5;*.x6;*.x7;*.x8;*.x9;*.x10;*.x11;*.x12;"
+                              "*.x13;*.x14;*.x15;*.x16;*.x17;\x85";
+    const std::string knownShown = "*.asm;*.c;*.cpp;*.h;*.hpp;*.java;*.js;*.pas;*.dpr;*.dpk;*.vbs;"
+                                   "*.bas;*.txt;*.x0;*.x1;*.x2;*.x3;*.x4;\x85";
+    cases.push_back({many,
+                     nine + "Dalsi (" + shown + ")|" + many +
+                         "|Include soubory (*.inc)|*.inc|Zalozni (*.bak)|*.bak|Vsechny zname (" +
+                         knownShown + ")|" + known + many + ";*.inc;*.bak|Vsechny (*.*)|*.*",
+                     12});
+    for (const auto& c : cases) {
+        const OpenDialogFilterText text = OpenDialogFilter(czech, descriptions, c.other);
+        EXPECT_EQ(text.Filter, c.filter) << c.other;
+        EXPECT_EQ(text.AllKnownFilesIndex, c.allKnown) << c.other;
+    }
 }
 
 TEST(SourceLanguageItems, NineItemsWhateverTheTranslationHolds) {
@@ -73,14 +108,17 @@ TEST(Refresh, CzechRunBuildsTheListsTheFilterAndTheClassNames) {
     Ui::TMainForm& ui = t.MainUi();
     EXPECT_EQ(Items(ui.comboProgJazyk),
               (QStringList{"Autodetekce", "Assembler", "C++", "Java", "JavaScript",
-                           "Pascal a Delphi", "VBScript", "Visual Basic", U("Textové soubory")}));
+                           "Pascal a Delphi", "VBScript", "Visual Basic", U("Textové soubory")} +
+               GrammarTitles()));
+    const int other = OtherLanguagesEntries();
     const FileDialogOptions open = t.Main().OpenDialog().Options();
-    ASSERT_EQ(open.NameFilters.size(), 12);
+    ASSERT_EQ(open.NameFilters.size(), 12 + other);
     EXPECT_EQ(open.NameFilters[0], "Assembler (*.asm) (*.asm)");
-    EXPECT_EQ(open.NameFilters[10].left(22), U("Všechny známé soubory "));
-    EXPECT_TRUE(open.NameFilters[10].endsWith("*.txt *.inc *.bak)"));
-    EXPECT_EQ(open.NameFilters[11], U("Všechny soubory (*.*) (*.*)"));
-    EXPECT_EQ(open.SelectedFilter, 10);
+    EXPECT_EQ(open.NameFilters[10 + other].left(22), U("Všechny známé soubory "));
+    EXPECT_TRUE(open.NameFilters[10 + other].contains("*.txt *."));
+    EXPECT_TRUE(open.NameFilters[10 + other].endsWith(" *.inc *.bak)"));
+    EXPECT_EQ(open.NameFilters[11 + other], U("Všechny soubory (*.*) (*.*)"));
+    EXPECT_EQ(open.SelectedFilter, 10 + other);
     EXPECT_TRUE(open.HideFilterDetails);
     const auto entries = t.Main().OpenDialog().Entries();
     EXPECT_EQ(entries[0], (TFileDialog::Entry{"Assembler (*.asm)", "*.asm"}));
@@ -105,12 +143,14 @@ TEST(Refresh, TranslatedListsSplitAtSemicolonsAndKeepTrailingBlanks) {
     t.Start();
     Ui::TMainForm& ui = t.MainUi();
     EXPECT_EQ(Items(ui.comboProgJazyk),
-              (QStringList{"Auto", "Asm", "C++ ", "Java", "JS", "Pascal", "VBS", "VB", "Text"}));
+              (QStringList{"Auto", "Asm", "C++ ", "Java", "JS", "Pascal", "VBS", "VB", "Text"} +
+               GrammarTitles()));
+    const int other = OtherLanguagesEntries();
     const auto entries = t.Main().OpenDialog().Entries();
     EXPECT_EQ(entries[1].Display, "C++  (*.c;*.cpp;*.h;*.hpp)"); // two blanks
-    EXPECT_EQ(entries[10].Display.left(7), "Known (");
+    EXPECT_EQ(entries[10 + other].Display.left(7), "Known (");
     // Messages the language file does not translate keep their Czech texts.
-    EXPECT_EQ(entries[8].Display, U("Include soubory (*.inc)"));
+    EXPECT_EQ(entries[8 + other].Display, U("Include soubory (*.inc)"));
     // Eight class names: the first six are used.
     EXPECT_EQ(t.program.HighlightClassNames,
               (std::array<std::string, 6>{"One", "Two", "Three", "Four", "Five", "Six"}));
@@ -143,7 +183,8 @@ TEST(Refresh, TheLanguageChoiceReturnsToItsStartUpValue) {
     t.program.Translate();
     EXPECT_EQ(ui.comboProgJazyk->currentIndex(), slPascal);
     EXPECT_EQ(ui.comboProgJazyk->currentText(), "Pascal and Delphi");
-    EXPECT_EQ(t.Main().OpenDialog().Entries()[10].Display.left(16), "All known files ");
-    EXPECT_EQ(t.Main().OpenDialog().FilterIndex, 11);
+    const int other = OtherLanguagesEntries();
+    EXPECT_EQ(t.Main().OpenDialog().Entries()[10 + other].Display.left(16), "All known files ");
+    EXPECT_EQ(t.Main().OpenDialog().FilterIndex, 11 + other);
     EXPECT_EQ(t.program.HighlightClassNames[hiNormalText], "NormalText");
 }

@@ -1,6 +1,6 @@
 // Start-up, the command line and closing of the desktop program.
 #include "TestWindows.h"
-#include "markup/IniFile.h"
+#include "base/IniFile.h"
 #include "ui_MainForm.h"
 
 #include <QComboBox>

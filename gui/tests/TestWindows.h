@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ScriptedDialogs.h"
+#include "grammar/GrammarLanguages.h"
 #include "gui/AboutForm.h"
 #include "gui/FormPrubeh.h"
 #include "gui/KavroProgram.h"
@@ -33,6 +34,21 @@ namespace kavro::gui::testing {
 /// A text written in the test's own UTF-8 source.
 inline QString U(const char* utf8) {
     return QString::fromUtf8(utf8);
+}
+
+/// The titles of the grammar languages, as the language chooser lists them after the nine.
+inline QStringList GrammarTitles() {
+    QStringList titles;
+    for (const GrammarLanguage& grammar : GrammarLanguages())
+        titles.append(
+            QString::fromUtf8(grammar.Title.data(), static_cast<qsizetype>(grammar.Title.size())));
+    return titles;
+}
+
+/// The open dialog's entries of the grammar languages: one, when there are any, after the eight
+/// languages of the chooser.
+inline int OtherLanguagesEntries() {
+    return GrammarLanguages().empty() ? 0 : 1;
 }
 
 /// The one application object of a test program (offscreen unless told otherwise).

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/FileNames.h"
+#include "base/FileNames.h"
 #include "tests/support/TestFiles.h"
 
 namespace kavro {

@@ -1,7 +1,7 @@
 // Finding the language editor, its program list, and the hand-off, against a temporary editor
 // folder and a fake per-machine entry.
 #include "i18n/LanguageEditor.h"
-#include "markup/Errors.h"
+#include "base/Errors.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>

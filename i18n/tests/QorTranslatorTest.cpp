@@ -1,7 +1,7 @@
 // The translator over files in a temporary folder and a small fake component tree.
 #include "i18n/QorTranslator.h"
-#include "markup/Codepage.h"
-#include "markup/Errors.h"
+#include "base/Codepage.h"
+#include "base/Errors.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The program's template and its two language files, as shipped in data/jazyky.
+#include "base/Codepage.h"
 #include "i18n/ListMessage.h"
 #include "i18n/Messages.h"
 #include "i18n/QorTranslator.h"
-#include "markup/Codepage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "markup/HtmlStyle.h"
-#include "markup/Codepage.h"
-#include "markup/Errors.h"
+#include "base/Codepage.h"
+#include "base/Errors.h"
 #include "markup/Markup.h"
 #include "tests/support/TestFiles.h"
 

@@ -1,6 +1,6 @@
 #include "markup/Markup.h"
+#include "base/Codepage.h"
 #include "kavro/BuildConfig.h"
-#include "markup/Codepage.h"
 #include "markup/tests/XhtmlCheck.h"
 
 #include <gtest/gtest.h>

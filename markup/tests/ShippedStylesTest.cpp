@@ -1,7 +1,7 @@
 // The styles shipped in data/styles: complete, in the form SaveStyle writes, and giving valid
 // pages with every method.
+#include "base/IniFile.h"
 #include "markup/HtmlStyle.h"
-#include "markup/IniFile.h"
 #include "markup/Markup.h"
 #include "markup/tests/XhtmlCheck.h"
 #include "tests/support/TestFiles.h"

@@ -1,5 +1,5 @@
 #include "settings/Settings.h"
-#include "markup/Errors.h"
+#include "base/Errors.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -118,6 +118,7 @@ TEST_F(SettingsFile, SaveWritesEverySetting) {
     EXPECT_EQ(ReadFile(Ini()), "[Obecne]\r\n"
                                "Jazyk=czech.lng\r\n"
                                "Programovaci jazyk=0\r\n"
+                               "Gramatika=\r\n"
                                "Styl zvyrazneni=Normal\r\n"
                                "HTML koncovka=html\r\n"
                                "\r\n"
@@ -135,6 +136,7 @@ TEST_F(SettingsFile, SaveWritesEverySetting) {
     TSettings changed;
     changed.UiLanguageFile = "english.lng";
     changed.DefaultSourceLanguage = 5;
+    changed.SourceGrammar = "python";
     changed.StyleName = "Dark";
     changed.HtmlExtension = "htm";
     changed.UseXhtml = true;
@@ -145,6 +147,7 @@ TEST_F(SettingsFile, SaveWritesEverySetting) {
     const TSettings back = LoadSettings(dir.Dir(), true);
     EXPECT_EQ(back.UiLanguageFile, "english.lng");
     EXPECT_EQ(back.DefaultSourceLanguage, 5);
+    EXPECT_EQ(back.SourceGrammar, "python");
     EXPECT_EQ(back.StyleName, "Dark");
     EXPECT_EQ(back.HtmlExtension, "htm");
     EXPECT_TRUE(back.UseXhtml);
@@ -220,6 +223,39 @@ TEST_F(SettingsFile, SourceEncodingAsItIsRead) {
     EXPECT_NE(ReadFile(Ini()).find("Kodovani zdroje=Auto\r\nVlastni=1\r\n"), std::string::npos);
 }
 
+TEST_F(SettingsFile, TheGrammarIsReadAsItStandsBesideTheIndex) {
+    const struct {
+        const char* text;
+        std::string grammar;
+        std::int32_t source;
+    } cases[] = {
+        // A file from before the grammars: the index alone, as it was.
+        {"[Obecne]\nProgramovaci jazyk=4\n", "", 4},
+        {"[Obecne]\nProgramovaci jazyk=0\nGramatika=python\n", "python", 0},
+        {"[obecne]\nGRAMATIKA= \"rust\" \n", "rust", 0},
+        // Whether a name is a grammar is for the chooser to say: it is kept as written.
+        {"[Obecne]\nProgramovaci jazyk=3\nGramatika=no-such-grammar\n", "no-such-grammar", 3},
+        {"[Obecne]\nGramatika=\n", "", 0},
+        {"[Konverze]\nGramatika=python\n", "", 0},
+    };
+    for (const auto& c : cases) {
+        WriteFile(Ini(), c.text);
+        const TSettings s = LoadSettings(dir.Dir(), false);
+        EXPECT_EQ(s.SourceGrammar, c.grammar) << c.text;
+        EXPECT_EQ(s.DefaultSourceLanguage, c.source) << c.text;
+    }
+    // Choosing one of the nine again empties the key.
+    TSettings s = LoadSettings(dir.Dir(), false);
+    s.SourceGrammar = "go";
+    SaveSettings(dir.Dir(), s, false);
+    EXPECT_NE(ReadFile(Ini()).find("Programovaci jazyk=0\r\nGramatika=go\r\n"), std::string::npos);
+    s.SourceGrammar.clear();
+    s.DefaultSourceLanguage = slJava;
+    SaveSettings(dir.Dir(), s, false);
+    EXPECT_EQ(LoadSettings(dir.Dir(), false).SourceGrammar, "");
+    EXPECT_NE(ReadFile(Ini()).find("Programovaci jazyk=3\r\nGramatika=\r\n"), std::string::npos);
+}
+
 TEST_F(SettingsFile, SaveKeepsOtherKeysAndSections) {
     WriteFile(Ini(), "; Kavro\n[Obecne]\nJazyk=Autodetekce\nOkno=1\n[Vlastni]\nx=y\n");
     TSettings s = LoadSettings(dir.Dir(), false);
@@ -230,6 +266,7 @@ TEST_F(SettingsFile, SaveKeepsOtherKeysAndSections) {
                                "Jazyk=english.lng\r\n" // the choice by locale, never Autodetekce
                                "Okno=1\r\n"
                                "Programovaci jazyk=0\r\n"
+                               "Gramatika=\r\n"
                                "Styl zvyrazneni=Print\r\n"
                                "HTML koncovka=html\r\n"
                                "[Vlastni]\r\n"

@@ -1,12 +1,12 @@
 // The installed program: `cmake --install` into a temporary DESTDIR, then the installed kavro-cli
 // run by a user whose home is a temporary folder, with the program folder read-only.
 #include "app/ProgramFiles.h"
-#include "cli/tests/ChildProcess.h"
+#include "base/IniFile.h"
 #include "gui/HelpSystem.h"
 #include "gui/tests/TestWindows.h"
 #include "markup/HtmlStyle.h"
-#include "markup/IniFile.h"
 #include "settings/Settings.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TestFiles.h"
 #include "ui_MainForm.h"
 

@@ -1,7 +1,7 @@
 // The program has one version, project()'s in CMakeLists.txt, reaching the code through the
 // configured header: the newest entry of the Debian changelog must name the same one.
-#include "markup/Types.h"
-#include "markup/WholeFile.h"
+#include "base/Types.h"
+#include "base/WholeFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "markup/Text.h"
-#include "markup/Errors.h"
+#include "base/Text.h"
+#include "base/Errors.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // PendingFile: a file written beside its target and put in its place whole, private while it is
 // written, leaving nothing behind when it is not committed.
-#include "markup/FileReplacement.h"
+#include "base/FileReplacement.h"
 #include "tests/support/TestFiles.h"
 
 #include <cerrno>

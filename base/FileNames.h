@@ -1,4 +1,4 @@
-// File-name helpers of the shell: name parts, extensions, and the program's own folder.
+// File-name helpers: name parts, extensions, files and folders, and the program's own folder.
 #pragma once
 
 #include <string>

@@ -1,6 +1,6 @@
 // The whole-file reader: every byte of a file longer than one read, and the errno of a file that
 // cannot be read with the caller's text left as it was.
-#include "markup/WholeFile.h"
+#include "base/WholeFile.h"
 #include "tests/support/TestFiles.h"
 
 #include <cerrno>

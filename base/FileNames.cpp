@@ -1,6 +1,6 @@
 #include "FileNames.h"
 
-#include "markup/Errors.h"
+#include "base/Errors.h"
 
 #include <algorithm>
 #include <cerrno>

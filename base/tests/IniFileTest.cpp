@@ -1,5 +1,5 @@
-#include "markup/IniFile.h"
-#include "markup/Errors.h"
+#include "base/IniFile.h"
+#include "base/Errors.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
