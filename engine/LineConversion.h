@@ -519,7 +519,7 @@ void PutLineNumber(const Scanner& s, TargetWriter& out, const ScanEnvironment& e
     if (inString) out.PutPadded(m.Close[hiString]);
     if (inComment) out.PutPadded(m.Close[hiComment]);
     if (inAsm) out.PutPadded(m.Close[hiAssembler]);
-    char digits[24];
+    char digits[48]; // room for the fixed-size moves of a short copy
     const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
     const auto size = static_cast<std::size_t>(end - digits);
     out.Put(env.LineNumberOpen);

@@ -188,6 +188,7 @@ void TMainForm::SpusteniProgramu() {
         LoadSettings(program_.Files.SettingsDir, program_.LocaleIsCzechOrSlovak, &settingsError);
     TSettings& settings = program_.Settings;
     checkBezPozadi_->setChecked(settings.CopyWithoutBackground);
+    ui_->checkFragment->setChecked(settings.Fragment);
     // 7. The style chooser.
     FillStyleCombo();
     // 8. The language chooser.
