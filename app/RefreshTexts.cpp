@@ -1,5 +1,7 @@
 #include "RefreshTexts.h"
 
+#include "base/Text.h"
+
 #include <algorithm>
 
 namespace kavro {
@@ -68,6 +70,21 @@ void ApplyClassNameList(const std::vector<std::string>& parts,
                         std::array<std::string, HighlightItemCount>& names) {
     const std::size_t n = std::min(parts.size(), names.size());
     std::copy_n(parts.begin(), n, names.begin());
+}
+
+std::string TranslatedApplicationTitle(const TLanguageTemplate& items) {
+    std::string title = "Kavro";
+    for (const TTemplateItem& item : items) {
+        if (item.Kind != ikComponent || item.Translation.empty()) continue;
+        const std::string_view path = TrimBlanks(item.Text);
+        const auto dot = path.find('.');
+        if (dot == std::string_view::npos) continue;
+        // The form, then the property; a second "." would name a component of the form.
+        if (SameTextAscii(TrimBlanks(path.substr(0, dot)), "MainForm") &&
+            SameTextAscii(TrimBlanks(path.substr(dot + 1)), "Caption"))
+            title = item.Translation;
+    }
+    return title;
 }
 
 } // namespace kavro

@@ -1,8 +1,10 @@
 // The texts the main window composes itself after every translation run: the source-language
-// items, the open dialog's filter and the CSS class names. Windows-1250 throughout.
+// items, the open dialog's filter and the CSS class names; and the application title as a shell
+// without windows has it. Windows-1250 throughout.
 #pragma once
 
 #include "base/Types.h"
+#include "i18n/QorTranslator.h"
 
 #include <array>
 #include <string>
@@ -53,5 +55,10 @@ OpenDialogFilterText OpenDialogFilter(const std::vector<std::string>& languageIt
 /// without a part keep their values, parts after the sixth are not used.
 void ApplyClassNameList(const std::vector<std::string>& parts,
                         std::array<std::string, HighlightItemCount>& names);
+
+/// The main window's caption as a translation run leaves it: the last non-empty translation of a
+/// component item whose path is MainForm.Caption (names without regard to ASCII case, blanks
+/// around the parts ignored), else its designed caption "Kavro".
+std::string TranslatedApplicationTitle(const TLanguageTemplate& items);
 
 } // namespace kavro

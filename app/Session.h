@@ -1,11 +1,14 @@
-// What the desktop program and kavro-cli do alike: the settings and the translator they start
-// with, the conversion context they make from the settings, their own choices and the translated
-// texts, and the message that ends a batch.
+// One run of a shell, the desktop program's or kavro-cli's: the program's files, the command line,
+// the settings, the translator and the texts every page takes from the interface language. Both
+// shells (and the benchmarks) start it alike, make their conversions' context with it and end a
+// conversion command with its final message.
 #pragma once
 
+#include "app/CommandLine.h"
 #include "app/ProgramFiles.h"
 #include "base/Types.h"
 #include "engine/Engine.h"
+#include "i18n/Messages.h"
 #include "i18n/QorTranslator.h"
 #include "settings/Settings.h"
 
@@ -13,22 +16,37 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
+#include <vector>
 
 namespace kavro {
 
-/// The settings as both shells start with them, once read: a source language outside the nine
-/// of the chooser (automatic detection to plain text) is automatic detection.
-void ClampStartingSettings(TSettings& settings);
+/// How a shell runs: which files it may write and how its conversions reach their files.
+enum class SessionShell {
+    Terminal, ///< writes no settings or style file; any source and target: a pipe waits for its
+              ///< writer or reader
+    Desktop,  ///< writes its settings and styles (outside read-only mode, so it makes the user's
+              ///< folders at start-up); a worker deaf to Cancel while it waits is refused:
+              ///< regular sources only, and a pipe as the target only with a reader
+};
 
-/// The interface's language file: the settings' own, or "czech.lng" where that is no regular file.
-std::string SessionLanguageFile(const ProgramFiles& files, const TSettings& settings);
+/// What a shell starts its session from.
+struct SessionStart {
+    std::string ProgramDir;             ///< the running executable's folder, ending in "/"
+    UserFolderVariables UserFolders;    ///< where an installed program keeps the user's files
+    std::vector<std::string> Arguments; ///< the process arguments, the program left out
+    CommandLineRules Rules;             ///< the options the shell adds to the common ones
+    bool LocaleIsCzechOrSlovak = false; ///< the system locale's language
+};
 
-/// Sets up a translator as both shells use it, before its template is loaded: a list in a
-/// component's text is split at ";".
-void PrepareTranslator(TQorTranslator& translator);
+/// What start-up went on from: each text is empty where all was well.
+struct StartUpReport {
+    std::string TemplateError;     ///< a bad line of the template (the translator has the rest)
+    std::string LanguageFileError; ///< a bad line of the language file (the same)
+    std::string SettingsError;     ///< why kavro.ini, which is there, was not read: the defaults
+};
 
 /// The texts every page takes from the interface language, in Windows-1250.
 struct SessionTexts {
@@ -41,16 +59,6 @@ struct ConversionChoices {
     std::optional<std::uint8_t> Method;
     std::optional<bool> UseXhtml;
     std::optional<TSourceEncoding> Encoding;
-    std::optional<bool> LineNumbers;
-    std::optional<unsigned> TabWidth; ///< 0: TABs stay
-    std::optional<bool> Fragment;
-};
-
-/// How a shell lets its conversions reach their files.
-enum class SessionShell {
-    Terminal, ///< any source and target: a pipe waits for its writer or reader
-    Desktop,  ///< a worker deaf to Cancel while it waits is refused: regular sources only, and a
-              ///< pipe as the target only with a reader
 };
 
 /// The tags method's elements are not XHTML 1.0 Strict: a shell that chooses the tags method for
@@ -58,26 +66,101 @@ enum class SessionShell {
 /// it stands.
 bool RefusesXhtmlWithTags(const TSettings& settings, const ConversionChoices& choices);
 
-/// The context of one command's conversions: the style, method, format, encoding, extension, line
-/// numbers, tab width and fragment choice of
-/// the settings (or the choices over them), the class names and title of `texts`, the data folder
-/// of `files`, and `cancelled` (may be null) as the flag that cancels.
-ConversionContext SessionConversionContext(const ProgramFiles& files, const TSettings& settings,
-                                           const ConversionChoices& choices,
-                                           const SessionTexts& texts, SessionShell shell,
-                                           std::atomic<bool>* cancelled);
+/// The interface's language file: the settings' own, or "czech.lng" where that is no regular file.
+std::string SessionLanguageFile(const ProgramFiles& files, const TSettings& settings);
 
-/// What a batch came to, as both shells report it.
-struct BatchOutcome {
-    bool Failed = false;    ///< a file could not be converted
-    bool Cancelled = false; ///< the batch was cancelled
-    long long Count = 0;    ///< the pages written
+/// What a conversion command came to.
+struct CommandOutcome {
+    bool Batch = false;               ///< a batch, or a single file
+    bool Failed = false;              ///< a file could not be converted
+    bool LanguageNotDetected = false; ///< a file's language was not recognised
+    bool Cancelled = false;           ///< the command was cancelled
+    long long Count = 0;              ///< the pages written
 };
 
-/// The message that ends a batch, in Windows-1250: that there were errors, that it was cancelled,
-/// or how many files were converted. A file whose language was not recognised is left out of the
-/// count and not told of here. `translate` gives a Czech text as the interface language has it.
-std::string BatchFinalMessage(const BatchOutcome& outcome,
-                              const std::function<std::string(const std::string&)>& translate);
+/// How a conversion command ended, as its final message tells it: the first that holds.
+enum class CommandEnd {
+    Failed,              ///< there were errors
+    LanguageNotDetected, ///< a single file's language was not recognised; a batch leaves such a
+                         ///< file out of its count and does not tell of it here
+    Cancelled,           ///< the command was cancelled
+    Converted,           ///< the file was converted, or the batch's count
+};
+
+/// The message that ends a conversion command.
+struct FinalMessage {
+    CommandEnd End = CommandEnd::Converted;
+    std::string Text; ///< in Windows-1250, the count put in
+};
+
+/// The final message of `outcome`; `translate` gives a Czech text as the interface language has
+/// it.
+FinalMessage FinalMessageOf(const CommandOutcome& outcome,
+                            const std::function<std::string(const std::string&)>& translate);
+
+class Session {
+public:
+    /// A session of `shell` whose conversions are cancelled by `cancelled`; null: by a flag of
+    /// the session's own (CancelFlag).
+    explicit Session(SessionShell shell, std::atomic<bool>* cancelled = nullptr);
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    /// Start-up: the program's files, the command line, the user's folders (a desktop program
+    /// that may write), the translator's template, the settings (a source language outside the
+    /// nine of the chooser is automatic detection) with the command line's language file and
+    /// style over them, and the interface's language file: the settings' own, or "czech.lng"
+    /// where that is no regular file. A bad line of the template or of the language file, and a
+    /// settings file that cannot be read, are reported and start-up goes on. Throws what finding
+    /// the program's files throws.
+    StartUpReport Start(const SessionStart& start);
+
+    /// The texts after a translation run of a shell without windows: the application title is
+    /// the main window's translated caption, the class names the translated list's.
+    void RefreshTexts();
+
+    /// The context of one command's conversions: the style, method, format, encoding and
+    /// extension of the settings (or the choices over them), their line numbers, tab width and
+    /// fragment choice, the texts, the data folder and the
+    /// cancel flag. Throws std::invalid_argument for the choices RefusesXhtmlWithTags refuses.
+    ConversionContext NewContext(const ConversionChoices& choices = {}) const;
+
+    /// The message that ends a command with `outcome`, translated.
+    FinalMessage FinalMessageFor(const CommandOutcome& outcome);
+
+    /// The Czech text (Windows-1250) as the interface language has it; Czech without a
+    /// translator.
+    std::string Translate(const std::string& czech);
+
+    SessionShell Shell() const { return shell_; }
+    const ProgramFiles& Files() const { return files_; }
+    const CommandLine& Options() const { return options_; }
+    CommandLine& Options() { return options_; }
+    const TSettings& Settings() const { return settings_; }
+    TSettings& Settings() { return settings_; }
+    /// The translator: made by start-up, null before it and once released.
+    TQorTranslator* Translator() { return translator_.get(); }
+    const TQorTranslator* Translator() const { return translator_.get(); }
+    /// Frees the translator at the program's end; texts are Czech from then on.
+    void ReleaseTranslator() { translator_.reset(); }
+    const SessionTexts& Texts() const { return texts_; }
+    SessionTexts& Texts() { return texts_; }
+    /// The flag that cancels the conversions; set by Cancel or a signal, read by the worker.
+    std::atomic<bool>& CancelFlag() { return *cancelled_; }
+    bool Cancelled() const { return cancelled_->load(); }
+
+    /// The interface's language file for the settings in force.
+    std::string LanguageFile() const;
+
+private:
+    SessionShell shell_;
+    std::atomic<bool> ownCancelFlag_{false};
+    std::atomic<bool>* cancelled_;
+    ProgramFiles files_;
+    CommandLine options_;
+    TSettings settings_;
+    std::unique_ptr<TQorTranslator> translator_;
+    SessionTexts texts_;
+};
 
 } // namespace kavro

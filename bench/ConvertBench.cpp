@@ -30,6 +30,7 @@
 // TMPDIR=/dev/shm keeps the disk out of the figures.
 #include "EscapeFloor.h"
 
+#include "app/Session.h"
 #include "cli/KavroCli.h"
 #include "engine/Engine.h"
 #include "engine/Scanners.h"
@@ -217,6 +218,14 @@ void PrintRow(const std::string& name, double sourceMb, double pageMb, const Sam
     std::fflush(stdout);
 }
 
+// The source encoding of its name as kavro-cli's -ENCODING takes it.
+TSourceEncoding EncodingNamed(const std::string& name) {
+    if (name == "auto") return seAuto;
+    if (name == "cp1250" || name == "windows-1250") return seWindows1250;
+    if (name == "utf8" || name == "utf-8") return seUtf8;
+    throw std::invalid_argument("unknown source encoding " + name);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -287,13 +296,14 @@ int main(int argc, char** argv) {
                                      : fs::path(cli).parent_path().string() + "/";
         const std::string format = xhtml ? "-FORMAT:xhtml" : "-FORMAT:html";
         const std::string sourceEncoding = "-ENCODING:" + encoding;
-        ConversionContext ctx =
-            cli::ConversionContextFor({"-READONLY", "-METHOD:class", format, sourceEncoding}, env);
+        // kavro-cli's own start-up, and a context it would convert with (it refuses the rest).
+        Session session(SessionShell::Terminal);
+        session.Start(cli::SessionStartFor({"-READONLY"}, env));
+        session.RefreshTexts();
+        ConversionContext ctx = session.NewContext({hmCssClass, xhtml, EncodingNamed(encoding)});
         std::optional<ConversionContext> other;
         ConversionWorkspace work, otherWork;
-        if (against)
-            other = cli::ConversionContextFor(
-                {"-READONLY", "-METHOD:class", format, "-ENCODING:" + *against}, env);
+        if (against) other = session.NewContext({hmCssClass, xhtml, EncodingNamed(*against)});
 
         if (!jobs.empty()) PrintHeader("In process: ConvertFile", "engine", "ms");
         for (const Job& job : jobs) {

@@ -63,8 +63,10 @@ double DesktopBatch(const fs::path& programDir, const fs::path& corpus, const fs
     fs::remove_all(out);
     fs::create_directories(out);
     SilentDialogs dialogs;
-    KavroProgram program(dialogs, {}, true);
-    program.ExecutableDir = programDir.string() + "/";
+    kavro::SessionStart session;
+    session.ProgramDir = programDir.string() + "/";
+    session.LocaleIsCzechOrSlovak = true;
+    KavroProgram program(dialogs, std::move(session));
     const auto windows = CreateWindows(program);
     TMainForm& main = *windows->MainForm;
     main.show();

@@ -79,8 +79,10 @@ int main(int argc, char** argv) {
         std::ofstream(dir / name, std::ios::binary) << source;
 
     SilentDialogs dialogs;
-    KavroProgram program(dialogs, {}, true);
-    program.ExecutableDir = dir.string() + "/";
+    kavro::SessionStart start;
+    start.ProgramDir = dir.string() + "/";
+    start.LocaleIsCzechOrSlovak = true;
+    KavroProgram program(dialogs, std::move(start));
     const auto windows = CreateWindows(program);
     TMainForm& main = *windows->MainForm;
     main.show();

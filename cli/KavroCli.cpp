@@ -2,11 +2,11 @@
 
 #include "ErrorTexts.h"
 #include "TerminalText.h"
-#include "TranslatedTexts.h"
 #include "app/CommandLine.h"
 #include "app/ConversionJobs.h"
 #include "app/ParallelBatch.h"
 #include "app/Session.h"
+#include "app/SourceChoice.h"
 #include "base/Errors.h"
 #include "base/FileNames.h"
 #include "base/Text.h"
@@ -99,11 +99,11 @@ private:
 // Translated messages, in the terminal's encoding.
 class Messages {
 public:
-    Messages(TQorTranslator& translator, const std::string& codeset)
-        : translator_(translator), encoding_(codeset) {}
+    Messages(Session& session, const std::string& codeset)
+        : session_(session), encoding_(codeset) {}
 
     // The translation of a Czech text; a text that the language file lacks stays Czech.
-    std::string Translate(const std::string& text) { return translator_.TranslateText(text); }
+    std::string Translate(const std::string& text) { return session_.Translate(text); }
 
     std::string Text(Msg id) { return encoding_.FromCp1250(Translate(MessageText(id))); }
     std::string Text(Msg id, char directive, std::string_view argument) {
@@ -116,7 +116,7 @@ public:
     }
 
 private:
-    TQorTranslator& translator_;
+    Session& session_;
     TerminalEncoding encoding_;
 };
 
@@ -474,25 +474,40 @@ bool NamesFileOf(const std::string& path, int fd) {
            named.st_dev == open.st_dev && named.st_ino == open.st_ino;
 }
 
-// The one final message of a single conversion of `source`, the first that holds, on the error
-// stream; success is said only when `saySuccess`. Returns the exit status.
-int FinalMessage(const ConversionContext& ctx, ConversionOutcome outcome, bool failed,
-                 Messages& messages, const std::string& source, bool saySuccess,
-                 std::ostream& err) {
-    if (failed) {
-        Say(err, messages.Text(Msg::ConversionErrors));
-        return ExitError;
+// The exit status of a command that ended so; a batch that wrote no page has failed, though each
+// file said why it gave none.
+int ExitStatusOf(const CommandOutcome& outcome, CommandEnd end) {
+    switch (end) {
+    case CommandEnd::Failed: return ExitError;
+    case CommandEnd::LanguageNotDetected: return ExitNotRecognised;
+    case CommandEnd::Cancelled: return ExitCancelled;
+    case CommandEnd::Converted: break;
     }
-    if (outcome == ConversionOutcome::LanguageNotDetected) {
+    return outcome.Batch && outcome.Count == 0 ? ExitError : ExitConverted;
+}
+
+// The one final message of a conversion command on the error stream: a single file whose language
+// was not recognised is named, and success is said only when `saySuccess` (a batch that wrote no
+// page says its count all the same). Returns the exit status.
+int FinalMessage(Session& session, const CommandOutcome& outcome, Messages& messages,
+                 const std::string& source, bool saySuccess, std::ostream& err) {
+    const kavro::FinalMessage final = session.FinalMessageFor(outcome);
+    const int status = ExitStatusOf(outcome, final.End);
+    if (final.End == CommandEnd::LanguageNotDetected)
         Say(err, messages.Text(Msg::CliNotRecognised, 's', EscapeControls(source)));
-        return ExitNotRecognised;
-    }
-    if (ctx.Cancelled()) {
-        Say(err, messages.Text(Msg::ConversionCancelled));
-        return ExitCancelled;
-    }
-    if (saySuccess) Say(err, messages.Text(Msg::FileConverted));
-    return ExitConverted;
+    else if (final.End != CommandEnd::Converted || saySuccess || status != ExitConverted)
+        Say(err, messages.FromCp1250(final.Text));
+    return status;
+}
+
+// What a single file's conversion came to.
+CommandOutcome SingleOutcome(const ConversionContext& ctx, ConversionOutcome outcome, bool failed) {
+    CommandOutcome result;
+    result.Failed = failed;
+    result.LanguageNotDetected = outcome == ConversionOutcome::LanguageNotDetected;
+    result.Cancelled = ctx.Cancelled();
+    result.Count = !failed && outcome == ConversionOutcome::Converted ? 1 : 0;
+    return result;
 }
 
 // A file's page on standard output ("kavro-cli file -"), titled and detected by the file's name.
@@ -517,9 +532,10 @@ ConversionOutcome ConvertToOutput(const ConversionContext& ctx, ConversionWorksp
     return ConvertDescriptors(ctx, work, fd, outputFd, source, language);
 }
 
-int ConvertSingle(const CommandLine& cmd, const Conversion& conversion, bool quiet,
+int ConvertSingle(Session& session, const Conversion& conversion, bool quiet,
                   const Environment& env, Messages& messages, std::ostream& out,
                   std::ostream& err) {
+    const CommandLine& cmd = session.Options();
     const ConversionContext& ctx = conversion.Context;
     ConversionWorkspace work;
     const std::string& source = cmd.SourceFile;
@@ -542,7 +558,8 @@ int ConvertSingle(const CommandLine& cmd, const Conversion& conversion, bool qui
         failed = true;
     }
     // The page on standard output says itself that it was written.
-    return FinalMessage(ctx, outcome, failed, messages, source, !quiet && target != "-", err);
+    return FinalMessage(session, SingleOutcome(ctx, outcome, failed), messages, source,
+                        !quiet && target != "-", err);
 }
 
 // The style sheet alone: to standard output, or into the one file named ("-" is standard output
@@ -571,8 +588,8 @@ int WriteSheet(const CommandLine& cmd, const Conversion& conversion, const Envir
 
 // Standard input to standard output. The page holds the output stream, so every message goes to
 // the error stream.
-int ConvertPipe(const Conversion& conversion, const Environment& env, Messages& messages,
-                std::ostream& out, std::ostream& err) {
+int ConvertPipe(Session& session, const Conversion& conversion, const Environment& env,
+                Messages& messages, std::ostream& out, std::ostream& err) {
     const ConversionContext& ctx = conversion.Context;
     ConversionWorkspace work;
     const TSourceLanguage language =
@@ -586,7 +603,7 @@ int ConvertPipe(const Conversion& conversion, const Environment& env, Messages& 
         ReportError(err, messages, e, "-");
         failed = true;
     }
-    return FinalMessage(ctx, outcome, failed, messages, "-", false, err);
+    return FinalMessage(session, SingleOutcome(ctx, outcome, failed), messages, "-", false, err);
 }
 
 // Leaves one job for each page. A job whose page an earlier job writes is dropped: the same
@@ -616,8 +633,9 @@ std::optional<std::string> MissedFile(const std::string& line, Messages& message
     return messages.Error("Unable to open " + line + ": " + std::system_category().message(errno));
 }
 
-int ConvertBatch(const CommandLine& cmd, const Conversion& conversion, unsigned workers, bool quiet,
+int ConvertBatch(Session& session, const Conversion& conversion, unsigned workers, bool quiet,
                  const Environment& env, Messages& messages, std::ostream& err) {
+    const CommandLine& cmd = session.Options();
     std::vector<TConversionJob> jobs;
     bool unreadable = false;
     for (const std::string& line : cmd.BatchLines) {
@@ -675,21 +693,12 @@ int ConvertBatch(const CommandLine& cmd, const Conversion& conversion, unsigned 
                 }
             });
     }
-    const bool cancelled = !failed && conversion.Context.Cancelled();
-    const std::string final = messages.FromCp1250(
-        BatchFinalMessage({failed, cancelled, static_cast<long long>(count)},
-                          [&](const std::string& czech) { return messages.Translate(czech); }));
-    if (failed || cancelled) {
-        Say(err, final);
-        return failed ? ExitError : ExitCancelled;
-    }
-    // A batch that writes no page has failed, though each file said why it gave none.
-    if (count == 0) {
-        Say(err, final);
-        return ExitError;
-    }
-    if (!quiet) Say(err, final);
-    return ExitConverted;
+    CommandOutcome outcome;
+    outcome.Batch = true;
+    outcome.Failed = failed;
+    outcome.Cancelled = conversion.Context.Cancelled();
+    outcome.Count = static_cast<long long>(count);
+    return FinalMessage(session, outcome, messages, {}, !quiet, err);
 }
 
 const char* Get(const std::optional<std::string>& variable) {
@@ -703,84 +712,37 @@ std::optional<std::string> Variable(const char* name) {
 
 // ---- Start-up -----------------------------------------------------------------------------------
 
-// What start-up settles before any option of kavro-cli's own is read.
-struct Interface {
-    TSettings Settings;
-    std::string SettingsError; ///< why kavro.ini, which is there, was not read; else empty
-    std::vector<std::string> TranslatorErrors; ///< a bad number in the template or language file
-    std::string ApplicationTitle;
-    std::array<std::string, HighlightItemCount> ClassNames;
-};
-
-// Loads the translator's template, the settings file and the language file and applies the
-// shell's overrides. A bad number in the template or the language file is kept to be reported,
-// and start-up goes on with the texts it has.
-Interface LoadInterface(const CommandLine& cmd, const Environment& env, const ProgramFiles& files,
-                        TQorTranslator& translator) {
-    Interface ui;
-    const auto reading = [&](const auto& load) {
-        try {
-            load();
-        } catch (const EConvertError& e) {
-            ui.TranslatorErrors.emplace_back(e.what());
-        }
-    };
-    PrepareTranslator(translator);
-    reading([&] { translator.LoadTemplate(files.TemplateFile); });
-    TSettings& settings = ui.Settings;
-    settings =
-        LoadSettings(files.SettingsDir,
-                     LocaleIsCzechOrSlovak(Get(env.LcAll), Get(env.LcMessages), Get(env.Lang)),
-                     &ui.SettingsError);
-    ClampStartingSettings(settings);
-    if (!cmd.LanguageOverride.empty()) settings.UiLanguageFile = cmd.LanguageOverride;
-    // The style's file exists: the command line found it, its name in any letter case.
-    if (!cmd.StyleOverride.empty()) settings.StyleName = cmd.StyleOverride;
-    reading([&] { translator.SetLanguageFile(SessionLanguageFile(files, settings)); });
-    return ui;
-}
-
-// The texts a translation run refreshes.
-void RefreshTexts(Interface& ui, TQorTranslator& translator, Messages& messages) {
-    ui.ApplicationTitle = TranslatedApplicationTitle(translator.TemplateItems());
-    ui.ClassNames = DefaultHighlightClassNames;
-    ApplyClassNameList(SplitListMessage(messages.Translate(MessageText(Msg::ClassNameList))),
-                       ui.ClassNames);
-}
-
 ConversionChoices ChoicesOf(const OwnOptions& own) {
-    return {own.Method, own.UseXhtml, own.Encoding, own.LineNumbers, own.TabWidth, own.Fragment};
+    return {own.Method, own.UseXhtml, own.Encoding};
 }
 
-Conversion SetUpConversion(const Interface& ui, const OwnOptions& own, const Environment& env,
-                           const ProgramFiles& files) {
+Conversion SetUpConversion(const Session& session, const OwnOptions& own) {
     Conversion conversion;
-    conversion.Context = SessionConversionContext(files, ui.Settings, ChoicesOf(own),
-                                                  {ui.ApplicationTitle, ui.ClassNames},
-                                                  SessionShell::Terminal, env.ConversionCancelled);
-    conversion.Language =
-        own.Syntax.value_or(static_cast<TSourceLanguage>(ui.Settings.DefaultSourceLanguage));
-    conversion.HtmlExtension = ui.Settings.HtmlExtension;
+    conversion.Context = session.NewContext(ChoicesOf(own));
+    // The page options over the settings'.
+    ConversionContext& ctx = conversion.Context;
+    ctx.Options.LineNumbers = own.LineNumbers.value_or(ctx.Options.LineNumbers);
+    ctx.Options.Fragment = own.Fragment.value_or(ctx.Options.Fragment);
+    ctx.TabWidth = own.TabWidth.value_or(ctx.TabWidth);
+    // Without -SYNTAX: the language the desktop program's chooser keeps, a grammar too.
+    const SourceChoice stored = SettingsSourceChoice(session.Settings(), GrammarLanguages());
+    conversion.Language = own.Syntax.value_or(stored.Language);
+    if (!own.Syntax) conversion.Context.Grammar = stored.Grammar;
+    conversion.HtmlExtension = session.Settings().HtmlExtension;
     return conversion;
 }
 
 } // namespace
 
-ConversionContext ConversionContextFor(const std::vector<std::string>& arguments,
-                                       const Environment& env) {
-    const ProgramFiles files = FindProgramFiles(env.ProgramDir, env.UserFolders);
-    const CommandLine cmd =
-        ParseCommandLine(WithShortForms(arguments).Arguments, files, OwnRules());
-    TQorTranslator translator;
-    Interface ui = LoadInterface(cmd, env, files, translator);
-    Messages messages(translator, env.Codeset);
-    RefreshTexts(ui, translator, messages);
-    OwnOptions own;
-    if (const auto error = ReadOwnOptions(cmd, files, messages, own))
-        throw std::invalid_argument(messages.Text(error->Message, 's', error->Argument));
-    if (RefusesXhtmlWithTags(ui.Settings, ChoicesOf(own)))
-        throw std::invalid_argument(messages.Text(Msg::CliXhtmlTags, 's', own.MethodArgument));
-    return SetUpConversion(ui, own, env, files).Context;
+SessionStart SessionStartFor(const std::vector<std::string>& arguments, const Environment& env) {
+    SessionStart start;
+    start.ProgramDir = env.ProgramDir;
+    start.UserFolders = env.UserFolders;
+    start.Arguments = WithShortForms(arguments).Arguments;
+    start.Rules = OwnRules();
+    start.LocaleIsCzechOrSlovak =
+        LocaleIsCzechOrSlovak(Get(env.LcAll), Get(env.LcMessages), Get(env.Lang));
+    return start;
 }
 
 Environment ProcessEnvironment() {
@@ -803,21 +765,21 @@ int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
     try {
         // Start-up as the desktop program's, without windows. Nothing is written, so the user's
         // files are found but not made.
-        const ProgramFiles files = FindProgramFiles(env.ProgramDir, env.UserFolders);
         const ShortForms forms = WithShortForms(arguments);
-        const CommandLine cmd = ParseCommandLine(forms.Arguments, files, OwnRules());
+        Session session(SessionShell::Terminal, env.ConversionCancelled);
+        const StartUpReport report = session.Start(SessionStartFor(arguments, env));
+        const ProgramFiles& files = session.Files();
+        const CommandLine& cmd = session.Options();
         // A bad number in the template or the language file is reported, and kavro-cli goes on
         // with the texts it has.
-        TQorTranslator translator;
-        Interface ui = LoadInterface(cmd, env, files, translator);
-        messages.emplace(translator, env.Codeset);
-        for (const std::string& error : ui.TranslatorErrors)
-            Say(err, messages->Error(error));
-        RefreshTexts(ui, translator, *messages);
+        messages.emplace(session, env.Codeset);
+        for (const std::string* error : {&report.TemplateError, &report.LanguageFileError})
+            if (!error->empty()) Say(err, messages->Error(*error));
+        session.RefreshTexts();
         // An unreadable settings file is no error: the defaults apply, and the user is told.
-        if (!ui.SettingsError.empty())
-            Say(err,
-                messages->Text(Msg::SettingsUnreadable, 's', messages->Error(ui.SettingsError)));
+        if (!report.SettingsError.empty())
+            Say(err, messages->Text(Msg::SettingsUnreadable, 's',
+                                    messages->Error(report.SettingsError)));
 
         OwnOptions own;
         std::optional<UsageError> error;
@@ -825,7 +787,7 @@ int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
             error = UsageError{Msg::CliMissingValue, forms.MissingValue};
         if (!error) error = ReadOwnOptions(cmd, files, *messages, own);
         // The tags method's elements are not XHTML 1.0 Strict.
-        if (!error && RefusesXhtmlWithTags(ui.Settings, ChoicesOf(own)))
+        if (!error && RefusesXhtmlWithTags(session.Settings(), ChoicesOf(own)))
             error = UsageError{Msg::CliXhtmlTags, own.MethodArgument};
         if (!error && !own.SheetArgument.empty() && cmd.MoreFilesMode)
             error = UsageError{Msg::CliSheetWithBatch, own.SheetArgument};
@@ -846,26 +808,28 @@ int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
             if (own.Help)
                 PrintUsage(*messages, files, out);
             else
-                out << messages->FromCp1250(ui.ApplicationTitle) << ' ' << ProgramVersion << '\n';
+                out << messages->FromCp1250(session.Texts().ApplicationTitle) << ' '
+                    << ProgramVersion << '\n';
             // Help or a version that could not be written is no success.
             if (out.flush()) return ExitConverted;
             Say(err, messages->Text(Msg::CliOutputUnwritable));
             return ExitError;
         }
         if (!own.SheetArgument.empty())
-            return WriteSheet(cmd, SetUpConversion(ui, own, env, files), env, *messages, out, err);
+            return WriteSheet(cmd, SetUpConversion(session, own), env, *messages, out, err);
         if (!cmd.FilesOnCommandLine) {
             Say(err, messages->Text(Msg::CliNoSource));
             Say(err, messages->Text(Msg::CliSeeHelp, 's', HelpOption));
             return ExitUsage;
         }
 
-        Conversion conversion = SetUpConversion(ui, own, env, files);
+        const Conversion conversion = SetUpConversion(session, own);
         if (cmd.MoreFilesMode)
-            return ConvertBatch(cmd, conversion, own.Jobs.value_or(env.HardwareThreads), own.Quiet,
-                                env, *messages, err);
-        if (cmd.SourceFile == "-") return ConvertPipe(conversion, env, *messages, out, err);
-        return ConvertSingle(cmd, conversion, own.Quiet, env, *messages, out, err);
+            return ConvertBatch(session, conversion, own.Jobs.value_or(env.HardwareThreads),
+                                own.Quiet, env, *messages, err);
+        if (cmd.SourceFile == "-")
+            return ConvertPipe(session, conversion, env, *messages, out, err);
+        return ConvertSingle(session, conversion, own.Quiet, env, *messages, out, err);
     } catch (const std::exception& e) {
         Say(err, messages ? messages->Error(e.what()) : EscapeControls(e.what()));
         return ExitError;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/ProgramFiles.h"
+#include "app/Session.h"
 #include "engine/Engine.h"
 
 #include <atomic>
@@ -41,12 +42,10 @@ struct Environment {
 /// character type is set from the environment), the processors, standard error a terminal.
 Environment ProcessEnvironment();
 
-/// The context of the conversions that kavro-cli runs for `arguments` in `env` (files need not be
-/// named): the style, method, format, class names and application title of its pages. Throws
-/// std::invalid_argument for an option kavro-cli refuses. For timing the engine on the very pages
-/// kavro-cli writes.
-ConversionContext ConversionContextFor(const std::vector<std::string>& arguments,
-                                       const Environment& env);
+/// What kavro-cli starts its session from for `arguments` in `env`: the long options as the short
+/// ones they stand for, and kavro-cli's own options beside the common ones. A session started so
+/// (SessionShell::Terminal) has the settings and texts of kavro-cli's pages.
+SessionStart SessionStartFor(const std::vector<std::string>& arguments, const Environment& env);
 
 /// Runs kavro-cli with `arguments` (the program's name left out); messages go to `out` and `err`.
 /// Returns the exit status.

@@ -78,11 +78,11 @@ QString CompletionDateText(const QString& date, const QString& format,
 void TAboutForm::Zobrazit() {
     ui_->labelDokoncenoPriv->setText(CompletionDateText(
         QStringLiteral(KAVRO_VERSION_DATE), program_.Tr(Msg::CompletionDateFormat),
-        program_.Translator ? InterfaceLocale(program_.Translator->LanguageFile(),
-                                              program_.Translator->LanguageInfo().Language)
-                            : QLocale(QLocale::Czech)));
-    if (!program_.Translator) return;
-    const TLanguageInfo& info = program_.Translator->LanguageInfo();
+        program_.Translator() ? InterfaceLocale(program_.Translator()->LanguageFile(),
+                                                program_.Translator()->LanguageInfo().Language)
+                              : QLocale(QLocale::Czech)));
+    if (!program_.Translator()) return;
+    const TLanguageInfo& info = program_.Translator()->LanguageInfo();
     ui_->labelJmenoJ->setText(LabelText(info.Language));
     ui_->labelVerzeJ->setText(LabelText(info.Version));
     ui_->labelAutorJ->setText(LabelText(info.Author));
@@ -91,7 +91,7 @@ void TAboutForm::Zobrazit() {
 void TAboutForm::PrejdiNaEmailNeboWww(QLabel* sender) {
     QString address = sender->text();
     if (sender == ui_->labelEmailPriv) address.prepend(QStringLiteral("mailto:"));
-    program_.UserDialogs.OpenUrl(QUrl(address));
+    program_.UserDialogs().OpenUrl(QUrl(address));
 }
 
 void TAboutForm::showEvent(QShowEvent* event) {

@@ -15,7 +15,7 @@ class TAboutForm;
 
 namespace kavro::gui {
 
-struct KavroProgram;
+class KavroProgram;
 
 /// The completion date (ISO "2026-12-22", or the Czech "22. 12. 2026") in `format` (Qt's date
 /// letters), with the month names of `locale` (English ones without); a date that does not read

@@ -24,7 +24,7 @@ void TFormPrubeh::Zobrazit() {
 }
 
 void TFormPrubeh::buttonZrusitClick() {
-    program_.ConversionCancelled = true;
+    program_.Session().CancelFlag() = true;
 }
 
 void TFormPrubeh::ShowJob(const QString& source, const QString& target) {

@@ -11,7 +11,7 @@ class TFormPrubeh;
 
 namespace kavro::gui {
 
-struct KavroProgram;
+class KavroProgram;
 
 class TFormPrubeh : public QDialog {
     Q_OBJECT

@@ -21,27 +21,27 @@ std::string FolderOf(const std::string& path) {
 } // namespace
 
 THelpSystem::THelpSystem(KavroProgram& program, const char* libraryName) : program_(program) {
-    manager_.HelpFile = program.HelpFile;
+    manager_.HelpFile = program.HelpFile();
     manager_.ActiveWindow = [] { return reinterpret_cast<WindowId>(QApplication::activeWindow()); };
     std::unique_ptr<TQtHtmlHelpEngine> engine;
     if (std::unique_ptr<TChmLibrary> library = TChmLibrary::Load(libraryName)) {
         engine = std::make_unique<TQtHtmlHelpEngine>(
             std::move(library),
             [&program] {
-                return !program.Translator ||
-                       IsCzechInterface(program.Translator->LanguageFile(),
-                                        program.Translator->LanguageInfo().Language);
+                return !program.Translator() ||
+                       IsCzechInterface(program.Translator()->LanguageFile(),
+                                        program.Translator()->LanguageInfo().Language);
             },
-            [&program](const QUrl& url) { program.UserDialogs.OpenUrl(url); });
+            [&program](const QUrl& url) { program.UserDialogs().OpenUrl(url); });
         engine_ = engine.get();
     }
-    THelpFileLookup lookup{FolderOf(ProgramFilesIn(program.ExecutableDir).HelpFile),
+    THelpFileLookup lookup{FolderOf(ProgramFilesIn(program.StartUp().ProgramDir).HelpFile),
                            RegularFileExists};
     unit_ = std::make_unique<THtmlHelpUnit>(
         manager_, std::move(engine), std::move(lookup),
         [&program](const std::string& text, const std::string& title) {
-            program.UserDialogs.Warning(nullptr, QString::fromStdString(title),
-                                        QString::fromStdString(text));
+            program.UserDialogs().Warning(nullptr, QString::fromStdString(title),
+                                          QString::fromStdString(text));
         });
     keys_ = std::make_unique<THelpKeys>(manager_, nullptr);
     qApp->installEventFilter(keys_.get());

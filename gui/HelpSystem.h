@@ -11,7 +11,7 @@
 
 namespace kavro::gui {
 
-struct KavroProgram;
+class KavroProgram;
 struct KavroWindows;
 
 class THelpSystem {

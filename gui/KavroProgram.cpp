@@ -7,9 +7,10 @@
 namespace kavro::gui {
 
 void KavroProgram::LoadLanguageFile(QWidget* parent, const std::string& path) {
-    if (!Translator) return;
+    TQorTranslator* translator = session_.Translator();
+    if (translator == nullptr) return;
     try {
-        Translator->SetLanguageFile(path);
+        translator->SetLanguageFile(path);
     } catch (const EConvertError& e) {
         ShowMessage(parent, ErrorText(e));
     }
@@ -20,11 +21,11 @@ QString KavroProgram::Tr(Msg id) {
 }
 
 QString KavroProgram::Tr(const std::string& czech) {
-    return FromCp1250(Translator ? Translator->TranslateText(czech) : czech);
+    return FromCp1250(session_.Translate(czech));
 }
 
 void KavroProgram::ShowMessage(QWidget* parent, const QString& text) {
-    UserDialogs.Message(parent, FromCp1250(ApplicationTitle), text);
+    dialogs_.Message(parent, FromCp1250(ApplicationTitle()), text);
 }
 
 void KavroProgram::Guard(QWidget* parent, const std::function<void()>& handler) {

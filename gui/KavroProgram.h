@@ -1,55 +1,64 @@
-// What the windows share for the whole run: the program's files, the command line, the settings,
-// the style in force, the one translator, the texts a translation run refreshes, the conversion
-// flags and the dialogs. Each run of the program (and each test) builds its own.
+// What the windows share for the whole run: the session (the program's files, the command line,
+// the translator, the texts a translation run refreshes and the cancel flag), the settings model,
+// the translator's root component, Qt's own texts and the dialogs. Each run of the program (and
+// each test) builds its own.
 #pragma once
 
 #include "Components.h"
 #include "Dialogs.h"
 #include "QtOwnTexts.h"
-#include "app/CommandLine.h"
-#include "app/ProgramFiles.h"
+#include "SettingsModel.h"
+#include "app/Session.h"
 #include "i18n/Messages.h"
-#include "i18n/QorTranslator.h"
-#include "markup/HtmlStyle.h"
-#include "markup/Markup.h"
 #include "settings/Settings.h"
 
 #include <QString>
-#include <array>
-#include <atomic>
 #include <exception>
 #include <functional>
-#include <memory>
 #include <string>
-#include <vector>
 
 namespace kavro::gui {
 
-struct KavroProgram {
-    KavroProgram(Dialogs& dialogs, std::vector<std::string> arguments, bool localeIsCzechOrSlovak)
-        : UserDialogs(dialogs), Arguments(std::move(arguments)),
-          LocaleIsCzechOrSlovak(localeIsCzechOrSlovak) {}
+class KavroProgram {
+public:
+    /// A program that starts from `start` (its rules are the common ones) and asks the user
+    /// through `dialogs`.
+    KavroProgram(Dialogs& dialogs, SessionStart start)
+        : dialogs_(dialogs), start_(std::move(start)), settings_(session_.Settings()) {}
+    KavroProgram(const KavroProgram&) = delete;
+    KavroProgram& operator=(const KavroProgram&) = delete;
 
-    Dialogs& UserDialogs;               ///< every message box and file dialog goes through it
-    std::vector<std::string> Arguments; ///< the process arguments, the program left out
-    bool LocaleIsCzechOrSlovak;         ///< the system locale's language
-    std::string ExecutableDir;          ///< the running executable's folder
-    UserFolderVariables UserFolders;    ///< where an installed program keeps the user's files
-    ProgramFiles Files;                 ///< set by start-up from ExecutableDir and UserFolders
-    CommandLine Options;                ///< ReadOnlyMode, MoreFilesMode, overrides, DestinationDir
-    TSettings Settings;                 ///< UiLanguageFile, DefaultSourceLanguage, StyleName, ...
-    THTMLStyles CurrentStyle{};         ///< the style in force, as the settings dialog edits it
-    std::unique_ptr<TQorTranslator> Translator; ///< created by start-up, freed at closing
-    ApplicationComponent Application;           ///< the root of the translator's paths
-    QtOwnTexts QtTexts; ///< Qt's own texts, in the interface's language after each translation
-    std::string ApplicationTitle = "Kavro";
-    std::string HelpFile = "kavro.chm";
-    std::array<std::string, HighlightItemCount> HighlightClassNames{};
-    std::atomic<bool> ConversionCancelled{false}; ///< set by Cancel, read by the worker
+    /// Every message box and file dialog goes through it.
+    Dialogs& UserDialogs() const { return dialogs_; }
+    /// What start-up reads: the executable's folder, the user's folders, the arguments, the
+    /// locale.
+    const SessionStart& StartUp() const { return start_; }
+    /// The same, to change before the main window starts the session (a test's folders).
+    SessionStart& StartUp() { return start_; }
+    /// The desktop program's session; the main window's start-up starts it.
+    kavro::Session& Session() { return session_; }
+    const kavro::Session& Session() const { return session_; }
+    /// The program's files, once start-up has found them.
+    const ProgramFiles& Files() const { return session_.Files(); }
+    /// The command line, once start-up has read it.
+    const CommandLine& Options() const { return session_.Options(); }
+    /// The settings in force; the windows write them through Model(), never the session.
+    const TSettings& Settings() const { return settings_.Values(); }
+    SettingsModel& Model() { return settings_; }
+    /// The root of the translator's paths.
+    ApplicationComponent& Application() { return application_; }
+    /// Qt's own texts, in the interface's language after each translation.
+    QtOwnTexts& QtTexts() { return qtTexts_; }
+    /// The title of message boxes and pages: the main window's caption after a translation run.
+    const std::string& ApplicationTitle() const { return session_.Texts().ApplicationTitle; }
+    /// The help file's name in the program folder.
+    const std::string& HelpFile() const { return helpFile_; }
+    /// The translator: made by start-up, null before it and after closing.
+    TQorTranslator* Translator() { return session_.Translator(); }
 
     /// Applies the language file in force to all windows; the refresh follows.
     void Translate() {
-        if (Translator) Translator->Translate(Application);
+        if (TQorTranslator* translator = session_.Translator()) translator->Translate(application_);
     }
     /// Reads a language file into the translator. A broken line of it is shown in a message box
     /// and costs only its own text: the window goes on with every other one.
@@ -63,6 +72,15 @@ struct KavroProgram {
     /// Runs a handler; an error that escapes it is shown in a message box with its text, the
     /// application's default report.
     void Guard(QWidget* parent, const std::function<void()>& handler);
+
+private:
+    Dialogs& dialogs_;
+    SessionStart start_;
+    kavro::Session session_{SessionShell::Desktop};
+    SettingsModel settings_;
+    ApplicationComponent application_;
+    QtOwnTexts qtTexts_;
+    std::string helpFile_ = "kavro.chm";
 };
 
 /// An error's message as text: the core's messages name paths as the file system has them

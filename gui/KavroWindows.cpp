@@ -6,6 +6,7 @@
 #include "KavroProgram.h"
 #include "MainForm.h"
 #include "NastaveniForm.h"
+#include "app/Session.h"
 #include "base/FileNames.h"
 
 #include <QApplication>
@@ -21,10 +22,10 @@ std::unique_ptr<KavroWindows> CreateWindows(KavroProgram& program) {
     windows->AboutForm = &main->AboutForm();
     windows->NastaveniForm = &main->NastaveniForm();
     windows->FormPrubeh = &main->FormPrubeh();
-    program.Application.AddForm(main);
-    program.Application.AddForm(windows->AboutForm);
-    program.Application.AddForm(windows->NastaveniForm);
-    program.Application.AddForm(windows->FormPrubeh);
+    program.Application().AddForm(main);
+    program.Application().AddForm(windows->AboutForm);
+    program.Application().AddForm(windows->NastaveniForm);
+    program.Application().AddForm(windows->FormPrubeh);
     SetHelpKeywords(*windows);
     return windows;
 }
@@ -35,17 +36,17 @@ int RunKavro(int argc, char** argv) {
     QApplication application(argc, argv);
     const QLocale::Language language = QLocale::system().language();
     QtDialogs dialogs;
-    KavroProgram program(dialogs, std::move(arguments),
-                         language == QLocale::Czech || language == QLocale::Slovak);
-    program.ApplicationTitle = "Kavro";
-    program.HelpFile = "kavro.chm";
+    SessionStart start;
+    start.Arguments = std::move(arguments);
+    start.LocaleIsCzechOrSlovak = language == QLocale::Czech || language == QLocale::Slovak;
     try {
-        program.ExecutableDir = ProgramDir();
-        program.UserFolders = ProcessUserFolderVariables();
+        start.ProgramDir = ProgramDir();
+        start.UserFolders = ProcessUserFolderVariables();
     } catch (const std::exception& e) {
-        program.ShowMessage(nullptr, ErrorText(e));
+        dialogs.Message(nullptr, QStringLiteral("Kavro"), ErrorText(e));
         return 1;
     }
+    KavroProgram program(dialogs, std::move(start));
     // The help first, before any window exists; it outlives the windows.
     THelpSystem help(program);
     const std::unique_ptr<KavroWindows> windows = CreateWindows(program);

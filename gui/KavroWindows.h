@@ -5,7 +5,7 @@
 
 namespace kavro::gui {
 
-struct KavroProgram;
+class KavroProgram;
 class TAboutForm;
 class TFormPrubeh;
 class TMainForm;

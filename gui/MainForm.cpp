@@ -117,6 +117,7 @@ TMainForm::TMainForm(KavroProgram& program)
     connect(ui_->bottonInformace, &QPushButton::clicked, this, guarded([this] { Informace(); }));
     connect(ui_->bottonKonec, &QPushButton::clicked, this, guarded([this] { Konec(); }));
     connect(ui_->comboStyl, &QComboBox::activated, this, guarded([this] { ZmenaStylu(); }));
+    connect(&program_.Model(), &SettingsModel::changed, this, [this] { FollowSettings(); });
     for (QToolButton* button : {ui_->buttonDialogOtevrit, ui_->buttonDialogUlozit,
                                 ui_->buttonDialogHOtevrit, ui_->buttonDialogAdresar})
         connect(button, &QToolButton::clicked, this,
@@ -136,7 +137,7 @@ TMainForm::TMainForm(KavroProgram& program)
 // for the worker; an error box it waits for is dropped unanswered.
 TMainForm::~TMainForm() {
     if (!run_) return;
-    program_.ConversionCancelled = true;
+    program_.Session().CancelFlag() = true;
     while (!run_->Worker->wait(10))
         QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
 }
@@ -171,49 +172,35 @@ void TMainForm::showEvent(QShowEvent* event) {
 }
 
 void TMainForm::SpusteniProgramu() {
-    // 1. The program's folder, and the user's own for an installed program.
-    program_.Files = FindProgramFiles(program_.ExecutableDir, program_.UserFolders);
-    // 2. The command line, into the fields. A program that may write makes the user's folders.
-    ParseCommandLine();
-    if (!program_.Options.ReadOnlyMode) PrepareUserFiles(program_.Files);
-    // 3.-5. The translator, its template, and the refresh after every translation run.
-    program_.Translator = std::make_unique<TQorTranslator>();
-    PrepareTranslator(*program_.Translator);
-    program_.Translator->LoadTemplate(program_.Files.TemplateFile);
-    program_.Translator->OnAfterTranslation = [this](TQorTranslator&) { PoPrekladu(); };
-    // 6. The settings. A file that is there but cannot be read gives the defaults; the user is
-    // told once the interface speaks the language in force.
-    std::string settingsError;
-    program_.Settings =
-        LoadSettings(program_.Files.SettingsDir, program_.LocaleIsCzechOrSlovak, &settingsError);
-    TSettings& settings = program_.Settings;
+    // 1.-6. The session: the program's files, the command line, the user's folders (a program
+    // that may write makes them), the translator and its template, the settings with the command
+    // line's overrides, and the language file. A template that cannot be read ends start-up;
+    // its message is the application's default report.
+    const StartUpReport report = program_.Session().Start(program_.StartUp());
+    if (!report.TemplateError.empty()) throw EConvertError(report.TemplateError);
+    program_.Translator()->OnAfterTranslation = [this](TQorTranslator&) { PoPrekladu(); };
+    // 7. The command line, into the fields.
+    const CommandLine& cmd = program_.Options();
+    if (!cmd.SourceFile.empty()) ui_->editPASsoubor->setText(PathText(cmd.SourceFile));
+    if (!cmd.TargetFile.empty()) ui_->editHTMLsoubor->setText(PathText(cmd.TargetFile));
+    for (const std::string& line : cmd.BatchLines)
+        ui_->memoSoubory->appendPlainText(PathText(line));
+    if (!cmd.DestinationDir.empty()) ui_->editDestDir->setText(PathText(cmd.DestinationDir));
+    if (cmd.MoreFilesMode) ui_->PageControl->setCurrentWidget(ui_->tabHromadna);
+    if (cmd.ReadOnlyMode) nastaveni_->DisableStyleButtons();
+    // 8. The settings into the window: the copy option, the style and language choosers.
+    const TSettings& settings = program_.Settings();
     checkBezPozadi_->setChecked(settings.CopyWithoutBackground);
     ui_->checkFragment->setChecked(settings.Fragment);
-    // 7. The style chooser.
     FillStyleCombo();
-    // 8. The language chooser.
-    ClampStartingSettings(settings);
     ui_->comboProgJazyk->setCurrentIndex(SourceChooserIndex(settings, GrammarLanguages()));
-    // 9. What the command line overrides.
-    const CommandLine& cmd = program_.Options;
-    if (!program_.Arguments.empty()) {
-        if (!cmd.LanguageOverride.empty()) settings.UiLanguageFile = cmd.LanguageOverride;
-        if (!cmd.StyleOverride.empty()) {
-            for (int i = 0; i < ui_->comboStyl->count(); ++i) {
-                if (SameTextAscii(ToCp1250(ui_->comboStyl->itemText(i)), cmd.StyleOverride)) {
-                    settings.StyleName = cmd.StyleOverride;
-                    ui_->comboStyl->setCurrentIndex(i);
-                    break;
-                }
-            }
-        }
-        if (!cmd.DestinationDir.empty()) ui_->editDestDir->setText(PathText(cmd.DestinationDir));
-        if (cmd.MoreFilesMode) ui_->PageControl->setCurrentWidget(ui_->tabHromadna);
-        if (cmd.ReadOnlyMode) nastaveni_->DisableStyleButtons();
-    }
-    // 10. The language file.
-    program_.LoadLanguageFile(this, SessionLanguageFile(program_.Files, settings));
-    // 11. The translation run, with the refresh at its end.
+    // 9. A broken line of the language file costs only its own text.
+    if (!report.LanguageFileError.empty())
+        program_.ShowMessage(this, ErrorText(EConvertError(report.LanguageFileError)));
+    // A file that is there but cannot be read gives the defaults; the user is told once the
+    // interface speaks the language in force.
+    const std::string& settingsError = report.SettingsError;
+    // 10. The translation run, with the refresh at its end.
     program_.Translate();
     if (!settingsError.empty()) {
         QString warning = program_.Tr(Msg::SettingsUnreadable);
@@ -225,14 +212,14 @@ void TMainForm::SpusteniProgramu() {
             warning.replace(at, 2, error);
         program_.ShowMessage(this, warning);
     }
-    // 12. Files on the command line: converted at once, then the program ends. This waits
+    // 11. Files on the command line: converted at once, then the program ends. This waits
     // until the window is up, so that the conversion's message boxes have their window.
     if (cmd.FilesOnCommandLine)
         QMetaObject::invokeMethod(
             this,
             [this] {
                 program_.Guard(this, [this] {
-                    if (program_.Options.MoreFilesMode)
+                    if (program_.Options().MoreFilesMode)
                         ui_->PageControl->setCurrentWidget(ui_->tabHromadna);
                     SpustitKonverzi();
                 });
@@ -245,17 +232,8 @@ void TMainForm::SpusteniProgramu() {
             Qt::QueuedConnection);
 }
 
-void TMainForm::ParseCommandLine() {
-    program_.Options = kavro::ParseCommandLine(program_.Arguments, program_.Files);
-    const CommandLine& cmd = program_.Options;
-    if (!cmd.SourceFile.empty()) ui_->editPASsoubor->setText(PathText(cmd.SourceFile));
-    if (!cmd.TargetFile.empty()) ui_->editHTMLsoubor->setText(PathText(cmd.TargetFile));
-    for (const std::string& line : cmd.BatchLines)
-        ui_->memoSoubory->appendPlainText(PathText(line));
-}
-
 void TMainForm::FillStyleCombo() {
-    const StyleList styles = ListStyles(program_.Files.DataDir, program_.Settings.StyleName);
+    const StyleList styles = ListStyles(program_.Files().DataDir, program_.Settings().StyleName);
     ui_->comboStyl->clear();
     ui_->comboStyl->addItems(ToQStrings(styles.Names));
     ui_->comboStyl->setCurrentIndex(styles.Selected);
@@ -275,13 +253,13 @@ void TMainForm::closeEvent(QCloseEvent* event) {
         return;
     }
     askingToClose_ = true;
-    const bool cancel = program_.UserDialogs.YesNo(this, FromCp1250(program_.ApplicationTitle),
-                                                   program_.Tr(Msg::CancelAndQuit));
+    const bool cancel = program_.UserDialogs().YesNo(this, FromCp1250(program_.ApplicationTitle()),
+                                                     program_.Tr(Msg::CancelAndQuit));
     askingToClose_ = false;
     if (!cancel) return;
     if (converting_) {
         closeWhenDone_ = true;
-        if (run_) program_.ConversionCancelled = true;
+        if (run_) program_.Session().CancelFlag() = true;
     } else { // it ended while the question was open
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
     }
@@ -296,14 +274,18 @@ void TMainForm::hideEvent(QHideEvent* event) {
 }
 
 void TMainForm::KonecProgramu() {
-    StoreSourceChoice(ui_->comboProgJazyk->currentIndex(), GrammarLanguages(), program_.Settings);
+    TSettings chosen = program_.Settings();
+    StoreSourceChoice(ui_->comboProgJazyk->currentIndex(), GrammarLanguages(), chosen);
+    program_.Model().SetDefaultSourceLanguage(chosen.DefaultSourceLanguage);
+    program_.Model().SetSourceGrammar(chosen.SourceGrammar);
     try {
-        SaveSettings(program_.Files.SettingsDir, program_.Settings, program_.Options.ReadOnlyMode);
+        SaveSettings(program_.Files().SettingsDir, program_.Settings(),
+                     program_.Options().ReadOnlyMode);
     } catch (const std::exception& e) {
         // Shown before the program ends; the translator is still there for the title.
         program_.ShowMessage(this, ErrorText(e));
     }
-    program_.Translator.reset();
+    program_.Session().ReleaseTranslator();
 }
 
 // ---- Handlers -----------------------------------------------------------------------------------
@@ -318,31 +300,40 @@ void TMainForm::Informace() {
 
 void TMainForm::Nastaveni(QObject* Sender) {
     nastaveni_->ShowModal(Sender == ui_->buttonUpravStyl);
+    // The style chooser follows the style name as it changes; the style files themselves may
+    // have changed while the dialog was open.
     FillStyleCombo();
     ObnovitNahled();
 }
 
 void TMainForm::ZmenaStylu() {
-    program_.Settings.StyleName = ToCp1250(ui_->comboStyl->currentText());
+    program_.Model().SetStyleName(ToCp1250(ui_->comboStyl->currentText()));
+}
+
+void TMainForm::FollowSettings() {
+    const TSettings& settings = program_.Settings();
+    if (ToCp1250(ui_->comboStyl->currentText()) != settings.StyleName) FillStyleCombo();
+    checkBezPozadi_->setChecked(settings.CopyWithoutBackground);
+    ui_->checkFragment->setChecked(settings.Fragment);
 }
 
 // ---- The refresh after a translation run --------------------------------------------------------
 
 void TMainForm::PoPrekladu() {
-    TQorTranslator& translator = *program_.Translator;
+    TQorTranslator& translator = *program_.Translator();
     // 1. The application's title follows the main window's caption; in read-only mode the
     // window's title says so (pages and message boxes keep the caption alone).
     QString caption = windowTitle();
     if (!readOnlyTitle_.isEmpty() && caption == readOnlyTitle_) caption = captionBeforeReadOnly_;
-    program_.ApplicationTitle = ToCp1250(caption);
-    if (program_.Options.ReadOnlyMode) {
+    program_.Session().Texts().ApplicationTitle = ToCp1250(caption);
+    if (program_.Options().ReadOnlyMode) {
         captionBeforeReadOnly_ = caption;
         readOnlyTitle_ = FromCp1250(FormatMessageArg(
             translator.TranslateText(MessageText(Msg::ReadOnlyTitle)), 's', ToCp1250(caption)));
         setWindowTitle(readOnlyTitle_);
     }
     // Qt's own buttons and dialogs speak the interface's language.
-    program_.QtTexts.Follow(
+    program_.QtTexts().Follow(
         InterfaceLocale(translator.LanguageFile(), translator.LanguageInfo().Language));
     // 2. The hints of the colour check boxes.
     nastaveni_->CopyColorHints();
@@ -356,7 +347,8 @@ void TMainForm::PoPrekladu() {
     for (const GrammarLanguage& grammar : GrammarLanguages())
         ui_->comboProgJazyk->addItem(
             QString::fromUtf8(grammar.Title.data(), static_cast<qsizetype>(grammar.Title.size())));
-    ui_->comboProgJazyk->setCurrentIndex(SourceChooserIndex(program_.Settings, GrammarLanguages()));
+    ui_->comboProgJazyk->setCurrentIndex(
+        SourceChooserIndex(program_.Settings(), GrammarLanguages()));
     // 4. The open dialog's filter, on all known files.
     const OpenDialogFilterText filter =
         OpenDialogFilter(languages,
@@ -380,7 +372,7 @@ void TMainForm::PoPrekladu() {
         program_.Tr(Msg::PaletteOther));
     // 6. The CSS class names.
     ApplyClassNameList(TranslateListMessage(translator, MessageText(Msg::ClassNameList)),
-                       program_.HighlightClassNames);
+                       program_.Session().Texts().ClassNames);
     // Screen readers name the combo boxes by their translated labels.
     DescribeComboBoxesByTheirLabels(*this);
     DescribeComboBoxesByTheirLabels(*nastaveni_);
@@ -412,8 +404,8 @@ void TMainForm::SetCommandsEnabled(bool enabled) {
 void TMainForm::SpustitKonverzi() {
     // One command at a time: a second one would share the progress dialog and the flags.
     if (converting_) return;
-    program_.ConversionCancelled = false;
-    program_.Options.DestinationDir = PathBytes(ui_->editDestDir->text());
+    program_.Session().CancelFlag() = false;
+    program_.Session().Options().DestinationDir = PathBytes(ui_->editDestDir->text());
     if (ui_->PageControl->currentWidget() == ui_->tabJednoducha)
         ConvertSingle();
     else
@@ -423,12 +415,7 @@ void TMainForm::SpustitKonverzi() {
 // The conversion state of one command, built on the window's thread; its buffers serve every job
 // of a batch.
 ConversionContext TMainForm::NewContext() {
-    // A pipe or a device as the source, or a pipe nobody reads as the target, would hold the
-    // worker for as long as it lasts, deaf to Cancel.
-    ConversionContext ctx =
-        SessionConversionContext(program_.Files, program_.Settings, {},
-                                 {program_.ApplicationTitle, program_.HighlightClassNames},
-                                 SessionShell::Desktop, &program_.ConversionCancelled);
+    ConversionContext ctx = program_.Session().NewContext();
     ctx.Grammar = ChosenSource().Grammar;
     return ctx;
 }
@@ -439,7 +426,7 @@ SourceChoice TMainForm::ChosenSource() const {
 
 void TMainForm::ConvertSingle() {
     if (ui_->editPASsoubor->text().isEmpty()) return;
-    const std::string extension = "." + program_.Settings.HtmlExtension;
+    const std::string extension = "." + program_.Settings().HtmlExtension;
     if (ui_->editHTMLsoubor->text().isEmpty())
         ui_->editHTMLsoubor->setText(
             PathText(ChangeFileExt(PathBytes(ui_->editPASsoubor->text()), extension)));
@@ -451,8 +438,8 @@ void TMainForm::ConvertBatch() {
     std::vector<TConversionJob> jobs;
     const QStringList lines = ui_->memoSoubory->toPlainText().split(u'\n');
     for (const QString& line : lines)
-        AddConversionJobs(PathBytes(line), program_.Settings.HtmlExtension,
-                          program_.Options.DestinationDir, jobs);
+        AddConversionJobs(PathBytes(line), program_.Settings().HtmlExtension,
+                          program_.Options().DestinationDir, jobs);
     // One job for each page: the same source again is left out; another source whose page an
     // earlier job writes keeps its turn, in which it is reported as an error naming both files.
     std::vector<TConversionJob> kept = jobs;
@@ -465,10 +452,9 @@ void TMainForm::ConvertBatch() {
             ++k;
             refusals.emplace_back();
         } else if (const TDroppedJob& later = dropped[d++]; !later.SameSource) {
-            const std::string text =
-                FormatMessageArg(Cp1250ToUtf8(program_.Translator->TranslateText(
-                                     MessageText(Msg::SamePageWrittenBy))),
-                                 's', later.Earlier.SourceFile);
+            const std::string text = FormatMessageArg(
+                Cp1250ToUtf8(program_.Session().Translate(MessageText(Msg::SamePageWrittenBy))),
+                's', later.Earlier.SourceFile);
             refusals.push_back(QString::fromUtf8(text) + QStringLiteral(" (") +
                                PathText(job.SourceFile) + u')');
         } else {
@@ -593,48 +579,37 @@ void TMainForm::ConversionEnded() {
 }
 
 void TMainForm::ShowFinalMessage(const ConversionRun& run) {
-    if (!run.Batch) {
-        Msg final = Msg::FileConverted;
-        if (run.Failed) {
-            final = Msg::ConversionErrors;
-        } else if (run.LanguageNotDetected) {
-            final = Msg::LanguageNotRecognised;
-        } else if (program_.ConversionCancelled) {
-            program_.ConversionCancelled = false;
-            final = Msg::ConversionCancelled;
-        }
-        program_.ShowMessage(this, program_.Tr(final));
-        return;
-    }
-    // A batch never tells of an unrecognised language: such files are left out of the count.
-    const bool cancelled = !run.Failed && program_.ConversionCancelled;
-    if (cancelled) program_.ConversionCancelled = false;
-    program_.ShowMessage(this, FromCp1250(BatchFinalMessage(
-                                   {run.Failed, cancelled, static_cast<long long>(run.Count)},
-                                   [&](const std::string& czech) {
-                                       return program_.Translator->TranslateText(czech);
-                                   })));
+    CommandOutcome outcome;
+    outcome.Batch = run.Batch;
+    outcome.Failed = run.Failed;
+    outcome.LanguageNotDetected = run.LanguageNotDetected;
+    outcome.Cancelled = program_.Session().Cancelled();
+    outcome.Count = run.Count;
+    const FinalMessage final = program_.Session().FinalMessageFor(outcome);
+    if (final.End == CommandEnd::Cancelled) program_.Session().CancelFlag() = false;
+    program_.ShowMessage(this, FromCp1250(final.Text));
 }
 
 // ---- File dialogs -------------------------------------------------------------------------------
 
 void TMainForm::VybratSoubor(QObject* Sender) {
-    const std::string extension = "." + program_.Settings.HtmlExtension;
+    const std::string extension = "." + program_.Settings().HtmlExtension;
     if (Sender == ui_->buttonDialogUlozit) {
-        const FileDialogResult result = program_.UserDialogs.SaveFile(this, saveDialog_->Options());
+        const FileDialogResult result =
+            program_.UserDialogs().SaveFile(this, saveDialog_->Options());
         saveDialog_->Remember(result);
         if (result.Accepted()) ui_->editHTMLsoubor->setText(result.Files.first());
         return;
     }
     if (Sender == ui_->buttonDialogAdresar) {
-        const std::optional<QString> folder = program_.UserDialogs.Directory(
+        const std::optional<QString> folder = program_.UserDialogs().Directory(
             this, program_.Tr(Msg::ChooseTargetDir), ui_->editDestDir->text());
         if (folder) ui_->editDestDir->setText(*folder);
         return;
     }
     const bool batch = Sender == ui_->buttonDialogHOtevrit;
     openDialog_->MultipleFiles = batch;
-    const FileDialogResult result = program_.UserDialogs.OpenFiles(this, openDialog_->Options());
+    const FileDialogResult result = program_.UserDialogs().OpenFiles(this, openDialog_->Options());
     openDialog_->Remember(result);
     if (!result.Accepted()) return;
     if (!batch) {

@@ -24,7 +24,7 @@ class TMainForm;
 
 namespace kavro::gui {
 
-struct KavroProgram;
+class KavroProgram;
 class TAboutForm;
 class TFileDialog;
 class TFormPrubeh;
@@ -89,7 +89,6 @@ protected:
 private:
     struct ConversionRun;
 
-    void ParseCommandLine();
     void ConvertSingle();
     void ConvertBatch();
     /// The conversion state of the window's choices: the settings, and the chooser's language.
@@ -109,6 +108,8 @@ private:
     void ShowFinalMessage(const ConversionRun& run);
     void SetCommandsEnabled(bool enabled);
     void FillStyleCombo();
+    /// The style chooser and the copy option show the settings as they are now.
+    void FollowSettings();
     void KeepLayoutMinimum();
     void CreatePreviewControls();
     void ShowPreview(const TPreviewPage& page);

@@ -85,10 +85,10 @@ void TMainForm::CreatePreviewControls() {
     connect(buttonVlozitPrevest_, &QPushButton::clicked, this,
             guarded([this] { VlozitPrevestKopirovat(); }));
     connect(checkBezPozadi_, &QCheckBox::toggled, this,
-            [this](bool on) { program_.Settings.CopyWithoutBackground = on; });
+            [this](bool on) { program_.Model().SetCopyWithoutBackground(on); });
     // Every page is written so, the batch's too, and the preview shows it.
     connect(ui_->checkFragment, &QCheckBox::toggled, this, [this](bool on) {
-        program_.Settings.Fragment = on;
+        program_.Model().SetFragment(on);
         ObnovitNahled();
     });
     auto* f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);

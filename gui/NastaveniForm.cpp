@@ -47,7 +47,7 @@ public:
         program_.ShowMessage(owner_, FromCp1250(text));
     }
     void StartDetached(const std::string& program, const std::string& argument) override {
-        program_.UserDialogs.StartDetached(PathText(program), {PathText(argument)});
+        program_.UserDialogs().StartDetached(PathText(program), {PathText(argument)});
     }
 
 private:
@@ -56,9 +56,8 @@ private:
 };
 
 /// A message in the interface language, as Windows-1250 text for FormatMessageArg.
-std::string Translated(const KavroProgram& program, Msg id) {
-    return program.Translator ? program.Translator->TranslateText(MessageText(id))
-                              : MessageText(id);
+std::string Translated(KavroProgram& program, Msg id) {
+    return program.Session().Translate(MessageText(id));
 }
 
 /// The chooser's order: without regard to ASCII case, ties by bytes, as ListStyles sorts.
@@ -113,7 +112,7 @@ TNastaveniForm::TNastaveniForm(KavroProgram& program, QWidget* parent)
     for (TColorSelector* selector :
          {ui_->colorFontColor, ui_->colorBackColor, ui_->colorBorderColor}) {
         selector->SetOtherColorChooser([this](QWidget* owner, const QColor& initial) {
-            return program_.UserDialogs.Color(owner, initial);
+            return program_.UserDialogs().Color(owner, initial);
         });
         connect(selector, &TColorSelector::OnChangeColor, this,
                 [this, selector] { ZmenaBarvy(selector); });
@@ -205,11 +204,11 @@ void TNastaveniForm::done(int result) {
 
 void TNastaveniForm::Zobrazit(QObject*) {
     program_.Guard(this, [&] {
-        TSettings& settings = program_.Settings;
+        const TSettings& settings = program_.Settings();
         accepted_ = false;
         openedStyleName_ = settings.StyleName;
         openedStyleGone_ = false;
-        openedStyle_ = program_.CurrentStyle;
+        openedStyle_ = currentStyle_;
         {
             const QSignalBlocker blocker(ui_->listStyles);
             ui_->listStyles->setCurrentRow(0);
@@ -231,7 +230,7 @@ void TNastaveniForm::Zobrazit(QObject*) {
         if (settings.TabWidth != 0)
             ui_->spinSirkaTabulatoru->setValue(static_cast<int>(settings.TabWidth));
 
-        const StyleList styles = ListStyles(program_.Files.DataDir, settings.StyleName);
+        const StyleList styles = ListStyles(program_.Files().DataDir, settings.StyleName);
         ui_->comboStyl->clear();
         for (const std::string& name : styles.Names)
             ui_->comboStyl->addItem(FromCp1250(name));
@@ -240,7 +239,7 @@ void TNastaveniForm::Zobrazit(QObject*) {
 
         ui_->listJazyky->clear();
         int selected = -1;
-        for (const std::string& name : ListMatchingFiles(program_.Files.LanguageDir, "*.lng")) {
+        for (const std::string& name : ListMatchingFiles(program_.Files().LanguageDir, "*.lng")) {
             if (selected < 0 && SameTextAscii(name, settings.UiLanguageFile))
                 selected = ui_->listJazyky->count();
             ui_->listJazyky->addItem(PathText(name));
@@ -250,7 +249,7 @@ void TNastaveniForm::Zobrazit(QObject*) {
 }
 
 void TNastaveniForm::Schovat(QObject*) {
-    TSettings& settings = program_.Settings;
+    SettingsModel& settings = program_.Model();
     // Cancel, Esc and the close box discard; what the style buttons did stays done.
     if (!accepted_) {
         RestoreOpenedStyle();
@@ -261,22 +260,23 @@ void TNastaveniForm::Schovat(QObject*) {
         EditorToStyle(editedCategory_);
         SaveEditedStyle();
     });
-    settings.UseXhtml = ui_->radioXHTML->isChecked();
-    settings.HighlightMethod = ui_->radioSynHTML->isChecked()  ? hmHtmlTags
-                               : ui_->radioSynCSS->isChecked() ? hmCssStyle
-                                                               : hmCssClass;
-    settings.HtmlExtension = ToCp1250(ui_->editHTMLkoncovka->text());
+    settings.SetUseXhtml(ui_->radioXHTML->isChecked());
+    settings.SetHighlightMethod(ui_->radioSynHTML->isChecked()  ? hmHtmlTags
+                                : ui_->radioSynCSS->isChecked() ? hmCssStyle
+                                                                : hmCssClass);
+    settings.SetHtmlExtension(ToCp1250(ui_->editHTMLkoncovka->text()));
     const int encoding = ui_->comboKodovani->currentIndex();
-    settings.SourceEncoding =
-        encoding >= seAuto && encoding <= seUtf8 ? static_cast<TSourceEncoding>(encoding) : seAuto;
-    settings.LineNumbers = ui_->checkCislaRadku->isChecked();
-    settings.TabWidth = ui_->checkTabulatory->isChecked()
-                            ? static_cast<unsigned>(ui_->spinSirkaTabulatoru->value())
-                            : 0;
+    settings.SetSourceEncoding(
+        encoding >= seAuto && encoding <= seUtf8 ? static_cast<TSourceEncoding>(encoding) : seAuto);
+    settings.SetLineNumbers(ui_->checkCislaRadku->isChecked());
+    settings.SetTabWidth(ui_->checkTabulatory->isChecked()
+                             ? static_cast<unsigned>(ui_->spinSirkaTabulatoru->value())
+                             : 0);
     const QListWidgetItem* language = ui_->listJazyky->currentItem();
     if (language != nullptr && language->isSelected()) {
-        settings.UiLanguageFile = PathBytes(language->text());
-        program_.LoadLanguageFile(this, program_.Files.LanguageFile(settings.UiLanguageFile));
+        settings.SetUiLanguageFile(PathBytes(language->text()));
+        program_.LoadLanguageFile(this,
+                                  program_.Files().LanguageFile(settings.Values().UiLanguageFile));
         program_.Guard(this, [&] { program_.Translate(); });
     }
 }
@@ -303,7 +303,7 @@ void TNastaveniForm::ZmenaStylu(QObject*) {
 }
 
 bool TNastaveniForm::ChangeStyle() {
-    TSettings& settings = program_.Settings;
+    const TSettings& settings = program_.Settings();
     if (skipNextStyleSave_) {
         skipNextStyleSave_ = false;
     } else {
@@ -317,22 +317,22 @@ bool TNastaveniForm::ChangeStyle() {
             return false;
         }
     }
-    settings.StyleName = ui_->comboStyl->currentIndex() < 0
-                             ? std::string()
-                             : ToCp1250(ui_->comboStyl->currentText());
+    program_.Model().SetStyleName(ui_->comboStyl->currentIndex() < 0
+                                      ? std::string()
+                                      : ToCp1250(ui_->comboStyl->currentText()));
     LoadEditedStyle();
     return true;
 }
 
 void TNastaveniForm::LoadEditedStyle() {
-    const TSettings& settings = program_.Settings;
+    const TSettings& settings = program_.Settings();
     try {
-        LoadStyle(program_.Files.DataDir, settings.StyleName, program_.CurrentStyle);
+        LoadStyle(program_.Files().DataDir, settings.StyleName, currentStyle_);
         styleUnread_ = false;
     } catch (const std::exception& e) {
         // The editor shows what the load left; the file is the user's until the user edits.
         styleUnread_ = true;
-        loadedStyle_ = program_.CurrentStyle;
+        loadedStyle_ = currentStyle_;
         StyleToEditor(editedCategory_);
         program_.ShowMessage(this, ErrorText(e));
         return;
@@ -341,18 +341,18 @@ void TNastaveniForm::LoadEditedStyle() {
 }
 
 void TNastaveniForm::SaveEditedStyle() {
-    const TSettings& settings = program_.Settings;
-    if (program_.Options.ReadOnlyMode || settings.StyleName.empty()) return;
+    const TSettings& settings = program_.Settings();
+    if (program_.Options().ReadOnlyMode || settings.StyleName.empty()) return;
     if (styleUnread_) {
         if (!StyleEdited()) return;
         const std::string question = FormatMessageArg(Translated(program_, Msg::ReplaceUnreadStyle),
                                                       's', settings.StyleName);
-        if (!program_.UserDialogs.YesNo(this, FromCp1250(program_.ApplicationTitle),
-                                        FromCp1250(question)))
+        if (!program_.UserDialogs().YesNo(this, FromCp1250(program_.ApplicationTitle()),
+                                          FromCp1250(question)))
             return;
     }
-    SaveStyle(program_.Files.DataDir, settings.StyleName, program_.CurrentStyle,
-              program_.Options.ReadOnlyMode);
+    SaveStyle(program_.Files().DataDir, settings.StyleName, currentStyle_,
+              program_.Options().ReadOnlyMode);
     styleUnread_ = false;
 }
 
@@ -362,20 +362,20 @@ bool TNastaveniForm::StyleEdited() const {
         s.BorderStyle = ToCp1250(ui_->comboBorderStyle->itemText(BorderStyleIndex(s.BorderStyle)));
         return s;
     };
-    for (std::size_t c = 0; c < program_.CurrentStyle.size(); ++c)
-        if (shown(program_.CurrentStyle[c]) != shown(loadedStyle_[c])) return true;
+    for (std::size_t c = 0; c < currentStyle_.size(); ++c)
+        if (shown(currentStyle_[c]) != shown(loadedStyle_[c])) return true;
     return false;
 }
 
 void TNastaveniForm::RestoreOpenedStyle() {
     // A deleted style cannot come back: the style chosen since stays, without its edits.
     if (!openedStyleGone_) {
-        program_.Settings.StyleName = openedStyleName_;
-        program_.CurrentStyle = openedStyle_;
+        program_.Model().SetStyleName(openedStyleName_);
+        currentStyle_ = openedStyle_;
         return;
     }
     try {
-        LoadStyle(program_.Files.DataDir, program_.Settings.StyleName, program_.CurrentStyle);
+        LoadStyle(program_.Files().DataDir, program_.Settings().StyleName, currentStyle_);
     } catch (const std::exception&) {
         // Reported when the dialog loaded it; conversions report it again.
     }
@@ -388,7 +388,7 @@ int TNastaveniForm::BorderStyleIndex(const std::string& word) const {
 }
 
 void TNastaveniForm::EditorToStyle(int c) {
-    THTMLStyle& s = program_.CurrentStyle[static_cast<std::size_t>(c)];
+    THTMLStyle& s = currentStyle_[static_cast<std::size_t>(c)];
     s.FontStyleB = ui_->buttonStyleB->isChecked();
     s.FontStyleI = ui_->buttonStyleI->isChecked();
     s.FontStyleU = ui_->buttonStyleU->isChecked();
@@ -407,7 +407,7 @@ void TNastaveniForm::EditorToStyle(int c) {
 }
 
 void TNastaveniForm::StyleToEditor(int c) {
-    const THTMLStyle& s = program_.CurrentStyle[static_cast<std::size_t>(c)];
+    const THTMLStyle& s = currentStyle_[static_cast<std::size_t>(c)];
     ui_->buttonStyleB->setChecked(s.FontStyleB);
     ui_->buttonStyleI->setChecked(s.FontStyleI);
     ui_->buttonStyleU->setChecked(s.FontStyleU);
@@ -432,7 +432,7 @@ void TNastaveniForm::ZmenaBarvy(QObject* sender) {
 }
 
 void TNastaveniForm::StylAkce(QObject* sender) {
-    if (program_.Options.ReadOnlyMode) return; // no style file is written in read-only mode
+    if (program_.Options().ReadOnlyMode) return; // no style file is written in read-only mode
     program_.Guard(this, [&] {
         if (sender == ui_->buttonNovyStyl) NewStyle();
         if (sender == ui_->buttonPrejmenovatStyl) RenameStyle();
@@ -453,14 +453,14 @@ std::optional<std::string> TNastaveniForm::NewStyleName(const QString& answer) {
         return std::nullopt;
     };
     if (FromCp1250(name) != answer) return refuse(program_.Tr(Msg::StyleNameUnmappable));
-    switch (CheckStyleName(program_.Files.DataDir, name)) {
+    switch (CheckStyleName(program_.Files().DataDir, name)) {
     case StyleNameFault::None: return name;
     case StyleNameFault::NoFileName: return refuse(program_.Tr(Msg::StyleNameInvalid));
     case StyleNameFault::Dot: return refuse(program_.Tr(Msg::StyleNameDot));
     case StyleNameFault::TooLong: {
         const std::string text =
             FormatMessageArg(Translated(program_, Msg::StyleNameTooLong), 'd',
-                             std::to_string(MaxStyleFileNameBytes(program_.Files.DataDir)));
+                             std::to_string(MaxStyleFileNameBytes(program_.Files().DataDir)));
         return refuse(FromCp1250(text));
     }
     }
@@ -468,7 +468,7 @@ std::optional<std::string> TNastaveniForm::NewStyleName(const QString& answer) {
 }
 
 void TNastaveniForm::NewStyle() {
-    const std::optional<QString> answer = program_.UserDialogs.Input(
+    const std::optional<QString> answer = program_.UserDialogs().Input(
         this, program_.Tr(Msg::NewStyleTitle), program_.Tr(Msg::NewStylePrompt), QString());
     if (!answer) return;
     const std::optional<std::string> newName = NewStyleName(*answer);
@@ -482,11 +482,11 @@ void TNastaveniForm::NewStyle() {
     while (at < ui_->comboStyl->count() &&
            !StyleNameBefore(name, ToCp1250(ui_->comboStyl->itemText(at))))
         ++at;
-    const std::string previous = program_.Settings.StyleName;
+    const std::string previous = program_.Settings().StyleName;
     const int previousIndex = ui_->comboStyl->currentIndex();
     ui_->comboStyl->insertItem(at, FromCp1250(name));
     ui_->comboStyl->setCurrentIndex(at);
-    program_.Settings.StyleName = name;
+    program_.Model().SetStyleName(name);
     // The copy goes into a new file: one that could not be read is not the one written.
     const bool unread = styleUnread_;
     styleUnread_ = false;
@@ -494,7 +494,7 @@ void TNastaveniForm::NewStyle() {
         // The new style's file could not be written: the chooser is as it was.
         ui_->comboStyl->removeItem(at);
         ui_->comboStyl->setCurrentIndex(previousIndex);
-        program_.Settings.StyleName = previous;
+        program_.Model().SetStyleName(previous);
         styleUnread_ = unread;
     }
 }
@@ -503,7 +503,7 @@ void TNastaveniForm::RenameStyle() {
     const int index = ui_->comboStyl->currentIndex();
     if (index < 0) return;
     const QString selected = ui_->comboStyl->itemText(index);
-    const std::optional<QString> answer = program_.UserDialogs.Input(
+    const std::optional<QString> answer = program_.UserDialogs().Input(
         this, program_.Tr(Msg::RenameStyleTitle), program_.Tr(Msg::RenameStylePrompt), selected);
     if (!answer || *answer == selected) return;
     const std::optional<std::string> newName = NewStyleName(*answer);
@@ -513,22 +513,22 @@ void TNastaveniForm::RenameStyle() {
         program_.ShowMessage(this, program_.Tr(Msg::StyleExists));
         return;
     }
-    kavro::RenameStyle(program_.Files.DataDir, ToCp1250(selected), name);
+    kavro::RenameStyle(program_.Files().DataDir, ToCp1250(selected), name);
     if (SameTextAscii(ToCp1250(selected), openedStyleName_)) openedStyleName_ = name;
     ui_->comboStyl->setItemText(index, FromCp1250(name));
     ui_->comboStyl->setCurrentIndex(index);
-    program_.Settings.StyleName = name;
+    program_.Model().SetStyleName(name);
 }
 
 void TNastaveniForm::DeleteStyle() {
-    if (!program_.UserDialogs.YesNo(this, FromCp1250(program_.ApplicationTitle),
-                                    program_.Tr(Msg::DeleteStyleConfirm)))
+    if (!program_.UserDialogs().YesNo(this, FromCp1250(program_.ApplicationTitle()),
+                                      program_.Tr(Msg::DeleteStyleConfirm)))
         return;
     const int index = ui_->comboStyl->currentIndex();
     if (index < 0) return;
     // The file goes first, so that a file that cannot be deleted leaves the chooser as it was.
     const std::string name = ToCp1250(ui_->comboStyl->itemText(index));
-    kavro::DeleteStyle(program_.Files.DataDir, name);
+    kavro::DeleteStyle(program_.Files().DataDir, name);
     if (SameTextAscii(name, openedStyleName_)) openedStyleGone_ = true;
     ui_->comboStyl->removeItem(index);
     skipNextStyleSave_ = true;
@@ -542,11 +542,11 @@ void TNastaveniForm::NovyNeboUpravitJazyk(QObject* sender) {
         const bool edit =
             sender == ui_->buttonUpravit && language != nullptr && language->isSelected();
         EditorRequest request;
-        request.TemplateFile = program_.Files.TemplateFile;
+        request.TemplateFile = program_.Files().TemplateFile;
         request.ProgramPath = PathBytes(QCoreApplication::applicationFilePath());
-        request.ApplicationTitle = program_.ApplicationTitle;
-        request.FileToOpen = edit ? program_.Files.LanguageFile(PathBytes(language->text()))
-                                  : program_.Files.TemplateFile;
+        request.ApplicationTitle = program_.ApplicationTitle();
+        request.FileToOpen = edit ? program_.Files().LanguageFile(PathBytes(language->text()))
+                                  : program_.Files().TemplateFile;
         request.EditorMissingMessage = Translated(program_, Msg::EditorMissing);
         SystemEditorRegistration registration;
         DialogEditorHost host(program_, this);

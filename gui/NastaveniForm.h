@@ -21,7 +21,7 @@ class TNastaveniForm;
 
 namespace kavro::gui {
 
-struct KavroProgram;
+class KavroProgram;
 
 class TNastaveniForm : public QDialog {
     Q_OBJECT
@@ -64,6 +64,8 @@ public:
     void ObnovitUkazku();
     /// The style in force with the editor's unsaved edits of the category it shows.
     THTMLStyles EditedStyles();
+    /// The style in force, as the dialog edits it.
+    const THTMLStyles& CurrentStyle() const { return currentStyle_; }
 
     /// Closes the dialog; Accepted (OK) keeps what it shows, anything else (Cancel, Esc, the
     /// close box) restores what was in force when it opened.
@@ -114,8 +116,9 @@ private:
     bool accepted_ = false; ///< the dialog was closed by OK
 
     // The style as loaded: a file that could not be read is never written unasked.
-    bool styleUnread_ = false;  ///< the edited style's file could not be read
-    THTMLStyles loadedStyle_{}; ///< CurrentStyle as the load left it
+    bool styleUnread_ = false;   ///< the edited style's file could not be read
+    THTMLStyles currentStyle_{}; ///< the style in force, as the editor shows it
+    THTMLStyles loadedStyle_{};  ///< CurrentStyle as the load left it
 
     // What Cancel restores.
     std::string openedStyleName_;  ///< StyleName when the dialog opened (following a rename)

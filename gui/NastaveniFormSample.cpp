@@ -66,21 +66,21 @@ void TNastaveniForm::CreateSample() {
 
 THTMLStyles TNastaveniForm::EditedStyles() {
     const auto c = static_cast<std::size_t>(editedCategory_);
-    const THTMLStyle stored = program_.CurrentStyle[c];
+    const THTMLStyle stored = currentStyle_[c];
     EditorToStyle(editedCategory_);
-    THTMLStyles edited = program_.CurrentStyle;
-    program_.CurrentStyle[c] = stored;
+    THTMLStyles edited = currentStyle_;
+    currentStyle_[c] = stored;
     return edited;
 }
 
 void TNastaveniForm::ObnovitUkazku() {
     if (memoUkazka_ == nullptr || !isVisible()) return;
     ConversionContext ctx;
-    ctx.ProgramDir = program_.Files.DataDir;
-    ctx.Options.HighlightMethod = program_.Settings.HighlightMethod;
-    ctx.Options.UseXhtml = program_.Settings.UseXhtml;
-    ctx.Options.HighlightClassNames = program_.HighlightClassNames;
-    ctx.Options.ApplicationTitle = program_.ApplicationTitle;
+    ctx.ProgramDir = program_.Files().DataDir;
+    ctx.Options.HighlightMethod = program_.Settings().HighlightMethod;
+    ctx.Options.UseXhtml = program_.Settings().UseXhtml;
+    ctx.Options.HighlightClassNames = program_.Session().Texts().ClassNames;
+    ctx.Options.ApplicationTitle = program_.ApplicationTitle();
     ctx.SourceEncoding = seWindows1250;
     const THTMLStyles style = EditedStyles();
     const TConvertedPage page = ConvertToPage(ctx, Sample, "ukazka.pas", slPascal, &style);

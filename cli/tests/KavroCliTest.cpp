@@ -4,6 +4,7 @@
 #include "base/IniFile.h"
 #include "cli/TerminalText.h"
 #include "engine/Engine.h"
+#include "grammar/GrammarLanguages.h"
 #include "i18n/Messages.h"
 #include "i18n/QorTranslator.h"
 #include "tests/support/ChildProcess.h"
@@ -434,6 +435,16 @@ TEST_F(KavroCliTest, SyntaxFormatAndMethodOverrideTheSettings) {
     EXPECT_EQ(PageOf({"-SYNTAX:0"}, "prog.pas", Pascal), pascal);
     WriteSettings("[Obecne]\r\nProgramovaci jazyk=12\r\n"); // out of range: detection
     EXPECT_EQ(PageOf({}, "prog.pas", Pascal), pascal);
+    // A grammar the program lacks leaves the stored index; one it has converts as -SYNTAX: does.
+    WriteSettings("[Obecne]\r\nProgramovaci jazyk=8\r\nGramatika=no-such-grammar\r\n");
+    EXPECT_EQ(PageOf({}, "prog.pas", Pascal), text);
+    for (const GrammarLanguage& grammar : GrammarLanguages()) {
+        const std::string name(grammar.Name);
+        WriteSettings("[Obecne]\r\nProgramovaci jazyk=0\r\nGramatika=" + name + "\r\n");
+        EXPECT_EQ(PageOf({}, "prog.pas", Pascal), PageOf({"-SYNTAX:" + name}, "prog.pas", Pascal))
+            << name;
+        EXPECT_EQ(PageOf({"-SYNTAX:pascal"}, "prog.pas", Pascal), pascal) << name;
+    }
     WriteSettings("[Konverze]\r\nXHTML=Ano\r\nMetoda zvyrazneni=0\r\n");
     const std::string storedXhtmlTags = PageOf({}, "prog.pas", Pascal);
     EXPECT_TRUE(storedXhtmlTags.starts_with("<?xml"));

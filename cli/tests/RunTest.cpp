@@ -46,8 +46,9 @@ TEST(Run, ACancelBeforeTheWorkTouchesNoFile) {
     EXPECT_NE(ReadFile(dir / "work/a.html"), "an old page");
 }
 
-// The benchmarks time the context kavro-cli converts with: it refuses what run() refuses.
-TEST(Run, TheContextForTheBenchmarksIsTheOneRunConvertsWith) {
+// The benchmarks time the context kavro-cli converts with: a session started as kavro-cli starts
+// its own, which refuses what run() refuses.
+TEST(Run, TheBenchmarksSessionIsTheOneRunConvertsWith) {
     TempDir dir;
     fs::create_directories(dir / "prog");
     fs::copy(KAVRO_BINARY_DIR "/styles", dir / "prog/styles", fs::copy_options::recursive);
@@ -56,18 +57,23 @@ TEST(Run, TheContextForTheBenchmarksIsTheOneRunConvertsWith) {
     cli::Environment env;
     env.ProgramDir = dir / "prog/";
 
-    const ConversionContext ctx =
-        cli::ConversionContextFor({"-METHOD:class", "-FORMAT:xhtml", "-ENCODING:utf8"}, env);
+    // The long forms stand for the short ones, and kavro-cli's own options are options.
+    const SessionStart start = cli::SessionStartFor({"--style", "dark", "-JOBS:2"}, env);
+    EXPECT_EQ(start.Arguments, (std::vector<std::string>{"-STYLE:dark", "-JOBS:2"}));
+    Session session(SessionShell::Terminal);
+    session.Start(start);
+    session.RefreshTexts();
+    EXPECT_EQ(session.Options().StyleOverride, "Dark");
+    EXPECT_EQ(session.Options().OtherOptions, std::vector<std::string>{"-JOBS:2"});
+    EXPECT_EQ(session.Settings().StyleName, "Dark");
+    const ConversionContext ctx = session.NewContext({hmCssClass, true, seUtf8});
     EXPECT_EQ(ctx.Options.HighlightMethod, hmCssClass);
     EXPECT_TRUE(ctx.Options.UseXhtml);
     EXPECT_EQ(ctx.SourceEncoding, seUtf8);
     EXPECT_EQ(ctx.ProgramDir, dir / "prog/");
     EXPECT_FALSE(ctx.RegularSourcesOnly);
 
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"-METHOD:tags", "-FORMAT:xhtml"}, {"-METHOD:nothing"}}) {
-        EXPECT_THROW(cli::ConversionContextFor(args, env), std::invalid_argument);
-        std::ostringstream out, err;
-        EXPECT_EQ(cli::run(args, out, err, env), cli::ExitUsage);
-    }
+    EXPECT_THROW(session.NewContext({hmHtmlTags, true, {}}), std::invalid_argument);
+    std::ostringstream out, err;
+    EXPECT_EQ(cli::run({"-METHOD:tags", "-FORMAT:xhtml", "a.pas"}, out, err, env), cli::ExitUsage);
 }

@@ -43,7 +43,7 @@ LanguageTab ShowAbout(TestWindows& t) {
 }
 
 void UseLanguage(TestWindows& t, const std::string& file) {
-    t.program.Translator->SetLanguageFile(t.Dir() + "jazyky/" + file);
+    t.program.Translator()->SetLanguageFile(t.Dir() + "jazyky/" + file);
     t.program.Translate();
 }
 

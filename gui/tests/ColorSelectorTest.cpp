@@ -182,7 +182,7 @@ TEST(ColorSelectorTexts, ThePaletteFollowsTheInterfaceLanguage) {
         {"czech.lng", U("Námořnická modř"), U("Černá"), U("&Jiná...")},
     };
     for (const auto& c : cases) {
-        t.program.Translator->SetLanguageFile(t.Dir() + "jazyky/" + c.file);
+        t.program.Translator()->SetLanguageFile(t.Dir() + "jazyky/" + c.file);
         t.program.Translate();
         EXPECT_EQ(shown("clNavy"), c.navy) << c.file;
         EXPECT_EQ(shown("clBlack"), c.black) << c.file;

@@ -21,7 +21,7 @@ using namespace kavro::gui::testing;
 TEST(Windows, FourFormsByNameInTheirOrder) {
     TestWindows t;
     QStringList names;
-    for (const auto& form : t.program.Application.Forms())
+    for (const auto& form : t.program.Application().Forms())
         names.append(form->objectName());
     EXPECT_EQ(names, (QStringList{"MainForm", "AboutForm", "NastaveniForm", "FormPrubeh"}));
     EXPECT_EQ(t.Main().windowTitle(), "Kavro");
@@ -52,7 +52,7 @@ TEST(Components, TranslatorSetsPropertiesByPath) {
         {"MainForm.bottonKonec.NoSuchProperty", "never"},
     };
     for (const auto& item : items)
-        translator.ApplyComponentItem(t.program.Application, item.path, item.value);
+        translator.ApplyComponentItem(t.program.Application(), item.path, item.value);
     Ui::TMainForm& ui = t.MainUi();
     EXPECT_EQ(ui.bottonKonec->text(), "Konec!");
     EXPECT_EQ(ui.bottonKonvertovat->text(), "Convert");
@@ -101,7 +101,7 @@ TEST(Components, PropertyKindsPerWidget) {
 // components an earlier answer gave alive and pointing at their widgets.
 TEST(Components, AnEarlierAnswerOutlivesTheNextWalk) {
     TestWindows t;
-    const auto forms = t.program.Application.OwnedComponents();
+    const auto forms = t.program.Application().OwnedComponents();
     ASSERT_FALSE(forms.empty());
     ASSERT_EQ(forms.front()->ComponentName(), "MainForm");
     const auto controls = forms.front()->OwnedComponents();
@@ -111,7 +111,7 @@ TEST(Components, AnEarlierAnswerOutlivesTheNextWalk) {
     ASSERT_NE(button, nullptr);
 
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(t.program.Application.OwnedComponents().size(), forms.size());
+        EXPECT_EQ(t.program.Application().OwnedComponents().size(), forms.size());
         EXPECT_EQ(forms.front()->OwnedComponents().size(), controls.size());
     }
     EXPECT_EQ(forms.front()->ComponentName(), "MainForm");

@@ -122,11 +122,11 @@ TEST_F(Conversion, TheFragmentBoxAndThePageSettingsReachEveryPage) {
     t.folder.Write("src/b.pas", "\tx\r\n");
     fs::create_directory(t.folder / "out");
     // The settings dialog's choices, in force as it leaves them.
-    t.program.Settings.LineNumbers = true;
-    t.program.Settings.TabWidth = 2;
+    t.program.Model().SetLineNumbers(true);
+    t.program.Model().SetTabWidth(2);
     EXPECT_FALSE(ui().checkFragment->isChecked());
     ui().checkFragment->click();
-    EXPECT_TRUE(t.program.Settings.Fragment);
+    EXPECT_TRUE(t.program.Settings().Fragment);
     ui().editPASsoubor->setText("b.pas");
     Convert();
     const std::string single = ReadFile(Src("b.html"));
@@ -139,7 +139,7 @@ TEST_F(Conversion, TheFragmentBoxAndThePageSettingsReachEveryPage) {
         EXPECT_TRUE(ReadFile(t.folder / page).starts_with("<pre class=\"kavro\">")) << page;
     // Unticked, a whole page again.
     ui().checkFragment->click();
-    EXPECT_FALSE(t.program.Settings.Fragment);
+    EXPECT_FALSE(t.program.Settings().Fragment);
     Convert();
     EXPECT_TRUE(ReadFile(t.folder / "out/a.html").starts_with("<html>"));
 }
@@ -350,7 +350,7 @@ TEST_F(Conversion, OnlyAnExistingPageIsReplaced) {
                                Errors}));
         EXPECT_EQ(ReadFile(Src(name)), mine);
     }
-    t.program.Settings.HtmlExtension = "page";
+    t.program.Model().SetHtmlExtension("page");
     t.folder.Write("src/b.pas", "x\r\n");
     t.folder.Write("src/a.page", "an old page");
     fs::create_symlink("a.pas", Src("b.page"));
@@ -405,7 +405,7 @@ TEST_F(Conversion, CancelDuringTheSecondOfFiveFiles) {
     EXPECT_FALSE(fs::exists(Src("f3.html")));
     EXPECT_TRUE(ReadFile(Src("f4.html")) == "old page");
     EXPECT_FALSE(fs::exists(Src("f5.html")));
-    EXPECT_FALSE(t.program.ConversionCancelled);
+    EXPECT_FALSE(t.program.Session().CancelFlag());
     EXPECT_EQ(kavro::testing::ListFolder(t.folder / "src"),
               "a.pas\nf1.html\nf1.pas\nf2.pas\nf3.pas\nf4.html\nf4.pas\nf5.pas\n");
 }
@@ -610,7 +610,7 @@ TEST(ConversionExit, ExitDuringABatchAsksWhetherToCancel) {
         EXPECT_EQ(w.dialogs.Messages(), QStringList{yes ? Cancelled : Count(2)});
         EXPECT_EQ(fs::exists(w.folder / "src/a.html"), !yes);
         EXPECT_EQ(w.Main().isVisible(), !yes);
-        EXPECT_EQ(w.program.Translator == nullptr, yes); // closing has run
+        EXPECT_EQ(w.program.Translator() == nullptr, yes); // closing has run
     }
 }
 
@@ -681,7 +681,7 @@ TEST_F(Conversion, WindowsThatGoDuringAConversionLetTheWorkerGo) {
 }
 
 TEST_F(Conversion, TheFinalMessagesFollowTheInterfaceLanguage) {
-    t.program.Translator->SetLanguageFile(t.Dir() + "jazyky/english.lng");
+    t.program.Translator()->SetLanguageFile(t.Dir() + "jazyky/english.lng");
     t.program.Translate();
     ui().editPASsoubor->setText("a.pas");
     Convert();
@@ -718,7 +718,7 @@ TEST_F(Conversion, OpenDialogForOneSourceFillsBothFields) {
     ASSERT_EQ(calls.size(), 1);
     EXPECT_EQ(calls[0].Title, U("Vyberte soubor, který chcete zkonvertovat"));
     EXPECT_FALSE(calls[0].Options.MultipleFiles);
-    EXPECT_EQ(calls[0].Options.SelectedFilter, 10); // all known files
+    EXPECT_EQ(calls[0].Options.SelectedFilter, 10 + OtherLanguagesEntries()); // all known files
     EXPECT_EQ(calls[0].Options.DefaultSuffix, "pas");
     EXPECT_EQ(ui().editPASsoubor->text(), "/data/unit1.pas");
     EXPECT_EQ(ui().editHTMLsoubor->text(), "/data/unit1.html");

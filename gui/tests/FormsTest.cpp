@@ -38,7 +38,7 @@ bool Checked(std::string_view form) {
 }
 
 QWidget* FormNamed(TestWindows& t, const QString& name) {
-    for (const auto& form : t.program.Application.Forms())
+    for (const auto& form : t.program.Application().Forms())
         if (form->objectName().compare(name, Qt::CaseInsensitive) == 0) return form.data();
     return nullptr;
 }
@@ -253,7 +253,7 @@ TEST(Accessibility, EveryLabelledControlAndEveryButtonCarriesItsCaption) {
         });
     TestWindows t;
     t.Start();
-    t.program.Translator->SetLanguageFile(t.Dir() + "jazyky/english.lng");
+    t.program.Translator()->SetLanguageFile(t.Dir() + "jazyky/english.lng");
     t.program.Translate();
     for (const char* name : CheckedForms)
         EXPECT_EQ(Unnamed(FormNamed(t, QString::fromLatin1(name))), QStringList())

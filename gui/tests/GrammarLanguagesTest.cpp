@@ -120,7 +120,7 @@ TEST(GrammarLanguages, AChosenGrammarConvertsAsKavroCliWithItsNameAndIsKept) {
     EXPECT_EQ(again.MainUi().comboProgJazyk->currentIndex(), last);
     // A translation run returns the chooser to the grammar it started on.
     again.MainUi().comboProgJazyk->setCurrentIndex(slJava);
-    again.program.Translator->SetLanguageFile(again.Dir() + "jazyky/english.lng");
+    again.program.Translator()->SetLanguageFile(again.Dir() + "jazyky/english.lng");
     again.program.Translate();
     EXPECT_EQ(again.MainUi().comboProgJazyk->currentIndex(), last);
 }
@@ -170,12 +170,16 @@ TEST(GrammarLanguages, TheOpenDialogOffersTheOtherLanguages) {
         const QString known = entries[allKnown].Patterns;
         if (patterns.empty()) {
             EXPECT_EQ(entries[8].Patterns, "*.inc") << language;
-            EXPECT_FALSE(known.contains(other)) << language;
+            for (const TFileDialog::Entry& entry : entries)
+                EXPECT_FALSE(entry.Display.startsWith(other)) << language;
             continue;
         }
         const QString grammarPatterns = QString::fromStdString(patterns);
-        EXPECT_EQ(entries[8],
-                  (TFileDialog::Entry{other + " (" + grammarPatterns + ")", grammarPatterns}))
+        // Its display text lists the first patterns (a long list ends in "…").
+        EXPECT_EQ(entries[8].Patterns, grammarPatterns) << language;
+        const QString shown = entries[8].Display.mid(other.size() + 2).chopped(1);
+        EXPECT_EQ(entries[8].Display, other + " (" + shown + ")") << language;
+        EXPECT_TRUE(grammarPatterns.startsWith(shown.endsWith(u'…') ? shown.chopped(1) : shown))
             << language;
         EXPECT_EQ(known, "*.asm;*.c;*.cpp;*.h;*.hpp;*.java;*.js;*.pas;*.dpr;*.dpk;*.vbs;*.bas;"
                          "*.txt;" +

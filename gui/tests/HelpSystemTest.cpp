@@ -67,7 +67,7 @@ TEST(HelpSystem, F1OnEachWindowShowsItsPageInTheInterfacesLanguage) {
         PressF1(c.Target);
         EXPECT_EQ(w.Shown(), c.Czech) << c.Target->objectName().toStdString();
     }
-    w.t.program.Translator->SetLanguageFile(w.t.Dir() + "jazyky/english.lng");
+    w.t.program.Translator()->SetLanguageFile(w.t.Dir() + "jazyky/english.lng");
     w.t.program.Translate();
     for (const Case& c : cases) {
         PressF1(c.Target);
@@ -103,7 +103,7 @@ TEST(HelpSystem, TheHelpWindowsPanesCarryNamesInTheInterfacesLanguage) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(name(c.Pane), QString::fromUtf8(c.Czech)) << c.Pane->objectName().toStdString();
-    w.t.program.Translator->SetLanguageFile(w.t.Dir() + "jazyky/english.lng");
+    w.t.program.Translator()->SetLanguageFile(w.t.Dir() + "jazyky/english.lng");
     w.t.program.Translate();
     PressF1(&w.t.Main());
     for (const Case& c : cases)

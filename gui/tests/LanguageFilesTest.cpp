@@ -106,7 +106,7 @@ TEST(LanguageFiles, BrokenFilesFallBackToTheCzechTexts) {
         t.folder.Write("src/a.pas", "begin end.\r\n");
         const CurrentDir here(t.folder / "src");
         t.Start();
-        ASSERT_EQ(t.program.Translator->LanguageFile(), file) << c.name;
+        ASSERT_EQ(t.program.Translator()->LanguageFile(), file) << c.name;
         QStringList expected;
         for (const QString& message : c.startMessages)
             expected.append(message.arg(QString::fromStdString(file)));
@@ -169,7 +169,7 @@ TEST(LanguageFiles, ShortListsAreCompletedFromTheCzechOnes) {
         names.append(categories->item(i)->text());
     EXPECT_EQ(names, (QStringList{"Plain", "Key", "A", "B", "C", "D"}));
     t.folder.Write("jazyky/short.lng", "342=Plain;Key\r\n");
-    t.program.Translator->SetLanguageFile(t.Dir() + "jazyky/short.lng");
+    t.program.Translator()->SetLanguageFile(t.Dir() + "jazyky/short.lng");
     t.program.Translate();
     names.clear();
     for (int i = 0; i < categories->count(); ++i)
@@ -187,7 +187,7 @@ TEST(LanguageFiles, TheSettingNamesAFileInsideTheLanguageFolderOnly) {
             t.folder.Write("kavro.ini", std::string("[Obecne]\r\nJazyk=") + value + "\r\n");
             t.Start();
             const std::string expected = czechLocale ? "czech.lng" : "english.lng";
-            EXPECT_EQ(t.program.Translator->LanguageFile(), t.Dir() + "jazyky/" + expected)
+            EXPECT_EQ(t.program.Translator()->LanguageFile(), t.Dir() + "jazyky/" + expected)
                 << value;
             EXPECT_TRUE(t.dialogs.Messages().isEmpty()) << value;
             EXPECT_EQ(t.MainUi().bottonKonvertovat->text(), czechLocale ? "Konvertovat" : "Convert")

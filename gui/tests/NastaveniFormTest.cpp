@@ -60,7 +60,7 @@ protected:
     /// Starts the program and shows the dialog, on `style` when one is named.
     void Open(const char* style = nullptr) {
         w.Start();
-        if (style != nullptr) w.program.Settings.StyleName = style;
+        if (style != nullptr) w.program.Model().SetStyleName(style);
         form().show();
     }
     void Close() { W<QPushButton>("BitBtn1")->click(); }
@@ -112,11 +112,11 @@ TEST_F(SettingsDialog, CancelEscAndTheCloseBoxDiscardEveryChange) {
         {"close box", [](TNastaveniForm& f) { f.close(); }},
     };
     w.Start();
-    const TSettings before = w.program.Settings;
+    const TSettings before = w.program.Settings();
     const std::string styles = ListFolder(w.Dir() + "styles") + ReadFile(StyleFile("Normal"));
     for (const auto& way : ways) {
         form().show();
-        const THTMLStyles shown = w.program.CurrentStyle;
+        const THTMLStyles shown = w.Nastaveni().CurrentStyle();
         W<QRadioButton>("radioXHTML")->click();
         W<QRadioButton>("radioSynCSS")->click();
         W<QLineEdit>("editHTMLkoncovka")->setText("htm");
@@ -129,7 +129,7 @@ TEST_F(SettingsDialog, CancelEscAndTheCloseBoxDiscardEveryChange) {
 
         way.close(form());
         EXPECT_FALSE(form().isVisible()) << way.way;
-        const TSettings& after = w.program.Settings;
+        const TSettings& after = w.program.Settings();
         EXPECT_EQ(after.UseXhtml, before.UseXhtml) << way.way;
         EXPECT_EQ(after.HighlightMethod, before.HighlightMethod) << way.way;
         EXPECT_EQ(after.HtmlExtension, before.HtmlExtension) << way.way;
@@ -139,7 +139,8 @@ TEST_F(SettingsDialog, CancelEscAndTheCloseBoxDiscardEveryChange) {
         EXPECT_EQ(form().windowTitle(), gt::U("Nastavení")) << way.way; // not applied
         EXPECT_EQ(ListFolder(w.Dir() + "styles") + ReadFile(StyleFile("Normal")), styles)
             << way.way;
-        EXPECT_EQ(w.program.CurrentStyle[hiNormalText].FontSize, shown[hiNormalText].FontSize);
+        EXPECT_EQ(w.Nastaveni().CurrentStyle()[hiNormalText].FontSize,
+                  shown[hiNormalText].FontSize);
 
         // Shown again, the dialog holds what is in force.
         form().show();
@@ -154,8 +155,8 @@ TEST_F(SettingsDialog, CancelEscAndTheCloseBoxDiscardEveryChange) {
     auto* languages = W<QListWidget>("listJazyky");
     languages->setCurrentItem(languages->findItems("english.lng", Qt::MatchExactly).value(0));
     Close();
-    EXPECT_EQ(w.program.Settings.HtmlExtension, "htm");
-    EXPECT_EQ(w.program.Settings.UiLanguageFile, "english.lng");
+    EXPECT_EQ(w.program.Settings().HtmlExtension, "htm");
+    EXPECT_EQ(w.program.Settings().UiLanguageFile, "english.lng");
     EXPECT_EQ(form().windowTitle(), "Settings");
 }
 
@@ -173,7 +174,7 @@ TEST_F(SettingsDialog, CancelKeepsWhatTheStyleButtonsDid) {
     const std::string night = ReadFile(StyleFile("Night"));
     W<QLineEdit>("editFontSize")->setText("30"); // never written
     W<QPushButton>("BitBtn2")->click();
-    EXPECT_EQ(w.program.Settings.StyleName, "Normal");
+    EXPECT_EQ(w.program.Settings().StyleName, "Normal");
     EXPECT_EQ(ListFolder(w.Dir() + "styles"),
               "ClassicBlue.ini\nDark.ini\nNight.ini\nNormal.ini\nPrint.ini\n");
     EXPECT_EQ(ReadFile(StyleFile("Normal")), normal);
@@ -186,7 +187,7 @@ TEST_F(SettingsDialog, CancelKeepsWhatTheStyleButtonsDid) {
     PressStyleButton("buttonPrejmenovatStyl");
     ChooseStyle("Dark");
     W<QPushButton>("BitBtn2")->click();
-    EXPECT_EQ(w.program.Settings.StyleName, "Day");
+    EXPECT_EQ(w.program.Settings().StyleName, "Day");
     EXPECT_FALSE(fs::exists(StyleFile("Normal")));
 
     // Deleted: it cannot come back, and the style chosen since stays, without its edits.
@@ -197,8 +198,8 @@ TEST_F(SettingsDialog, CancelKeepsWhatTheStyleButtonsDid) {
     const THTMLStyles print = Load("Print");
     W<QLineEdit>("editFontSize")->setText("44");
     W<QPushButton>("BitBtn2")->click();
-    EXPECT_EQ(w.program.Settings.StyleName, "Print");
-    EXPECT_EQ(w.program.CurrentStyle, print);
+    EXPECT_EQ(w.program.Settings().StyleName, "Print");
+    EXPECT_EQ(w.Nastaveni().CurrentStyle(), print);
     EXPECT_FALSE(fs::exists(StyleFile("Day")));
     EXPECT_TRUE(w.dialogs.Messages().isEmpty()) << w.dialogs.Messages().join('\n').toStdString();
 }
@@ -229,7 +230,7 @@ TEST_F(SettingsDialog, AStyleThatFailedToLoadIsNeverWrittenUnasked) {
     w.Start();
     for (const auto& c : cases) {
         kavro::testing::WriteFile(StyleFile("Bad"), bad);
-        w.program.Settings.StyleName = "Bad";
+        w.program.Model().SetStyleName("Bad");
         w.dialogs.Calls.clear();
         form().show();
         EXPECT_EQ(w.dialogs.Messages(), QStringList{QString::fromStdString(error)}) << c.what;
@@ -256,7 +257,7 @@ TEST_F(SettingsDialog, AStyleThatFailedToLoadIsNeverWrittenUnasked) {
     }
     // A copy made as a new style is a new file, and is written.
     kavro::testing::WriteFile(StyleFile("Bad"), bad);
-    w.program.Settings.StyleName = "Bad";
+    w.program.Model().SetStyleName("Bad");
     w.dialogs.Calls.clear();
     form().show();
     w.dialogs.AnswerInput(QString("Copy"));
@@ -283,8 +284,8 @@ TEST_F(SettingsDialog, AReadOnlyStyleFileIsKeptAndTheMessageSaysWhy) {
 
 TEST_F(SettingsDialog, XhtmlAndTheHtmlTagsMethod) {
     w.Start();
-    w.program.Settings.UseXhtml = true;
-    w.program.Settings.HighlightMethod = hmHtmlTags;
+    w.program.Model().SetUseXhtml(true);
+    w.program.Model().SetHighlightMethod(hmHtmlTags);
     form().show();
     auto* tags = W<QRadioButton>("radioSynHTML");
     auto* style = W<QRadioButton>("radioSynCSS");
@@ -302,8 +303,8 @@ TEST_F(SettingsDialog, XhtmlAndTheHtmlTagsMethod) {
     EXPECT_TRUE(tags->isEnabled());
     EXPECT_TRUE(style->isChecked());
     Close();
-    EXPECT_FALSE(w.program.Settings.UseXhtml);
-    EXPECT_EQ(w.program.Settings.HighlightMethod, hmCssStyle);
+    EXPECT_FALSE(w.program.Settings().UseXhtml);
+    EXPECT_EQ(w.program.Settings().HighlightMethod, hmCssStyle);
 }
 
 TEST_F(SettingsDialog, MethodAndExtensionAreShownAndStoredBack) {
@@ -318,16 +319,16 @@ TEST_F(SettingsDialog, MethodAndExtensionAreShownAndStoredBack) {
                  {255, "radioSynCSSclass", 2}};
     w.Start();
     for (const auto& c : cases) {
-        w.program.Settings.HighlightMethod = c.stored;
-        w.program.Settings.UseXhtml = false;
-        w.program.Settings.HtmlExtension = "htm";
+        w.program.Model().SetHighlightMethod(c.stored);
+        w.program.Model().SetUseXhtml(false);
+        w.program.Model().SetHtmlExtension("htm");
         form().show();
         EXPECT_TRUE(W<QRadioButton>(c.shown)->isChecked()) << int(c.stored);
         EXPECT_EQ(W<QLineEdit>("editHTMLkoncovka")->text(), "htm");
         W<QLineEdit>("editHTMLkoncovka")->setText(" x.html ");
         Close();
-        EXPECT_EQ(w.program.Settings.HighlightMethod, c.back) << int(c.stored);
-        EXPECT_EQ(w.program.Settings.HtmlExtension, " x.html ");
+        EXPECT_EQ(w.program.Settings().HighlightMethod, c.back) << int(c.stored);
+        EXPECT_EQ(w.program.Settings().HtmlExtension, " x.html ");
     }
 }
 
@@ -335,17 +336,17 @@ TEST_F(SettingsDialog, SourceEncodingIsShownAndStoredBack) {
     w.Start();
     for (const TSourceEncoding stored : {seAuto, seWindows1250, seUtf8}) {
         for (const TSourceEncoding chosen : {seAuto, seWindows1250, seUtf8}) {
-            w.program.Settings.SourceEncoding = stored;
+            w.program.Model().SetSourceEncoding(stored);
             form().show();
             auto* combo = W<QComboBox>("comboKodovani");
             EXPECT_EQ(combo->currentIndex(), stored);
             combo->setCurrentIndex(chosen);
             Close();
-            EXPECT_EQ(w.program.Settings.SourceEncoding, chosen) << int{stored};
+            EXPECT_EQ(w.program.Settings().SourceEncoding, chosen) << int{stored};
         }
     }
     // The items follow the interface language.
-    w.program.Settings.SourceEncoding = seUtf8;
+    w.program.Model().SetSourceEncoding(seUtf8);
     auto* languages = W<QListWidget>("listJazyky");
     form().show();
     languages->setCurrentItem(languages->findItems("english.lng", Qt::MatchExactly).value(0));
@@ -370,8 +371,8 @@ TEST_F(SettingsDialog, LineNumbersAndTabWidthAreShownAndStoredBack) {
         {false, 16, true, 1, 1}, {false, 0, false, 9, 0},
     };
     for (const auto& c : cases) {
-        w.program.Settings.LineNumbers = c.numbers;
-        w.program.Settings.TabWidth = c.width;
+        w.program.Model().SetLineNumbers(c.numbers);
+        w.program.Model().SetTabWidth(c.width);
         form().show();
         auto* numbers = W<QCheckBox>("checkCislaRadku");
         auto* replace = W<QCheckBox>("checkTabulatory");
@@ -390,18 +391,18 @@ TEST_F(SettingsDialog, LineNumbersAndTabWidthAreShownAndStoredBack) {
         EXPECT_EQ(width->isEnabled(), c.replace);
         width->setValue(c.chosen);
         Close();
-        EXPECT_EQ(w.program.Settings.LineNumbers, !c.numbers);
-        EXPECT_EQ(w.program.Settings.TabWidth, c.result) << c.width << " " << c.chosen;
+        EXPECT_EQ(w.program.Settings().LineNumbers, !c.numbers);
+        EXPECT_EQ(w.program.Settings().TabWidth, c.result) << c.width << " " << c.chosen;
     }
     // Cancel takes the changes back.
-    w.program.Settings.LineNumbers = false;
-    w.program.Settings.TabWidth = 0;
+    w.program.Model().SetLineNumbers(false);
+    w.program.Model().SetTabWidth(0);
     form().show();
     W<QCheckBox>("checkCislaRadku")->setChecked(true);
     W<QCheckBox>("checkTabulatory")->setChecked(true);
     form().reject();
-    EXPECT_FALSE(w.program.Settings.LineNumbers);
-    EXPECT_EQ(w.program.Settings.TabWidth, 0u);
+    EXPECT_FALSE(w.program.Settings().LineNumbers);
+    EXPECT_EQ(w.program.Settings().TabWidth, 0u);
 }
 
 TEST_F(SettingsDialog, EditsOfTwoCategoriesBothReachTheFile) {
@@ -433,7 +434,7 @@ TEST_F(SettingsDialog, SwitchingStylesSavesTheFirstBeforeTheSecondIsShown) {
 
     ChooseStyle("Dark");
     EXPECT_EQ(ReadFile(StyleFile("Normal")), bytes);
-    EXPECT_EQ(w.program.Settings.StyleName, "Dark");
+    EXPECT_EQ(w.program.Settings().StyleName, "Dark");
     EXPECT_EQ(form().EditedCategory(), hiString); // the editor stays on its category
     EXPECT_EQ(W<QLineEdit>("editBorderSize")->text(), FromCp1250(dark[hiString].BorderSize));
     EXPECT_EQ(W<TColorSelector>("colorFontColor")->Color(), dark[hiString].FontColor);
@@ -456,7 +457,7 @@ TEST_F(SettingsDialog, NewStyleCopiesTheUnsavedEditsAndLeavesTheOldFileAlone) {
     EXPECT_EQ(asked[0].Text, "");
     EXPECT_EQ(ReadFile(StyleFile("Night")), Expected("Night", expected));
     EXPECT_EQ(ReadFile(StyleFile("Normal")), normalBefore);
-    EXPECT_EQ(w.program.Settings.StyleName, "Night");
+    EXPECT_EQ(w.program.Settings().StyleName, "Night");
     auto* combo = W<QComboBox>("comboStyl");
     EXPECT_EQ(combo->currentText(), "Night");
     QStringList names;
@@ -513,7 +514,7 @@ TEST_F(SettingsDialog, NamesThatExistOrCannotNameAFileAreRefused) {
         EXPECT_EQ(w.dialogs.Messages(), QStringList{c.message}) << c.button << " " << answer;
         EXPECT_EQ(ListFolder(w.Dir() + "styles"), before) << answer;
         EXPECT_EQ(ReadFile(StyleFile(c.selected)), selectedBytes) << answer;
-        EXPECT_EQ(w.program.Settings.StyleName, c.selected);
+        EXPECT_EQ(w.program.Settings().StyleName, c.selected);
         // The chooser keeps no refused name.
         EXPECT_EQ(combo->currentText(), c.selected);
         EXPECT_EQ(combo->count(), count) << answer;
@@ -533,7 +534,7 @@ TEST_F(SettingsDialog, StyleNamesAreUtf8FileNamesForBothPrograms) {
     w.MainUi().buttonUpravStyl->click();
     EXPECT_TRUE(w.dialogs.Messages().isEmpty()) << w.dialogs.Messages().join('\n').toStdString();
     EXPECT_TRUE(fs::exists(file));
-    EXPECT_EQ(w.program.Settings.StyleName, "M\xF9j styl");
+    EXPECT_EQ(w.program.Settings().StyleName, "M\xF9j styl");
     EXPECT_EQ(w.MainUi().comboStyl->currentText(), mine);
     EXPECT_EQ(Load("M\xF9j styl")[hiNormalText].FontName, "Courier New");
 
@@ -544,14 +545,14 @@ TEST_F(SettingsDialog, StyleNamesAreUtf8FileNamesForBothPrograms) {
     EXPECT_FALSE(fs::exists(file));
     EXPECT_TRUE(fs::exists(w.Dir() + "styles/Tmav\xC3\xBD.ini"));
     Close();
-    EXPECT_EQ(w.program.Settings.StyleName, "Tmav\xFD");
+    EXPECT_EQ(w.program.Settings().StyleName, "Tmav\xFD");
 
     // kavro -STYLE: and kavro-cli -STYLE: take the name as typed in a UTF-8 terminal.
     gt::TestWindows other({"-STYLE:Tmav\xC3\xBD"});
     fs::copy_file(w.Dir() + "styles/Tmav\xC3\xBD.ini", other.Dir() + "styles/Tmav\xC3\xBD.ini");
     other.Start();
     EXPECT_EQ(other.MainUi().comboStyl->currentText(), gt::U("Tmavý"));
-    EXPECT_EQ(other.program.Settings.StyleName, "Tmav\xFD");
+    EXPECT_EQ(other.program.Settings().StyleName, "Tmav\xFD");
     EXPECT_EQ(Load("Tmav\xFD")[hiNormalText].FontName, "Courier New");
 
     form().show();
@@ -596,7 +597,7 @@ TEST_F(SettingsDialog, RenameMovesTheFileAndTheNextSaveGoesThere) {
     EXPECT_EQ(w.dialogs.CallsOf(gt::DialogCall::Input).at(0).Text, "Dark");
     EXPECT_FALSE(fs::exists(StyleFile("Dark")));
     EXPECT_EQ(ReadFile(StyleFile("Night")), dark); // nothing saved yet
-    EXPECT_EQ(w.program.Settings.StyleName, "Night");
+    EXPECT_EQ(w.program.Settings().StyleName, "Night");
     EXPECT_EQ(W<QComboBox>("comboStyl")->currentText(), "Night");
     EXPECT_EQ(W<QLineEdit>("editFontSize")->text(), "21");
     Close();
@@ -613,7 +614,7 @@ TEST_F(SettingsDialog, RenameMovesTheFileAndTheNextSaveGoesThere) {
     EXPECT_TRUE(w.dialogs.Messages()[0].startsWith("Unable to rename "))
         << w.dialogs.Messages()[0].toStdString();
     EXPECT_EQ(W<QComboBox>("comboStyl")->currentText(), "Print");
-    EXPECT_EQ(w.program.Settings.StyleName, "Print");
+    EXPECT_EQ(w.program.Settings().StyleName, "Print");
     EXPECT_FALSE(fs::exists(StyleFile("Paper")));
 }
 
@@ -633,10 +634,10 @@ TEST_F(SettingsDialog, DeletingTheOnlyStyleLeavesDefaultsForTheNextNewStyle) {
               "Opravdu chcete smazat tento styl ?");
     EXPECT_EQ(ListFolder(w.Dir() + "styles"), "");
     EXPECT_EQ(W<QComboBox>("comboStyl")->count(), 0);
-    EXPECT_EQ(w.program.Settings.StyleName, "");
+    EXPECT_EQ(w.program.Settings().StyleName, "");
     THTMLStyles defaults{};
     LoadStyle(w.Dir(), "Missing", defaults);
-    EXPECT_EQ(w.program.CurrentStyle, defaults);
+    EXPECT_EQ(w.Nastaveni().CurrentStyle(), defaults);
 
     w.dialogs.AnswerInput(QString("Fresh"));
     PressStyleButton("buttonNovyStyl");
@@ -729,13 +730,13 @@ TEST_F(SettingsDialog, ReadOnlyModeWritesNoStyle) {
 TEST_F(SettingsDialog, AnInstalledProgramKeepsTheStylesInTheUsersDataFolder) {
     TempDir home;
     w.folder.Write(InstalledMarker);
-    w.program.UserFolders = {home.Path(), home / "config", home / "data"};
+    w.program.StartUp().UserFolders = {home.Path(), home / "config", home / "data"};
     const std::string shipped = w.Dir() + "styles/";
     const std::string styles = home / "data/kavro/styles/";
     const std::string before = ListFolder(shipped) + ReadFile(shipped + "Normal.ini");
     Open();
-    ASSERT_EQ(w.program.Files.StylesDir(), styles);
-    ASSERT_NE(w.program.Files.SettingsDir, w.program.Files.DataDir);
+    ASSERT_EQ(w.program.Files().StylesDir(), styles);
+    ASSERT_NE(w.program.Files().SettingsDir, w.program.Files().DataDir);
     EXPECT_EQ(W<QComboBox>("comboStyl")->count(), 4);
     const auto user = [&](const std::string& name) {
         THTMLStyles style{};
@@ -759,7 +760,7 @@ TEST_F(SettingsDialog, AnInstalledProgramKeepsTheStylesInTheUsersDataFolder) {
     Close();
     EXPECT_TRUE(w.dialogs.Messages().isEmpty()) << w.dialogs.Messages().join('\n').toStdString();
     EXPECT_EQ(ListFolder(styles), "ClassicBlue.ini\nDark.ini\nMoon.ini\nNormal.ini\n");
-    EXPECT_EQ(user(w.program.Settings.StyleName)[hiNormalText].FontName, "Courier New");
+    EXPECT_EQ(user(w.program.Settings().StyleName)[hiNormalText].FontName, "Courier New");
     EXPECT_EQ(ListFolder(shipped) + ReadFile(shipped + "Normal.ini"), before);
     EXPECT_FALSE(fs::exists(home / "config/kavro/styles"));
 }
@@ -831,7 +832,7 @@ TEST_F(LanguageButtons, MissingEditorShowsTheMessageAndForgetsTheFolder) {
     fs::remove(editorDir / "vosket");
     Open();
     W<QPushButton>("buttonNovy")->click();
-    EXPECT_EQ(w.dialogs.Messages(), QStringList{FromCp1250(w.program.Translator->TranslateText(
+    EXPECT_EQ(w.dialogs.Messages(), QStringList{FromCp1250(w.program.Translator()->TranslateText(
                                         MessageText(Msg::EditorMissing)))});
     EXPECT_TRUE(Starts().empty());
     EXPECT_FALSE(QSettings(QSettings::SystemScope, "Dovrane", "Vosket").contains("Path"));

@@ -124,9 +124,9 @@ TEST_F(Preview, ShowsThePageKavroCliWrites) {
         for (bool xhtml : {false, true}) {
             for (TSourceEncoding encoding : {seAuto, seWindows1250, seUtf8}) {
                 for (const char* name : {"p.pas", "u.pas"}) {
-                    t.program.Settings.HighlightMethod = static_cast<std::uint8_t>(method);
-                    t.program.Settings.UseXhtml = xhtml;
-                    t.program.Settings.SourceEncoding = encoding;
+                    t.program.Model().SetHighlightMethod(static_cast<std::uint8_t>(method));
+                    t.program.Model().SetUseXhtml(xhtml);
+                    t.program.Model().SetSourceEncoding(encoding);
                     t.Main().ObnovitNahled();
                     ShowPreview(t.folder / (std::string("src/") + name));
                     cli::Environment env;
@@ -199,7 +199,7 @@ TEST_F(Preview, ThePaneCarriesItsButtonsCaption) {
     Start("");
     EXPECT_EQ(t.Main().PreviewPane().accessibleName(), "Preview");
     EXPECT_EQ(t.Main().findChild<QPushButton*>("buttonNahled")->text(), "Pre&view");
-    t.program.Translator->SetLanguageFile(t.Dir() + "jazyky/czech.lng");
+    t.program.Translator()->SetLanguageFile(t.Dir() + "jazyky/czech.lng");
     t.program.Translate();
     EXPECT_EQ(t.Main().PreviewPane().accessibleName(), QString::fromUtf8("Náhled"));
 }

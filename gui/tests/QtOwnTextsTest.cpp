@@ -82,7 +82,7 @@ TEST(QtOwnTexts, QuestionsSpeakCzechOrEnglishAndFollowASwitch) {
             EXPECT_EQ(QuestionButtons(), c.Before) << c.Start;
             // Windows made before the translation came name their tab scroll buttons anew.
             EXPECT_EQ(ScrollButtons(t), c.ScrollsBefore) << c.Start;
-            t.program.Translator->SetLanguageFile(t.Dir() + "jazyky/" + c.SwitchTo);
+            t.program.Translator()->SetLanguageFile(t.Dir() + "jazyky/" + c.SwitchTo);
             t.program.Translate();
             EXPECT_EQ(QuestionButtons(), c.After) << c.Start << " then " << c.SwitchTo;
             EXPECT_EQ(ScrollButtons(t), c.ScrollsAfter) << c.Start << " then " << c.SwitchTo;

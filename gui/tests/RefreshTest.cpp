@@ -122,14 +122,14 @@ TEST(Refresh, CzechRunBuildsTheListsTheFilterAndTheClassNames) {
     EXPECT_TRUE(open.HideFilterDetails);
     const auto entries = t.Main().OpenDialog().Entries();
     EXPECT_EQ(entries[0], (TFileDialog::Entry{"Assembler (*.asm)", "*.asm"}));
-    EXPECT_EQ(t.program.HighlightClassNames,
+    EXPECT_EQ(t.program.Session().Texts().ClassNames,
               (std::array<std::string, 6>{"NormalniText", "KlicoveSlovo", "Komentar", "Retezec",
                                           "Cislice", "Assembler"}));
     auto* list = t.Nastaveni().findChild<QListWidget*>("listStyles");
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->count(), 6);
     EXPECT_EQ(list->item(1)->text(), U("Klíčové slovo"));
-    EXPECT_EQ(t.program.ApplicationTitle, "Kavro");
+    EXPECT_EQ(t.program.ApplicationTitle(), "Kavro");
 }
 
 TEST(Refresh, TranslatedListsSplitAtSemicolonsAndKeepTrailingBlanks) {
@@ -152,9 +152,9 @@ TEST(Refresh, TranslatedListsSplitAtSemicolonsAndKeepTrailingBlanks) {
     // Messages the language file does not translate keep their Czech texts.
     EXPECT_EQ(entries[8 + other].Display, U("Include soubory (*.inc)"));
     // Eight class names: the first six are used.
-    EXPECT_EQ(t.program.HighlightClassNames,
+    EXPECT_EQ(t.program.Session().Texts().ClassNames,
               (std::array<std::string, 6>{"One", "Two", "Three", "Four", "Five", "Six"}));
-    EXPECT_EQ(t.program.ApplicationTitle, "Kavro Test");
+    EXPECT_EQ(t.program.ApplicationTitle(), "Kavro Test");
     auto* back = t.Nastaveni().findChild<QCheckBox*>("checkBackColor");
     auto* border = t.Nastaveni().findChild<QCheckBox*>("checkBorderColor");
     ASSERT_TRUE(back && border);
@@ -166,9 +166,9 @@ TEST(Refresh, FewerClassNamesKeepTheEarlierOnes) {
     TestWindows t;
     t.Start();
     t.folder.Write("jazyky/four.lng", Language("343=A;B;C;D\r\n"));
-    t.program.Translator->SetLanguageFile(t.Dir() + "jazyky/four.lng");
+    t.program.Translator()->SetLanguageFile(t.Dir() + "jazyky/four.lng");
     t.program.Translate();
-    EXPECT_EQ(t.program.HighlightClassNames,
+    EXPECT_EQ(t.program.Session().Texts().ClassNames,
               (std::array<std::string, 6>{"A", "B", "C", "D", "Cislice", "Assembler"}));
 }
 
@@ -179,12 +179,12 @@ TEST(Refresh, TheLanguageChoiceReturnsToItsStartUpValue) {
     Ui::TMainForm& ui = t.MainUi();
     ui.comboProgJazyk->setCurrentIndex(slJava);
     // The settings dialog closing with a language selected runs another translation.
-    t.program.Translator->SetLanguageFile(t.Dir() + "jazyky/english.lng");
+    t.program.Translator()->SetLanguageFile(t.Dir() + "jazyky/english.lng");
     t.program.Translate();
     EXPECT_EQ(ui.comboProgJazyk->currentIndex(), slPascal);
     EXPECT_EQ(ui.comboProgJazyk->currentText(), "Pascal and Delphi");
     const int other = OtherLanguagesEntries();
     EXPECT_EQ(t.Main().OpenDialog().Entries()[10 + other].Display.left(16), "All known files ");
     EXPECT_EQ(t.Main().OpenDialog().FilterIndex, 11 + other);
-    EXPECT_EQ(t.program.HighlightClassNames[hiNormalText], "NormalText");
+    EXPECT_EQ(t.program.Session().Texts().ClassNames[hiNormalText], "NormalText");
 }

@@ -52,8 +52,8 @@ TEST(Startup, NoArgumentsOpensOnTheSingleTabWithTheSavedChoices) {
     EXPECT_EQ(s.ui().comboProgJazyk->currentText(), "Java");
     EXPECT_EQ(s.ui().comboStyl->currentText(), "Dark");
     EXPECT_TRUE(s.t.dialogs.Calls.empty());
-    EXPECT_EQ(s.t.program.ApplicationTitle, "Kavro");
-    EXPECT_EQ(s.t.program.Translator->LanguageFile(), s.t.Dir() + "jazyky/czech.lng");
+    EXPECT_EQ(s.t.program.ApplicationTitle(), "Kavro");
+    EXPECT_EQ(s.t.program.Translator()->LanguageFile(), s.t.Dir() + "jazyky/czech.lng");
 }
 
 TEST(Startup, FileArgumentsAreConvertedAndTheProgramEnds) {
@@ -74,7 +74,7 @@ TEST(Startup, FileArgumentsAreConvertedAndTheProgramEnds) {
         EXPECT_EQ(s.t.dialogs.Messages(), QStringList{Converted});
         EXPECT_EQ(s.t.dialogs.Calls.back().Title, "Kavro");
         EXPECT_FALSE(s.t.Main().isVisible());
-        EXPECT_EQ(s.t.program.Translator, nullptr); // closing has run
+        EXPECT_EQ(s.t.program.Translator(), nullptr); // closing has run
         EXPECT_EQ(Setting(s.t.Dir(), "Obecne", "Jazyk"), "czech.lng");
     }
 }
@@ -125,7 +125,7 @@ TEST(Startup, LanguageOptionTranslatesAndIsSavedUnlessReadOnly) {
 TEST(Startup, AMissingLanguageFileFallsBackToCzechAndKeepsItsName) {
     Started s({}, "[Obecne]\r\nJazyk=klingon.lng\r\n");
     EXPECT_EQ(s.ui().bottonKonvertovat->text(), "Konvertovat");
-    EXPECT_EQ(s.t.program.Translator->LanguageFile(), s.t.Dir() + "jazyky/czech.lng");
+    EXPECT_EQ(s.t.program.Translator()->LanguageFile(), s.t.Dir() + "jazyky/czech.lng");
     s.t.Close();
     EXPECT_EQ(Setting(s.t.Dir(), "Obecne", "Jazyk"), "klingon.lng");
 }
@@ -137,7 +137,7 @@ TEST(Startup, StyleOptionSelectsTheStyleAndIsSaved) {
     std::filesystem::copy(t.folder / "styles/Blue.ini", t.folder / "styles/blue.ini");
     t.Start();
     EXPECT_EQ(t.MainUi().comboStyl->currentText().toLower(), "blue");
-    EXPECT_EQ(t.program.Settings.StyleName, "blue");
+    EXPECT_EQ(t.program.Settings().StyleName, "blue");
     t.Close();
     EXPECT_EQ(Setting(t.Dir(), "Obecne", "Styl zvyrazneni"), "blue");
 }
@@ -163,7 +163,7 @@ TEST(Startup, ReadOnlyDisablesTheStyleButtonsAndWritesNothing) {
         EXPECT_FALSE(button->isEnabled()) << name;
     }
     s.ui().comboProgJazyk->setCurrentIndex(5);
-    s.t.program.Settings.HtmlExtension = "htm";
+    s.t.program.Model().SetHtmlExtension("htm");
     s.t.Close();
     EXPECT_EQ(ReadFile(s.t.Dir() + "kavro.ini"), ini);
 }
@@ -192,7 +192,7 @@ TEST(Closing, TakesTheLanguageChoiceBackAndSavesOnce) {
     QCoreApplication::processEvents();
     EXPECT_FALSE(s.t.Main().isVisible());
     EXPECT_EQ(Setting(s.t.Dir(), "Obecne", "Programovaci jazyk"), "4");
-    EXPECT_EQ(s.t.program.Translator, nullptr);
+    EXPECT_EQ(s.t.program.Translator(), nullptr);
     // Nothing else is kept between runs.
     EXPECT_EQ(Setting(s.t.Dir(), "Obecne", "Styl zvyrazneni"), "Normal");
 }
@@ -205,7 +205,7 @@ TEST(Closing, AFailureToSaveIsShownBeforeTheProgramEnds) {
     ASSERT_EQ(s.t.dialogs.Messages().size(), 1);
     EXPECT_TRUE(s.t.dialogs.Messages()[0].startsWith("Unable to write to"))
         << s.t.dialogs.Messages()[0].toStdString();
-    EXPECT_EQ(s.t.program.Translator, nullptr);
+    EXPECT_EQ(s.t.program.Translator(), nullptr);
 }
 
 // A settings file that is there but cannot be read (over the size limit, or a folder) is a warning
@@ -284,6 +284,6 @@ TEST(Handlers, AboutIsShownModallyAndTheStyleComboSetsTheStyleName) {
     const int dark = s.ui().comboStyl->findText("Dark");
     s.ui().comboStyl->setCurrentIndex(dark);
     emit s.ui().comboStyl->activated(dark);
-    EXPECT_EQ(s.t.program.Settings.StyleName, "Dark");
+    EXPECT_EQ(s.t.program.Settings().StyleName, "Dark");
     EXPECT_FALSE(std::filesystem::exists(s.t.folder / "kavro.ini")); // nothing saved until exit
 }

@@ -37,13 +37,21 @@ void CopyProgramData(const std::string& to) {
                  fs::copy_options::recursive);
 }
 
+SessionStart ProgramStart(const std::string& folder, std::vector<std::string> arguments,
+                          bool czechLocale) {
+    SessionStart start;
+    start.ProgramDir = folder;
+    start.Arguments = std::move(arguments);
+    start.LocaleIsCzechOrSlovak = czechLocale;
+    return start;
+}
+
 } // namespace
 
 TestWindows::TestWindows(std::vector<std::string> arguments, bool czechLocale)
-    : program(dialogs, std::move(arguments), czechLocale) {
+    : program(dialogs, ProgramStart(folder.Dir(), std::move(arguments), czechLocale)) {
     TestApplication();
     CopyProgramData(folder.Path());
-    program.ExecutableDir = folder.Dir();
     windows = CreateWindows(program);
 }
 

@@ -126,10 +126,10 @@ TEST(WindowDetails, ReadOnlyModeShowsInTheTitleAndOnTheButtons) {
         TestWindows t({"-READONLY", std::string("-LANGUAGE:") + language});
         t.Start();
         EXPECT_EQ(t.Main().windowTitle(), title);
-        EXPECT_EQ(t.program.ApplicationTitle, "Kavro");
+        EXPECT_EQ(t.program.ApplicationTitle(), "Kavro");
         t.program.Translate(); // a second run does not say it twice
         EXPECT_EQ(t.Main().windowTitle(), title);
-        EXPECT_EQ(t.program.ApplicationTitle, "Kavro");
+        EXPECT_EQ(t.program.ApplicationTitle(), "Kavro");
         for (const char* name : {"buttonNovyStyl", "buttonPrejmenovatStyl", "buttonSmazatStyl"}) {
             auto* button = Named<QToolButton>(t.Nastaveni(), name);
             EXPECT_FALSE(button->isEnabled()) << name;

@@ -165,8 +165,10 @@ void Shots(const QString& programDir, const QString& out, const char* language, 
     }
 
     DrawnDialogs dialogs;
-    KavroProgram program(dialogs, {}, true);
-    program.ExecutableDir = (folder.path() + "/").toStdString();
+    kavro::SessionStart start;
+    start.ProgramDir = (folder.path() + "/").toStdString();
+    start.LocaleIsCzechOrSlovak = true;
+    KavroProgram program(dialogs, std::move(start));
     THelpSystem help(program);
     const auto windows = CreateWindows(program);
     TMainForm& main = *windows->MainForm;

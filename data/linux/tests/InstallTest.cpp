@@ -190,8 +190,8 @@ TEST_F(InstallTest, TheDesktopProgramKeepsTheUsersSettings) {
         std::vector<std::string> arguments{"-STYLE:Dark"};
         if (readOnly) arguments.push_back("-READONLY");
         gui::testing::TestWindows t(arguments);
-        t.program.ExecutableDir = Program();
-        t.program.UserFolders = Variables();
+        t.program.StartUp().ProgramDir = Program();
+        t.program.StartUp().UserFolders = Variables();
         t.Start();
         Ui::TMainForm& ui = t.MainUi();
         EXPECT_EQ(ui.comboProgJazyk->currentText(), "Java");
@@ -200,7 +200,7 @@ TEST_F(InstallTest, TheDesktopProgramKeepsTheUsersSettings) {
         EXPECT_EQ(fs::exists(home / "data/kavro/styles/Dark.ini"), !readOnly);
         ui.comboProgJazyk->setCurrentIndex(5);
         t.Close();
-        EXPECT_EQ(t.program.Translator, nullptr) << "closing has run";
+        EXPECT_EQ(t.program.Translator(), nullptr) << "closing has run";
         const TIniFile saved(ini);
         EXPECT_EQ(saved.ReadString("Obecne", "Programovaci jazyk", ""), readOnly ? "3" : "5");
         EXPECT_EQ(saved.ReadString("Obecne", "Styl zvyrazneni", ""), readOnly ? "" : "Dark");
@@ -212,8 +212,8 @@ TEST_F(InstallTest, TheDesktopProgramKeepsTheUsersSettings) {
 // folder on F1.
 TEST_F(InstallTest, TheHelpFileOpensFromTheProgramFolder) {
     gui::testing::TestWindows t;
-    t.program.ExecutableDir = Program();
-    t.program.UserFolders = Variables();
+    t.program.StartUp().ProgramDir = Program();
+    t.program.StartUp().UserFolders = Variables();
     const kavro::testing::CurrentDir here{home.Path() + "/work"};
     t.Start();
     gui::THelpSystem help(t.program);

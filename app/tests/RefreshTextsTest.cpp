@@ -1,11 +1,10 @@
-#include "cli/TranslatedTexts.h"
+#include "app/RefreshTexts.h"
 
 #include "markup/Markup.h"
 
 #include <gtest/gtest.h>
 
 using namespace kavro;
-using namespace kavro::cli;
 
 namespace {
 
