@@ -98,6 +98,7 @@ struct FinalMessage {
 FinalMessage FinalMessageOf(const CommandOutcome& outcome,
                             const std::function<std::string(const std::string&)>& translate);
 
+/// One run of a shell. Each program (and each test) starts its own.
 class Session {
 public:
     /// A session of `shell` whose conversions are cancelled by `cancelled`; null: by a flag of
@@ -135,7 +136,7 @@ public:
     SessionShell Shell() const { return shell_; }
     const ProgramFiles& Files() const { return files_; }
     const CommandLine& Options() const { return options_; }
-    CommandLine& Options() { return options_; }
+    /// The settings in force (the desktop's windows write them through their settings model).
     const TSettings& Settings() const { return settings_; }
     TSettings& Settings() { return settings_; }
     /// The translator: made by start-up, null before it and once released.
@@ -143,6 +144,7 @@ public:
     const TQorTranslator* Translator() const { return translator_.get(); }
     /// Frees the translator at the program's end; texts are Czech from then on.
     void ReleaseTranslator() { translator_.reset(); }
+    /// The texts of the pages; the desktop's refresh after a translation run sets them.
     const SessionTexts& Texts() const { return texts_; }
     SessionTexts& Texts() { return texts_; }
     /// The flag that cancels the conversions; set by Cancel or a signal, read by the worker.

@@ -29,31 +29,22 @@ TInformationRequest InformationRequest(const std::vector<std::string>& arguments
     return TInformationRequest::None;
 }
 
-int PrintInformation(TInformationRequest request, const std::vector<std::string>& arguments,
-                     const ProgramFiles& files, bool localeIsCzechOrSlovak, std::ostream& out,
+int PrintInformation(TInformationRequest request, const SessionStart& start, std::ostream& out,
                      std::ostream& err) {
     if (request == TInformationRequest::Version) {
         out << "Kavro " << ProgramVersion << '\n';
         return out.flush() ? 0 : 1;
     }
-    TQorTranslator translator;
-    const auto reading = [&](const auto& load) {
-        try {
-            load();
-        } catch (const EConvertError& e) {
-            err << "kavro: " << e.what() << '\n';
-        }
-    };
-    reading([&] { translator.LoadTemplate(files.TemplateFile); });
-    TSettings settings = LoadSettings(files.SettingsDir, localeIsCzechOrSlovak);
-    const CommandLine cmd = ParseCommandLine(arguments, files);
-    if (!cmd.LanguageOverride.empty()) settings.UiLanguageFile = cmd.LanguageOverride;
-    reading([&] { translator.SetLanguageFile(SessionLanguageFile(files, settings)); });
+    // The desktop program's own start-up without windows, which writes nothing.
+    Session session(SessionShell::Terminal);
+    const StartUpReport report = session.Start(start);
+    for (const std::string* error : {&report.TemplateError, &report.LanguageFileError})
+        if (!error->empty()) err << "kavro: " << *error << '\n';
     // A text that the language file lacks is shown in Czech.
     const auto text = [&](Msg id) {
         std::string translated;
         try {
-            translated = translator.TranslateText(MessageText(id));
+            translated = session.Translate(MessageText(id));
         } catch (const EConvertError&) {
         }
         return Cp1250ToUtf8(translated.empty() ? MessageText(id) : translated);
@@ -84,12 +75,15 @@ std::optional<int> AnswerInformationRequest(int argc, char** argv) {
     const TInformationRequest request = InformationRequest(arguments);
     if (request == TInformationRequest::None) return std::nullopt;
     try {
-        const ProgramFiles files = FindProgramFiles(ProgramDir(), ProcessUserFolderVariables());
-        return PrintInformation(request, arguments, files,
-                                LocaleIsCzechOrSlovak(std::getenv("LC_ALL"),
-                                                      std::getenv("LC_MESSAGES"),
-                                                      std::getenv("LANG")),
-                                std::cout, std::cerr);
+        SessionStart start;
+        start.ProgramDir = ProgramDir();
+        start.UserFolders = ProcessUserFolderVariables();
+        start.Arguments = arguments;
+        start.LocaleIsCzechOrSlovak = LocaleIsCzechOrSlovak(
+            std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
+        // An installed program without a home folder for the user's files answers neither.
+        FindProgramFiles(start.ProgramDir, start.UserFolders);
+        return PrintInformation(request, start, std::cout, std::cerr);
     } catch (const std::exception& e) {
         std::cerr << "kavro: " << e.what() << '\n';
         return 1;

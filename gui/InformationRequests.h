@@ -2,7 +2,7 @@
 // "--version" print and end the program, so that they need no display.
 #pragma once
 
-#include "app/ProgramFiles.h"
+#include "app/Session.h"
 
 #include <iosfwd>
 #include <optional>
@@ -17,10 +17,9 @@ enum class TInformationRequest { None, Help, Version };
 TInformationRequest InformationRequest(const std::vector<std::string>& arguments);
 
 /// Prints the help or the version to `out` in UTF-8, in the interface language that the settings
-/// (or -LANGUAGE) choose; `localeIsCzechOrSlovak` is the system locale's language. A language
-/// file with a bad line is reported on `err`. Writes no file. Returns the exit status.
-int PrintInformation(TInformationRequest request, const std::vector<std::string>& arguments,
-                     const ProgramFiles& files, bool localeIsCzechOrSlovak, std::ostream& out,
+/// (or -LANGUAGE) choose for a session started from `start`. A template or language file with a
+/// bad line is reported on `err`. Writes no file. Returns the exit status.
+int PrintInformation(TInformationRequest request, const SessionStart& start, std::ostream& out,
                      std::ostream& err);
 
 /// For main(): answers a request of this process's arguments, or nothing when the windows are to

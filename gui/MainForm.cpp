@@ -405,7 +405,6 @@ void TMainForm::SpustitKonverzi() {
     // One command at a time: a second one would share the progress dialog and the flags.
     if (converting_) return;
     program_.Session().CancelFlag() = false;
-    program_.Session().Options().DestinationDir = PathBytes(ui_->editDestDir->text());
     if (ui_->PageControl->currentWidget() == ui_->tabJednoducha)
         ConvertSingle();
     else
@@ -437,9 +436,10 @@ void TMainForm::ConvertSingle() {
 void TMainForm::ConvertBatch() {
     std::vector<TConversionJob> jobs;
     const QStringList lines = ui_->memoSoubory->toPlainText().split(u'\n');
+    // The target folder as the field has it now; the command line's DIR only filled it.
+    const std::string destination = PathBytes(ui_->editDestDir->text());
     for (const QString& line : lines)
-        AddConversionJobs(PathBytes(line), program_.Settings().HtmlExtension,
-                          program_.Options().DestinationDir, jobs);
+        AddConversionJobs(PathBytes(line), program_.Settings().HtmlExtension, destination, jobs);
     // One job for each page: the same source again is left out; another source whose page an
     // earlier job writes keeps its turn, in which it is reported as an error naming both files.
     std::vector<TConversionJob> kept = jobs;

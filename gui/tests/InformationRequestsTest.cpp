@@ -72,4 +72,13 @@ TEST(InformationRequest, AnsweredWithoutADisplay) {
         << help.Out;
     // Nothing is written: the settings file stays as it was.
     EXPECT_EQ(kavro::testing::ReadFile(dir.Path() + "/kavro.ini"), "");
+
+    // A language file with a bad line is reported, and the help has the lines after it.
+    dir.Write("jazyky/broken.lng",
+              "12a=x\r\n" + kavro::testing::ReadFile(dir.Path() + "/jazyky/english.lng"));
+    const ChildResult broken = run({"-LANGUAGE:broken", "--help"}, "LANG=cs_CZ.UTF-8");
+    EXPECT_EQ(broken.Status, 0);
+    EXPECT_TRUE(broken.Out.starts_with("Usage:\n")) << broken.Out;
+    EXPECT_TRUE(broken.Err.starts_with("kavro: '12A' is not a valid integer value ("))
+        << broken.Err;
 }

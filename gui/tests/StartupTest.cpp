@@ -287,3 +287,24 @@ TEST(Handlers, AboutIsShownModallyAndTheStyleComboSetsTheStyleName) {
     EXPECT_EQ(s.t.program.Settings().StyleName, "Dark");
     EXPECT_FALSE(std::filesystem::exists(s.t.folder / "kavro.ini")); // nothing saved until exit
 }
+
+// A template with a bad line ends start-up with its message; the settings were read all the same,
+// so closing writes them back as they were rather than the defaults over them.
+TEST(Startup, ABrokenTemplateEndsStartUpAndKeepsTheSettings) {
+    TestWindows t;
+    std::string lnd = ReadFile(t.Dir() + "jazyky/kavro25.lnd");
+    const auto item = lnd.find("\n1");
+    ASSERT_NE(item, std::string::npos);
+    lnd.insert(item + 1, "7x: MESSAGE \"bad\"\r\n");
+    t.folder.Write("jazyky/kavro25.lnd", lnd);
+    t.folder.Write("kavro.ini", "[Obecne]\r\nStyl zvyrazneni=Dark\r\nHTML koncovka=htm\r\n"
+                                "[Konverze]\r\nXHTML=Ano\r\n");
+    t.Start();
+    ASSERT_EQ(t.dialogs.Messages().size(), 1);
+    EXPECT_TRUE(t.dialogs.Messages()[0].contains("is not a valid integer value"))
+        << t.dialogs.Messages()[0].toStdString();
+    t.Close();
+    EXPECT_EQ(Setting(t.Dir(), "Obecne", "Styl zvyrazneni"), "Dark");
+    EXPECT_EQ(Setting(t.Dir(), "Obecne", "HTML koncovka"), "htm");
+    EXPECT_EQ(Setting(t.Dir(), "Konverze", "XHTML"), "Ano");
+}
