@@ -98,11 +98,15 @@ void TMainForm::CreatePreviewControls() {
     memoNahled_->WithoutBackground = [this] { return checkBezPozadi_->isChecked(); };
     memoNahled_->CopyAll = [this] { program_.Guard(this, [this] { Kopirovat(); }); };
 
-    // The preview follows the source field, the choosers and the settings dialog's OK.
+    // The preview follows the source field, the language chooser and the settings, whoever
+    // writes them (the style chooser, the settings dialog). Queued: once the writer is done, which
+    // may write several; a window that has closed shows no preview.
     connect(ui_->editPASsoubor, &QLineEdit::textChanged, this, [this] { ObnovitNahled(); });
-    // Queued: after ZmenaStylu has taken the new style name.
     connect(
-        ui_->comboStyl, &QComboBox::activated, this, [this] { ObnovitNahled(); },
+        &program_.Model(), &SettingsModel::changed, this,
+        [this] {
+            if (isVisible()) ObnovitNahled();
+        },
         Qt::QueuedConnection);
     connect(ui_->comboProgJazyk, &QComboBox::currentIndexChanged, this,
             [this] { ObnovitNahled(); });

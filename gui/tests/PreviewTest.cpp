@@ -165,6 +165,23 @@ TEST_F(Preview, ShowsThePageKavroCliWrites) {
     EXPECT_FALSE(std::filesystem::exists(t.folder / "src/p.html"));
 }
 
+// The preview follows the settings whoever writes them, not only the settings dialog.
+TEST_F(Preview, FollowsTheSettings) {
+    Start("");
+    ShowPreview(source);
+    const std::string html = t.Main().PreviewPageBytes();
+    EXPECT_EQ(html.find("XHTML"), std::string::npos);
+    t.program.Model().SetUseXhtml(true);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(WaitForPreview());
+    EXPECT_NE(t.Main().PreviewPageBytes().find("XHTML"), std::string::npos)
+        << t.Main().PreviewPageBytes().substr(0, 200);
+    t.program.Model().SetUseXhtml(false);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(WaitForPreview());
+    EXPECT_EQ(t.Main().PreviewPageBytes(), html);
+}
+
 // The language chooser: the preview converts at once with the language just chosen, a grammar
 // as well as one of the nine, as kavro-cli does with it.
 TEST_F(Preview, FollowsTheLanguageChooser) {
