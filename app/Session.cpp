@@ -94,6 +94,7 @@ ConversionContext Session::NewContext(const ConversionChoices& choices) const {
     ctx.Options.HighlightMethod = choices.Method.value_or(settings_.HighlightMethod);
     ctx.Options.UseXhtml = choices.UseXhtml.value_or(settings_.UseXhtml);
     ctx.SourceEncoding = choices.Encoding.value_or(settings_.SourceEncoding);
+    ctx.Options.PrintRules = choices.PrintRules.value_or(settings_.PrintRules);
     ctx.HtmlExtension = settings_.HtmlExtension;
     ctx.Options.LineNumbers = settings_.LineNumbers;
     ctx.Options.Fragment = settings_.Fragment;

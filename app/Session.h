@@ -59,6 +59,7 @@ struct ConversionChoices {
     std::optional<std::uint8_t> Method;
     std::optional<bool> UseXhtml;
     std::optional<TSourceEncoding> Encoding;
+    std::optional<bool> PrintRules;
 };
 
 /// The tags method's elements are not XHTML 1.0 Strict: a shell that chooses the tags method for

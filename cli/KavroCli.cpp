@@ -27,6 +27,7 @@
 #include <filesystem>
 #include <iomanip>
 #include <map>
+#include <mutex>
 #include <sstream>
 #include <sys/stat.h>
 #include <system_error>
@@ -173,10 +174,10 @@ void PrintUsage(Messages& messages, const ProgramFiles& files, std::ostream& out
         {"-LANGUAGE:...", Msg::CliOptLanguage}, {"-SYNTAX:...", Msg::CliOptSyntax},
         {"-FORMAT:...", Msg::CliOptFormat},     {"-METHOD:...", Msg::CliOptMethod},
         {"-ENCODING:...", Msg::CliOptEncoding}, {"-JOBS:...", Msg::CliOptJobs},
-        {"-QUIET", Msg::CliOptQuiet},           {"--line-numbers", Msg::CliOptLineNumbers},
-        {"--tab-width=N", Msg::CliOptTabWidth}, {"--fragment", Msg::CliOptFragment},
-        {"--sheet", Msg::CliOptSheet},          {HelpOption, Msg::CliOptHelp},
-        {"-VERSION", Msg::CliOptVersion},
+        {"-QUIET", Msg::CliOptQuiet},           {"-PRINTRULES", Msg::CliOptPrintRules},
+        {"--line-numbers", Msg::CliOptLineNumbers}, {"--tab-width=N", Msg::CliOptTabWidth},
+        {"--fragment", Msg::CliOptFragment},    {"--sheet", Msg::CliOptSheet},
+        {HelpOption, Msg::CliOptHelp},          {"-VERSION", Msg::CliOptVersion},
     };
     for (const auto& option : options)
         out << "  " << std::left << std::setw(15) << option.name
@@ -202,6 +203,7 @@ struct OwnOptions {
     bool Help = false;
     bool Version = false;
     bool Quiet = false; ///< -q: nothing is said on success
+    std::optional<bool> PrintRules;
 };
 
 struct UsageError {
@@ -214,7 +216,7 @@ constexpr unsigned MaxJobs = 1024;
 
 CommandLineRules OwnRules() {
     CommandLineRules rules;
-    rules.Flags = {"HELP", "VERSION", "QUIET", "LINE-NUMBERS", "FRAGMENT", "SHEET"};
+    rules.Flags = {"HELP", "VERSION", "QUIET", "PRINTRULES", "LINE-NUMBERS", "FRAGMENT", "SHEET"};
     rules.ValueOptions = {"SYNTAX", "FORMAT", "METHOD", "ENCODING", "JOBS", "TAB-WIDTH"};
     rules.DashIsFile = true;
     rules.DoubleDashEndsOptions = true;
@@ -265,6 +267,7 @@ ShortForms WithShortForms(const std::vector<std::string>& arguments) {
             }
             for (const std::string_view name : flags)
                 if (text == name) form.assign(1, '-').append(name);
+            if (text == "PRINT-RULES") form = "-PRINTRULES";
         }
         if (form != written) forms.Written.emplace(form, written);
         forms.Arguments.push_back(std::move(form));
@@ -314,6 +317,8 @@ std::optional<UsageError> ReadOwnOptions(const CommandLine& cmd, const ProgramFi
             own.Version = true;
         } else if (text == "QUIET" || text == "-QUIET" || text == "Q") {
             own.Quiet = true;
+        } else if (text == "PRINTRULES") {
+            own.PrintRules = true;
         } else if (text == "LINE-NUMBERS") {
             own.LineNumbers = true;
         } else if (text == "FRAGMENT") {
@@ -713,7 +718,7 @@ std::optional<std::string> Variable(const char* name) {
 // ---- Start-up -----------------------------------------------------------------------------------
 
 ConversionChoices ChoicesOf(const OwnOptions& own) {
-    return {own.Method, own.UseXhtml, own.Encoding};
+    return {own.Method, own.UseXhtml, own.Encoding, own.PrintRules};
 }
 
 Conversion SetUpConversion(const Session& session, const OwnOptions& own) {
@@ -823,7 +828,25 @@ int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
             return ExitUsage;
         }
 
-        const Conversion conversion = SetUpConversion(session, own);
+        Conversion conversion = SetUpConversion(session, own);
+        // A partner the pages go without is said once, from whichever worker meets it first.
+        struct Told {
+            std::mutex Mutex;
+            std::vector<DarkPartnerProblem> Problems;
+        };
+        const auto told = std::make_shared<Told>();
+        conversion.Context.DarkPartnerUnused = [told, &messages,
+                                                &err](const DarkPartnerProblem& p) {
+            const std::lock_guard lock(told->Mutex);
+            if (std::find(told->Problems.begin(), told->Problems.end(), p) != told->Problems.end())
+                return;
+            told->Problems.push_back(p);
+            Say(err,
+                p.Error.empty()
+                    ? messages->Text(Msg::DarkPartnerMissing, 's',
+                                     EscapeControls(messages->FromCp1250(p.PartnerName)))
+                    : messages->Text(Msg::DarkPartnerUnreadable, 's', messages->Error(p.Error)));
+        };
         if (cmd.MoreFilesMode)
             return ConvertBatch(session, conversion, own.Jobs.value_or(env.HardwareThreads),
                                 own.Quiet, env, *messages, err);

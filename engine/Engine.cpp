@@ -124,6 +124,7 @@ ConversionOutcome ConvertText(const ConversionContext& ctx, ConversionWorkspace&
     } else {
         if (Language == slAutodetect) Language = DetectLanguage(title);
         work.CurrentStyle = *style;
+        work.DarkStyle.reset();
     }
     const TScanner scanner = ScannerOf(ctx, Language);
     if (scanner == nullptr) return ConversionOutcome::LanguageNotDetected;

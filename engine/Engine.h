@@ -26,6 +26,14 @@ enum class ConversionOutcome {
     LanguageNotDetected, ///< no scanner fits the source's language; nothing was created
 };
 
+/// A dark partner that the style names and a page cannot take.
+struct DarkPartnerProblem {
+    std::string StyleName;   ///< the style that names it
+    std::string PartnerName; ///< the name it gives
+    std::string Error;       ///< why its file could not be read; empty: there is no such style
+    bool operator==(const DarkPartnerProblem&) const = default;
+};
+
 /// What the caller asks of every conversion. A batch running on several threads gives every
 /// worker its own copy; the copies share the cancel flag and the style file last read.
 struct ConversionContext {
@@ -51,6 +59,11 @@ struct ConversionContext {
     bool PipeTargetNeedsReader = false;
     /// The style file last read; the copies of a context (the workers of a batch) share it.
     std::shared_ptr<StyleFileCache> StyleFiles = std::make_shared<StyleFileCache>();
+    /// The same for the style's dark partner.
+    std::shared_ptr<StyleFileCache> DarkStyleFiles = std::make_shared<StyleFileCache>();
+    /// Told, on the converting thread, of a dark partner that a page goes without (the page is
+    /// written all the same, without the partner's rules). May be empty.
+    std::function<void(const DarkPartnerProblem&)> DarkPartnerUnused;
 
     bool Cancelled() const {
         return ConversionCancelled != nullptr &&
@@ -63,7 +76,9 @@ struct ConversionContext {
 /// batch has its own.
 struct ConversionWorkspace {
     THTMLStyles CurrentStyle{}; ///< reloaded for every file (its file read when it has changed)
-    PageMarkup Markup;          ///< rebuilt for every file whose style or options have changed
+    /// The loaded style's dark partner, when it names one that the CSS class method can use.
+    std::optional<THTMLStyles> DarkStyle;
+    PageMarkup Markup; ///< rebuilt for every file whose style or options have changed
     /// The style and options (in the page's code page) that Markup was built from, once built.
     std::optional<std::pair<THTMLStyles, MarkupOptions>> MarkupSource;
     ScratchBuffer ReadBuffer, WriteBuffer; ///< scratch

@@ -8,12 +8,16 @@
 namespace kavro {
 
 /// Settles the language (detected from `name` when automatic) and reloads the style into the
-/// workspace, its file read again only when it has changed; the first steps of every entry point.
+/// workspace, its file read again only when it has changed, and with the CSS class method its dark
+/// partner (one level: the partner's own partner is not read, and a style that names itself has
+/// none); the first steps of every entry point. A partner that is missing or cannot be read is
+/// told to ctx.DarkPartnerUnused, and the page goes without it.
 TSourceLanguage Prepare(const ConversionContext& ctx, ConversionWorkspace& work,
                         std::string_view name, TSourceLanguage Language);
 
-/// The caller's options for a page in the code page decided for it.
-MarkupOptions OptionsOfPage(const ConversionContext& ctx, bool utf8Page);
+/// The caller's options for a page in the code page decided for it, with the workspace's partner.
+MarkupOptions OptionsOfPage(const ConversionContext& ctx, const ConversionWorkspace& work,
+                            bool utf8Page);
 
 /// Builds work.Markup from the loaded style, in the code page decided for the page; only when the
 /// style or the options differ from the ones it was built from, since for the same inputs

@@ -95,7 +95,7 @@ bool WriteWatchedPage(const ConversionContext& ctx, ConversionWorkspace& work, T
     watch.SwitchToUtf8 = [&] {
         if (writing == nullptr || headLength < 0) return false;
         PageMarkup markup;
-        BuildMarkup(work.CurrentStyle, OptionsOfPage(ctx, true), markup);
+        BuildMarkup(work.CurrentStyle, OptionsOfPage(ctx, work, true), markup);
         if (markup.HighlightMarkup != work.Markup.HighlightMarkup) return false;
         writing->Flush();
         const off_t written = ::lseek(out, 0, SEEK_CUR);
@@ -128,7 +128,7 @@ bool WriteWatchedPage(const ConversionContext& ctx, ConversionWorkspace& work, T
         watch.SwitchToUtf8 = nullptr;
         if (switchedTo) {
             work.Markup = std::move(*switchedTo);
-            work.MarkupSource.emplace(work.CurrentStyle, OptionsOfPage(ctx, watch.Utf8));
+            work.MarkupSource.emplace(work.CurrentStyle, OptionsOfPage(ctx, work, watch.Utf8));
             switchedTo.reset();
         }
         if (ctx.Cancelled()) return false;

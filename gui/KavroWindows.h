@@ -23,8 +23,9 @@ struct KavroWindows {
 /// the progress dialog; each becomes a form the translator's paths start from.
 std::unique_ptr<KavroWindows> CreateWindows(KavroProgram& program);
 
-/// The desktop program: the application, its title and help file, the four windows, then the
-/// message loop, which shows the main window and so starts the program. Returns when it ends.
+/// The desktop program: the application, what its session starts from (the executable's and the
+/// user's folders, the arguments, the locale), the help, the four windows, then the message loop,
+/// which shows the main window and so starts the session. Returns when it ends.
 int RunKavro(int argc, char** argv);
 
 } // namespace kavro::gui

@@ -9,6 +9,8 @@
 #include "base/FileNames.h"
 #include "base/Text.h"
 #include "i18n/LanguageEditor.h"
+#include "markup/Contrast.h"
+#include "markup/Markup.h"
 #include "ui_NastaveniForm.h"
 
 #include <QCoreApplication>
@@ -18,6 +20,7 @@
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <QStyledItemDelegate>
 
 #include <algorithm>
 
@@ -59,6 +62,48 @@ private:
 std::string Translated(KavroProgram& program, Msg id) {
     return program.Session().Translate(MessageText(id));
 }
+
+/// The contrast column of the category list: the text of an item's ratio, and whether it is
+/// under the minimum.
+constexpr int ContrastRole = Qt::UserRole + 1;
+constexpr int ContrastLowRole = Qt::UserRole + 2;
+
+/// The mark of a ratio under the minimum, readable without its colour.
+const QString LowMark = QStringLiteral("\u26A0 ");
+
+/// Draws each category's name and, at the right, its contrast ratio; a low one in red after
+/// its mark.
+class ContrastColumn final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyledItemDelegate::paint(painter, option, index);
+        const QString ratio = index.data(ContrastRole).toString();
+        if (ratio.isEmpty()) return;
+        const bool selected = (option.state & QStyle::State_Selected) != 0;
+        const bool low = index.data(ContrastLowRole).toBool();
+        painter->save();
+        painter->setFont(option.font);
+        painter->setPen(selected ? option.palette.color(QPalette::HighlightedText)
+                        : low    ? QColor(0xB0, 0x00, 0x20)
+                                 : option.palette.color(QPalette::Text));
+        painter->drawText(option.rect.adjusted(0, 0, -Gap / 2, 0),
+                          Qt::AlignRight | Qt::AlignVCenter, ratio);
+        painter->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        // One width for every row, so that the ratios stand in a column.
+        size.rwidth() += Gap + option.fontMetrics.horizontalAdvance(LowMark + "00.0:1");
+        return size;
+    }
+
+private:
+    static constexpr int Gap = 12;
+};
 
 /// The chooser's order: without regard to ASCII case, ties by bytes, as ListStyles sorts.
 bool StyleNameBefore(const std::string& a, const std::string& b) {
@@ -118,6 +163,17 @@ TNastaveniForm::TNastaveniForm(KavroProgram& program, QWidget* parent)
                 [this, selector] { ZmenaBarvy(selector); });
     }
     ui_->editFontSize->setAccessibleDescription(ui_->labelPismoVelikostJednotka->text());
+    ui_->listStyles->setItemDelegate(new ContrastColumn(ui_->listStyles));
+    connect(ui_->comboPartner, &QComboBox::activated, this, [this] {
+        darkPartner_ = ToCp1250(ui_->comboPartner->currentData().toString());
+        ShowMediaNote();
+    });
+    for (QAbstractButton* button : std::initializer_list<QAbstractButton*>{
+             ui_->radioSynHTML, ui_->radioSynCSS, ui_->radioSynCSSclass, ui_->checkTisk})
+        connect(button, &QAbstractButton::toggled, this, [this] { ShowMediaNote(); });
+    connect(ui_->buttonPouzitTridy, &QPushButton::clicked, this,
+            [this] { ui_->radioSynCSSclass->setChecked(true); });
+    ShowMediaNote();
     ui_->listJazyky->viewport()->installEventFilter(this);
     FitCategoryList();
     CreateSample();
@@ -157,7 +213,66 @@ void TNastaveniForm::SetCategoryNames(const QStringList& names) {
     ui_->listStyles->clear();
     ui_->listStyles->addItems(names);
     ui_->listStyles->setCurrentRow(editedCategory_);
+    ShowContrast(EditedStyles());
     FitCategoryList();
+}
+
+void TNastaveniForm::ShowContrast(const THTMLStyles& style) {
+    // The language file's own form of the threshold tells its decimal mark.
+    const QString low = program_.Tr(Msg::ContrastLow);
+    const QChar mark = low.contains(QStringLiteral("4,5")) ? QChar(',') : QChar('.');
+    for (int row = 0; row < ui_->listStyles->count() && row < HighlightItemCount; ++row) {
+        const CategoryContrast c = ContrastOf(style, static_cast<THighlightItem>(row));
+        const QString number = QString::number(c.Ratio, 'f', 1).replace('.', mark);
+        QString description = program_.Tr(Msg::ContrastRatio).replace(QStringLiteral("%s"), number);
+        if (!c.Readable()) description += QStringLiteral(", ") + low;
+        QString hint = description;
+        for (const TColor value : {c.FontValue, c.BackgroundValue})
+            if (IsSymbolicColor(value))
+                hint += QStringLiteral("\n") +
+                        program_.Tr(Msg::SymbolicColorDrawn)
+                            .replace(QStringLiteral("%s"),
+                                     QString::fromLatin1(ColorToHtml(DrawnColor(value))));
+        QListWidgetItem* item = ui_->listStyles->item(row);
+        item->setData(ContrastRole, (c.Readable() ? QString() : LowMark) + number + ":1");
+        item->setData(ContrastLowRole, !c.Readable());
+        item->setData(Qt::AccessibleDescriptionRole, description);
+        item->setToolTip(hint);
+    }
+    ui_->listStyles->viewport()->update();
+}
+
+void TNastaveniForm::FillPartners(bool reportMissing) {
+    QComboBox* combo = ui_->comboPartner;
+    const QSignalBlocker blocker(combo);
+    combo->clear();
+    combo->addItem(program_.Tr(Msg::PartnerNone), QString());
+    const std::string& edited = program_.Settings().StyleName;
+    int selected = darkPartner_.empty() ? 0 : -1;
+    for (const std::string& name : ListStyles(program_.Files().DataDir, "").Names) {
+        if (SameTextAscii(name, edited)) continue; // not its own partner
+        if (selected < 0 && SameTextAscii(name, darkPartner_)) selected = combo->count();
+        combo->addItem(FromCp1250(name), FromCp1250(name));
+    }
+    if (selected < 0) {
+        // Kept as the file names it, so that saving the style does not drop it.
+        selected = combo->count();
+        combo->addItem(FromCp1250(darkPartner_), FromCp1250(darkPartner_));
+        if (reportMissing && !SameTextAscii(darkPartner_, edited)) {
+            const std::string text =
+                FormatMessageArg(Translated(program_, Msg::DarkPartnerMissing), 's', darkPartner_);
+            program_.ShowMessage(this, FromCp1250(text));
+        }
+    }
+    combo->setCurrentIndex(selected);
+    ShowMediaNote();
+}
+
+void TNastaveniForm::ShowMediaNote() {
+    const bool wanted = ui_->checkTisk->isChecked() || !darkPartner_.empty();
+    const bool shown = wanted && !ui_->radioSynCSSclass->isChecked();
+    ui_->labelMediaPoznamka->setVisible(shown);
+    ui_->buttonPouzitTridy->setVisible(shown);
 }
 
 void TNastaveniForm::SetPaletteTexts(const QStringList& names, const QString& other) {
@@ -222,6 +337,7 @@ void TNastaveniForm::Zobrazit(QObject*) {
                                                                         : ui_->radioSynCSSclass;
         method->setChecked(true);
         ui_->editHTMLkoncovka->setText(FromCp1250(settings.HtmlExtension));
+        ui_->checkTisk->setChecked(settings.PrintRules);
         ui_->comboKodovani->setCurrentIndex(
             settings.SourceEncoding <= seUtf8 ? settings.SourceEncoding : seAuto);
         ui_->checkCislaRadku->setChecked(settings.LineNumbers);
@@ -265,6 +381,7 @@ void TNastaveniForm::Schovat(QObject*) {
                                 : ui_->radioSynCSS->isChecked() ? hmCssStyle
                                                                 : hmCssClass);
     settings.SetHtmlExtension(ToCp1250(ui_->editHTMLkoncovka->text()));
+    settings.SetPrintRules(ui_->checkTisk->isChecked());
     const int encoding = ui_->comboKodovani->currentIndex();
     settings.SetSourceEncoding(
         encoding >= seAuto && encoding <= seUtf8 ? static_cast<TSourceEncoding>(encoding) : seAuto);
@@ -327,17 +444,23 @@ bool TNastaveniForm::ChangeStyle() {
 void TNastaveniForm::LoadEditedStyle() {
     const TSettings& settings = program_.Settings();
     try {
-        LoadStyle(program_.Files().DataDir, settings.StyleName, currentStyle_);
+        std::string partner;
+        LoadStyle(program_.Files().DataDir, settings.StyleName, currentStyle_, &partner);
         styleUnread_ = false;
+        darkPartner_ = loadedPartner_ = partner;
     } catch (const std::exception& e) {
         // The editor shows what the load left; the file is the user's until the user edits.
         styleUnread_ = true;
         loadedStyle_ = currentStyle_;
+        darkPartner_.clear();
+        loadedPartner_.clear();
         StyleToEditor(editedCategory_);
+        FillPartners(false);
         program_.ShowMessage(this, ErrorText(e));
         return;
     }
     StyleToEditor(editedCategory_);
+    FillPartners(true);
 }
 
 void TNastaveniForm::SaveEditedStyle() {
@@ -351,9 +474,12 @@ void TNastaveniForm::SaveEditedStyle() {
                                           FromCp1250(question)))
             return;
     }
+    // The partner of a file that could not be read is unknown: it stays unless the user chose one.
+    const bool partnerKnown = !styleUnread_ || darkPartner_ != loadedPartner_;
     SaveStyle(program_.Files().DataDir, settings.StyleName, currentStyle_,
-              program_.Options().ReadOnlyMode);
+              program_.Options().ReadOnlyMode, partnerKnown ? &darkPartner_ : nullptr);
     styleUnread_ = false;
+    loadedPartner_ = darkPartner_;
 }
 
 bool TNastaveniForm::StyleEdited() const {
@@ -364,7 +490,7 @@ bool TNastaveniForm::StyleEdited() const {
     };
     for (std::size_t c = 0; c < currentStyle_.size(); ++c)
         if (shown(currentStyle_[c]) != shown(loadedStyle_[c])) return true;
-    return false;
+    return darkPartner_ != loadedPartner_;
 }
 
 void TNastaveniForm::RestoreOpenedStyle() {

@@ -66,6 +66,8 @@ public:
     THTMLStyles EditedStyles();
     /// The style in force, as the dialog edits it.
     const THTMLStyles& CurrentStyle() const { return currentStyle_; }
+    /// The dark partner the edited style names, as the editor shows it (empty: none).
+    const std::string& DarkPartner() const { return darkPartner_; }
 
     /// Closes the dialog; Accepted (OK) keeps what it shows, anything else (Cancel, Esc, the
     /// close box) restores what was in force when it opened.
@@ -95,6 +97,13 @@ private:
     int BorderStyleIndex(const std::string& word) const;
     void NewStyle();
     void FitCategoryList();
+    /// The contrast column of the category list, for the style with the editor's edits.
+    void ShowContrast(const THTMLStyles& style);
+    /// The partner chooser: no partner and every other style, the edited style's partner
+    /// selected (one that is not among the styles is kept as an entry of its own and reported).
+    void FillPartners(bool reportMissing);
+    /// The note that the inline methods carry no media rules, shown while it applies.
+    void ShowMediaNote();
     /// The style tab's sample and what redraws it.
     void CreateSample();
     /// The language list's two columns, each half of the viewport's `width`.
@@ -119,6 +128,8 @@ private:
     bool styleUnread_ = false;   ///< the edited style's file could not be read
     THTMLStyles currentStyle_{}; ///< the style in force, as the editor shows it
     THTMLStyles loadedStyle_{};  ///< CurrentStyle as the load left it
+    std::string darkPartner_;    ///< the edited style's dark partner as the editor shows it
+    std::string loadedPartner_;  ///< the partner as the load left it
 
     // What Cancel restores.
     std::string openedStyleName_;  ///< StyleName when the dialog opened (following a rename)

@@ -75,6 +75,7 @@ THTMLStyles TNastaveniForm::EditedStyles() {
 
 void TNastaveniForm::ObnovitUkazku() {
     if (memoUkazka_ == nullptr || !isVisible()) return;
+    ShowContrast(EditedStyles());
     ConversionContext ctx;
     ctx.ProgramDir = program_.Files().DataDir;
     ctx.Options.HighlightMethod = program_.Settings().HighlightMethod;

@@ -131,6 +131,14 @@ enum class Msg : int {
     ClipboardHasNoText, ///< the status when there is nothing to paste
     ClipboardConverted, ///< the status after paste, convert and copy
     NoSourceFile,       ///< the status when Copy has no source
+    // Dark partners and print rules.
+    DarkPartnerMissing,    ///< one %s: the partner's name
+    DarkPartnerUnreadable, ///< one %s: the error, naming the partner's file
+    CliOptPrintRules,
+    PartnerNone,        ///< the partner chooser's entry for no partner
+    ContrastRatio,      ///< one %s: the ratio's number, before ":1"
+    ContrastLow,        ///< the mark of a ratio under the minimum
+    SymbolicColorDrawn, ///< one %s: the colour a system colour is drawn in
     // The open dialog's entry of the grammar languages.
     OtherLanguages,
     // Line numbers, tab stops, fragments and the style sheet alone.

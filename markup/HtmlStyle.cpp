@@ -346,7 +346,8 @@ bool IsBorderStyleWord(std::string_view text) {
                        [text](std::string_view word) { return SameTextAscii(word, text); });
 }
 
-void LoadStyle(const std::string& programDir, std::string_view name, THTMLStyles& style) {
+void LoadStyle(const std::string& programDir, std::string_view name, THTMLStyles& style,
+               std::string* darkPartner) {
     // A name that no file can have reads as a missing file.
     const TIniFile ini(IsFileNamePart(name) ? StyleFilePath(programDir, name) : std::string());
     // A file that is there but cannot be read would give pages without their highlighting.
@@ -400,10 +401,11 @@ void LoadStyle(const std::string& programDir, std::string_view name, THTMLStyles
         s.BorderStyle = checked(section, "Border.Style", IsBorderStyleWord, "border style");
         style[item] = std::move(s);
     }
+    if (darkPartner != nullptr) *darkPartner = ini.ReadString(StyleSectionName, DarkPartnerKey, "");
 }
 
-void StyleFileCache::Load(const std::string& programDir, std::string_view name,
-                          THTMLStyles& style) {
+void StyleFileCache::Load(const std::string& programDir, std::string_view name, THTMLStyles& style,
+                          std::string* darkPartner) {
     const std::lock_guard lock(mutex_);
     FileState now;
     struct stat st {};
@@ -420,21 +422,25 @@ void StyleFileCache::Load(const std::string& programDir, std::string_view name,
         now.Nanoseconds = st.st_mtim.tv_nsec;
         if (valid_ && now == state_) {
             style = style_;
+            if (darkPartner != nullptr) *darkPartner = darkPartner_;
             return;
         }
     }
     valid_ = false;
     // Examined before it is read: a change in between makes the next load read it once more.
-    LoadStyle(programDir, name, style);
+    std::string partner;
+    LoadStyle(programDir, name, style, &partner);
+    if (darkPartner != nullptr) *darkPartner = partner;
     if (known) {
         state_ = std::move(now);
         style_ = style;
+        darkPartner_ = std::move(partner);
         valid_ = true;
     }
 }
 
 void SaveStyle(const std::string& programDir, std::string_view name, const THTMLStyles& style,
-               bool readOnlyMode) {
+               bool readOnlyMode, const std::string* darkPartner) {
     if (readOnlyMode || name.empty()) return;
     const std::string path = StyleFilePath(programDir, name);
     if (!IsFileNamePart(name))
@@ -459,6 +465,10 @@ void SaveStyle(const std::string& programDir, std::string_view name, const THTML
         ini.WriteString(section, "Border.UseColor", BoolToText(s.BorderUseColor));
         ini.WriteString(section, "Border.Style", s.BorderStyle);
     }
+    // A style without a partner keeps a file without the key; a value never holds a line break.
+    if (darkPartner != nullptr &&
+        (!darkPartner->empty() || ini.ReadString(StyleSectionName, DarkPartnerKey, "\n") != "\n"))
+        ini.WriteString(StyleSectionName, DarkPartnerKey, *darkPartner);
     ini.UpdateFile();
 }
 

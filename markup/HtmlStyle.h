@@ -82,6 +82,11 @@ StyleNameFault CheckStyleName(const std::string& programDir, std::string_view na
 /// ".ini" left.
 std::size_t MaxStyleFileNameBytes(const std::string& programDir);
 
+/// The section and key of a style file that name its dark partner: the style whose rules a page
+/// of the CSS class method takes when its reader prefers a dark scheme. Empty or missing: none.
+inline constexpr const char* StyleSectionName = "Styl";
+inline constexpr const char* DarkPartnerKey = "Dark.Partner";
+
 /// Reads the style file of `name` into all six entries of `style`; a missing file gives defaults,
 /// and so does a name that no file in the styles folder can have (one holding "/" or a NUL byte).
 /// Throws EInOutError "Unable to read %s: <reason>" for a file that is there but cannot be read or
@@ -89,7 +94,9 @@ std::size_t MaxStyleFileNameBytes(const std::string& programDir);
 /// the section and the key, for a colour text that is neither a name nor a number, a font or
 /// border size that is no number, or a border style that is no border style word (the categories
 /// read before it keep their new values, that category and the rest their old ones).
-void LoadStyle(const std::string& programDir, std::string_view name, THTMLStyles& style);
+/// `darkPartner`, when given, receives the name of the style's dark partner (empty: none).
+void LoadStyle(const std::string& programDir, std::string_view name, THTMLStyles& style,
+               std::string* darkPartner = nullptr);
 
 /// LoadStyle for a run of conversions: the last style read is kept with the identity (device and
 /// inode), size and modification time of its file, and the file is read again only when its path
@@ -99,8 +106,9 @@ void LoadStyle(const std::string& programDir, std::string_view name, THTMLStyles
 /// workers of a batch): a load runs on one of them at a time, so they share one loaded style.
 class StyleFileCache {
 public:
-    /// Leaves `style` as LoadStyle(programDir, name, style) would, and throws what it throws.
-    void Load(const std::string& programDir, std::string_view name, THTMLStyles& style);
+    /// Leaves `style` and `darkPartner` as LoadStyle would, and throws what it throws.
+    void Load(const std::string& programDir, std::string_view name, THTMLStyles& style,
+              std::string* darkPartner = nullptr);
 
 private:
     struct FileState {
@@ -113,13 +121,15 @@ private:
     bool valid_ = false;
     FileState state_;
     THTMLStyles style_{};
+    std::string darkPartner_;
 };
 
 /// Writes all six entries into the style file of `name`; nothing when readOnlyMode or the name is
 /// empty. Throws EInOutError "Unable to write to %s" (also for a name holding "/" or a NUL byte);
-/// the old file stays whole.
+/// the old file stays whole. `darkPartner`, when given, is written as the style's dark partner
+/// (an empty one only over a key the file holds); otherwise that key is left as it is.
 void SaveStyle(const std::string& programDir, std::string_view name, const THTMLStyles& style,
-               bool readOnlyMode);
+               bool readOnlyMode, const std::string* darkPartner = nullptr);
 
 /// A name a style file can have: not empty, no "/" and no NUL byte.
 bool IsStyleName(std::string_view name);

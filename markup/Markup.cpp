@@ -2,6 +2,7 @@
 
 #include "base/Codepage.h"
 #include "kavro/BuildConfig.h"
+#include "markup/Contrast.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -272,6 +273,121 @@ TMarkupPair BuildCategoryMarkup(const THTMLStyle& s, THighlightItem item,
     return pair;
 }
 
+namespace {
+
+/// Appends one declaration to a rule's text, on a line of its own as the sheet writes them.
+void AddDeclaration(std::string& text, std::string_view declaration) {
+    if (!text.empty()) text += CrLf;
+    text.append("     ").append(declaration);
+}
+
+bool HasBorder(const THTMLStyle& s) {
+    return !s.BorderSize.empty() || s.BorderUseColor;
+}
+
+/// What the dark rule of a category puts back where the style sets a property that its partner
+/// leaves alone: the value the partner's own page would take there.
+void AddResets(std::string& text, const THTMLStyle& base, const THTMLStyle& dark) {
+    if (base.FontColor != 0 && dark.FontColor == 0) AddDeclaration(text, "color : inherit;");
+    if (!base.FontName.empty() && dark.FontName.empty())
+        AddDeclaration(text, "font-family : inherit;");
+    if (base.FontStyleB && !dark.FontStyleB) AddDeclaration(text, "font-weight : inherit;");
+    if (base.FontStyleI && !dark.FontStyleI) AddDeclaration(text, "font-style : inherit;");
+    if (!base.FontSize.empty() && dark.FontSize.empty())
+        AddDeclaration(text, "font-size : inherit;");
+    if ((base.FontStyleU || base.FontStyleS) && !dark.FontStyleU && !dark.FontStyleS)
+        AddDeclaration(text, "text-decoration : none;");
+    if (base.BackgroundUseColor && !dark.BackgroundUseColor)
+        AddDeclaration(text, "background-color : transparent;");
+    if (HasBorder(base) && !HasBorder(dark)) AddDeclaration(text, "border : none;");
+    if (base.BackgroundBlock && !dark.BackgroundBlock) AddDeclaration(text, "display : inline;");
+}
+
+/// Appends the rule "selector {" declarations "}" to `rules`, after a line break when it is not
+/// empty.
+void AddRule(std::string& rules, std::string_view selector, std::string_view declarations) {
+    if (!rules.empty()) rules += CrLf;
+    rules.append(selector).append(" {").append(CrLf).append(declarations).append("}");
+}
+
+/// The rule text of the body's background, or nothing for a style without one.
+std::string BodyBackground(const THTMLStyle& normal) {
+    if (!normal.BackgroundUseColor) return {};
+    std::string text = "background-color : ";
+    text.append(ColorToHtml(normal.BackgroundColor)).append(1, ';');
+    return text;
+}
+
+/// `rules` inside "@media query { ... }", each on lines of their own; nothing without rules.
+std::string MediaBlock(std::string_view query, std::string_view rules) {
+    if (rules.empty()) return {};
+    std::string block = "@media ";
+    block.append(query).append(" {").append(CrLf).append(rules).append(CrLf).append("}");
+    return block;
+}
+
+} // namespace
+
+std::string PageMediaRules(const THTMLStyles& currentStyle, const MarkupOptions& options) {
+    if (MethodInForce(options) != hmCssClass) return {};
+    const THTMLStyles* dark = options.DarkStyle ? &*options.DarkStyle : nullptr;
+    std::array<std::string, HighlightItemCount> names;
+    std::array<bool, HighlightItemCount> ruled{};
+    for (const THighlightItem item : AllHighlightItems) {
+        names[item].assign(1, '.').append(NameToIdentifier(options.HighlightClassNames[item]));
+        ruled[item] = !BuildCssDeclarations(currentStyle[item], true).empty() ||
+                      (dark != nullptr && !BuildCssDeclarations((*dark)[item], true).empty());
+    }
+    const bool bodyRuled = currentStyle[hiNormalText].BackgroundUseColor ||
+                           (dark != nullptr && (*dark)[hiNormalText].BackgroundUseColor);
+
+    std::string out;
+    const auto append = [&out](const std::string& text) {
+        if (text.empty()) return;
+        if (!out.empty()) out += CrLf;
+        out += text;
+    };
+    const std::string body = BodyBackground(currentStyle[hiNormalText]);
+    if (!body.empty()) {
+        std::string rule;
+        AddRule(rule, "body", std::string("     ").append(body));
+        append(rule);
+    }
+    if (dark != nullptr) {
+        std::string rules;
+        for (const THighlightItem item : AllHighlightItems) {
+            if (!ruled[item]) continue;
+            std::string d = BuildCssDeclarations((*dark)[item], true);
+            AddResets(d, currentStyle[item], (*dark)[item]);
+            AddRule(rules, names[item], d);
+        }
+        if (bodyRuled) {
+            const std::string darkBody = BodyBackground((*dark)[hiNormalText]);
+            AddRule(rules, "body",
+                    std::string("     ").append(darkBody.empty() ? "background-color : transparent;"
+                                                                 : darkBody));
+        }
+        append(MediaBlock("(prefers-color-scheme: dark)", rules));
+    }
+    if (options.PrintRules) {
+        std::string rules;
+        for (const THighlightItem item : AllHighlightItems) {
+            if (!ruled[item]) continue;
+            // The style's own colour where it reads on paper, black where it would not.
+            const TColor font = ContrastOf(currentStyle, item).Font;
+            const TColor ink = ContrastRatio(font, 0xFFFFFF) >= MinimumContrast ? font : 0;
+            std::string d;
+            AddDeclaration(d, std::string("color : ").append(ColorToHtml(ink)).append(1, ';'));
+            AddDeclaration(d, "background-color : transparent;");
+            AddDeclaration(d, "border : none;");
+            AddRule(rules, names[item], d);
+        }
+        if (bodyRuled) AddRule(rules, "body", "     background-color : transparent;");
+        append(MediaBlock("print", rules));
+    }
+    return out;
+}
+
 void BuildMarkup(const THTMLStyles& currentStyle, const MarkupOptions& options, PageMarkup& out) {
     out.ClassStyleSheet.clear();
     for (const THighlightItem item : AllHighlightItems)
@@ -282,6 +398,29 @@ void BuildMarkup(const THTMLStyles& currentStyle, const MarkupOptions& options, 
     out.LineNumberClose.clear();
     if (options.LineNumbers) BuildLineNumberMarkup(options, out);
     out.Fragment = options.Fragment;
+    const bool classes = MethodInForce(options) == hmCssClass;
+    if (classes && options.DarkStyle) {
+        // A category that only the partner formats still needs its class on the page.
+        for (const THighlightItem item : AllHighlightItems) {
+            TMarkupPair& pair = out.HighlightMarkup[item];
+            if (!pair.OpenTag.empty() ||
+                BuildCssDeclarations((*options.DarkStyle)[item], true).empty())
+                continue;
+            pair.OpenTag.assign("<span class=\"")
+                .append(AttributeText(NameToIdentifier(options.HighlightClassNames[item])))
+                .append("\">");
+            pair.CloseTag = "</span>";
+        }
+    }
+    const std::string media = PageMediaRules(currentStyle, options);
+    if (!media.empty()) {
+        if (!out.ClassStyleSheet.empty()) out.ClassStyleSheet += CrLf;
+        out.ClassStyleSheet += media;
+    }
+    // The inline methods give the body its background in its own attribute.
+    const std::string bodyStyle = classes || MethodInForce(options) > hmCssClass
+                                      ? std::string()
+                                      : BodyBackground(currentStyle[hiNormalText]);
 
     const std::string generator = AttributeText(options.ApplicationTitle + " " + ProgramVersion +
                                                 " (" + options.HomePageAddress + ")");
@@ -340,7 +479,11 @@ void BuildMarkup(const THTMLStyles& currentStyle, const MarkupOptions& options, 
         p.append("// -->").append(CrLf);
         p.append("</style>").append(CrLf);
     }
-    p.append("</head>").append(CrLf).append("<body><pre>");
+    p.append("</head>").append(CrLf);
+    if (bodyStyle.empty())
+        p.append("<body><pre>");
+    else
+        p.append("<body style=\"").append(AttributeText(bodyStyle)).append("\"><pre>");
     out.DocumentEpilogue = "</pre></body></html>";
     if (options.Fragment) {
         // The <pre> element alone: no head, so no title.

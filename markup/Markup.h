@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,12 @@ struct MarkupOptions {
     /// converted from Windows-1250; otherwise it declares windows-1250. The driver sets it for
     /// every file from the source and its source encoding.
     bool Utf8Page = false;
+    /// The style's dark partner, loaded: with the CSS class method the sheet also holds its rules
+    /// for a reader who prefers a dark scheme. The other methods cannot carry them.
+    std::optional<THTMLStyles> DarkStyle;
+    /// With the CSS class method, the sheet also holds rules for print: no backgrounds and no
+    /// borders, and text in a colour that reads on white paper.
+    bool PrintRules = false;
     /// Every source line begins with its number, an anchor "L<n>" kept out of selection and
     /// copying (with either CSS method) and hidden from assistive tools (in HTML).
     bool LineNumbers = false;
@@ -91,6 +98,12 @@ TMarkupPair BuildCategoryMarkup(const THTMLStyle& s, THighlightItem item,
 /// The method the pairs are built with: options.HighlightMethod, except that an XHTML page takes
 /// inline CSS for the HTML tags method.
 std::uint8_t MethodInForce(const MarkupOptions& options);
+
+/// The rules a page of the CSS class method adds after its categories' rules, in this order: the
+/// body's background (the normal text's, when it has one), the dark partner's rules inside
+/// "@media (prefers-color-scheme: dark)" and the print rules inside "@media print", each as the
+/// options ask; empty when there are none. Each rule is written as the categories' are.
+std::string PageMediaRules(const THTMLStyles& currentStyle, const MarkupOptions& options);
 
 /// "#RRGGBB" from the three low bytes; the top byte is ignored.
 std::string ColorToHtml(TColor value);

@@ -14,6 +14,7 @@ constexpr const char* General = "Obecne";
 constexpr const char* Conversion = "Konverze";
 constexpr const char* Clipboard = "Schranka";
 constexpr const char* SourceEncodingKey = "Kodovani zdroje";
+constexpr const char* PrintRulesKey = "Pravidla pro tisk";
 constexpr const char* SourceGrammarKey = "Gramatika";
 constexpr const char* LineNumbersKey = "Cisla radku";
 constexpr const char* TabWidthKey = "Sirka tabulatoru";
@@ -54,6 +55,7 @@ TSettings LoadSettings(const std::string& programDir, bool localeIsCzechOrSlovak
         static_cast<std::uint8_t>(ini.ReadInteger(Conversion, "Metoda zvyrazneni", 2) & 0xFF);
     s.SourceEncoding = TextToSourceEncoding(ini.ReadString(Conversion, SourceEncodingKey, "Auto"));
     s.CopyWithoutBackground = TextToBool(ini.ReadString(Clipboard, "Bez pozadi", "Ne"));
+    s.PrintRules = TextToBool(ini.ReadString(Conversion, PrintRulesKey, "Ne"));
     s.LineNumbers = TextToBool(ini.ReadString(Conversion, LineNumbersKey, "Ne"));
     const auto tabWidth = ini.ReadInteger(Conversion, TabWidthKey, 0);
     s.TabWidth = tabWidth >= 1 && tabWidth <= static_cast<int>(MaxTabWidth)
@@ -78,6 +80,7 @@ void SaveSettings(const std::string& programDir, const TSettings& settings, bool
     ini.WriteString(Conversion, "XHTML", BoolToText(settings.UseXhtml));
     ini.WriteInteger(Conversion, "Metoda zvyrazneni", settings.HighlightMethod);
     ini.WriteString(Conversion, SourceEncodingKey, SourceEncodingToText(settings.SourceEncoding));
+    ini.WriteString(Conversion, PrintRulesKey, BoolToText(settings.PrintRules));
     ini.WriteString(Conversion, LineNumbersKey, BoolToText(settings.LineNumbers));
     ini.WriteInteger(Conversion, TabWidthKey, static_cast<int>(settings.TabWidth));
     ini.WriteString(Conversion, FragmentKey, BoolToText(settings.Fragment));

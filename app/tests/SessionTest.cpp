@@ -215,7 +215,7 @@ TEST(SessionContext, BothShellsTakeTheSettingsAndTheirChoices) {
         {"desktop choosing tags for the settings' XHTML",
          SessionShell::Desktop,
          SettingsWith(hmCssClass, true, seAuto),
-         {hmHtmlTags, {}, {}},
+         {hmHtmlTags, {}, {}, {}},
          hmHtmlTags,
          true,
          seAuto,
@@ -231,7 +231,7 @@ TEST(SessionContext, BothShellsTakeTheSettingsAndTheirChoices) {
         {"terminal choices over the settings",
          SessionShell::Terminal,
          SettingsWith(hmCssStyle, true, seAuto),
-         {hmCssClass, false, seUtf8},
+         {hmCssClass, false, seUtf8, {}},
          hmCssClass,
          false,
          seUtf8,
@@ -239,7 +239,7 @@ TEST(SessionContext, BothShellsTakeTheSettingsAndTheirChoices) {
         {"terminal tags for the settings' XHTML",
          SessionShell::Terminal,
          SettingsWith(hmCssClass, true, seAuto),
-         {hmHtmlTags, {}, {}},
+         {hmHtmlTags, {}, {}, {}},
          hmHtmlTags,
          true,
          seAuto,
@@ -247,7 +247,7 @@ TEST(SessionContext, BothShellsTakeTheSettingsAndTheirChoices) {
         {"terminal tags with XHTML over HTML settings",
          SessionShell::Terminal,
          SettingsWith(hmCssClass, false, seAuto),
-         {hmHtmlTags, true, {}},
+         {hmHtmlTags, true, {}, {}},
          hmHtmlTags,
          true,
          seAuto,
@@ -255,7 +255,7 @@ TEST(SessionContext, BothShellsTakeTheSettingsAndTheirChoices) {
         {"terminal tags with HTML over XHTML settings",
          SessionShell::Terminal,
          SettingsWith(hmCssClass, true, seAuto),
-         {hmHtmlTags, false, {}},
+         {hmHtmlTags, false, {}, {}},
          hmHtmlTags,
          false,
          seAuto,
@@ -376,5 +376,21 @@ TEST(SessionStart, AMissingLanguageFileIsCzech) {
         TSettings settings;
         settings.UiLanguageFile = c.inSettings;
         EXPECT_EQ(SessionLanguageFile(files, settings), files.LanguageFile(c.used)) << c.inSettings;
+    }
+}
+
+// Print rules are the settings' unless the shell chooses; the page's options carry them.
+TEST(SessionNewContext, PrintRulesFromTheSettingsOrTheChoice) {
+    for (const bool stored : {false, true}) {
+        const ProgramFolder program(stored ? "[Konverze]\r\nPravidla pro tisk=Ano\r\n" : "");
+        Session session(SessionShell::Terminal);
+        session.Start(program.Start());
+        EXPECT_EQ(session.Settings().PrintRules, stored);
+        for (const std::optional<bool> chosen :
+             {std::optional<bool>(), std::optional<bool>(true), std::optional<bool>(false)}) {
+            ConversionChoices choices;
+            choices.PrintRules = chosen;
+            EXPECT_EQ(session.NewContext(choices).Options.PrintRules, chosen.value_or(stored));
+        }
     }
 }

@@ -175,7 +175,7 @@ TEST_F(KavroCliTest, UsageErrorsConvertNothing) {
         "Valid values: auto, asm, cpp, java, js, pascal, vbs, vb, text, 0-8";
     const std::string encodings = "Valid values: auto, cp1250, windows-1250, utf8, utf-8";
     const std::string jobs = "Valid values: the numbers 1 to 1024";
-    const std::string styles = "Styles: ClassicBlue, Dark, Normal, Print";
+    const std::string styles = "Styles: ClassicBlue, Dark, Daylight, Midnight, Normal, Print";
     const std::string languages = "Interface languages: czech.lng, english.lng";
     const struct {
         std::vector<std::string> args;
@@ -509,10 +509,10 @@ TEST_F(KavroCliTest, StyleExtensionAndLanguageComeFromSettingsAndOverrides) {
     for (const std::string name : {"Missing", "../styles/Dark"}) {
         const ChildResult r = Run({"-STYLE:" + name, "a.pas"});
         EXPECT_EQ(r.Status, 2) << name;
-        EXPECT_EQ(r.Err,
-                  Line(Say(Msg::CliNoSuchStyle, 's', name)) +
-                      Line(Say(Msg::CliStylesPresent, 's', "ClassicBlue, Dark, Normal, Print")) +
-                      Line(Say(Msg::CliSeeHelp, 's', "-HELP")));
+        EXPECT_EQ(r.Err, Line(Say(Msg::CliNoSuchStyle, 's', name)) +
+                             Line(Say(Msg::CliStylesPresent, 's',
+                                      "ClassicBlue, Dark, Daylight, Midnight, Normal, Print")) +
+                             Line(Say(Msg::CliSeeHelp, 's', "-HELP")));
         EXPECT_FALSE(Exists("a.html")) << name;
     }
 
@@ -630,9 +630,9 @@ TEST_F(KavroCliTest, StyleNamesAreUtf8FileNames) {
     EXPECT_EQ(PageOf({}, "prog.pas", Pascal), dark);
 
     // Listed in the terminal's encoding; a name the code page cannot hold is no style.
-    const std::string styles =
-        Say(Msg::CliStylesPresent, 's',
-            "ClassicBlue, Dark, M\xC5\xAFj styl, Normal, Print, Star\xC3\xBD, Tmav\xC3\xBD");
+    const std::string styles = Say(Msg::CliStylesPresent, 's',
+                                   "ClassicBlue, Dark, Daylight, Midnight, M\xC5\xAFj styl, "
+                                   "Normal, Print, Star\xC3\xBD, Tmav\xC3\xBD");
     const ChildResult help = Run({"-HELP"});
     EXPECT_NE(help.Out.find(styles + "\n"), std::string::npos) << help.Out;
     const ChildResult lambda = Run({"-STYLE:\xCE\x9B", "a.pas"});
@@ -1620,6 +1620,62 @@ TEST_F(KavroCliTest, TerminalConventions) {
         << help.Out;
     EXPECT_TRUE(help.Out.ends_with(
         Say(Msg::CliLongForms) + "\n" + Say(Msg::CliPipeIsText) + "\n" +
-        Say(Msg::CliStylesPresent, 's', "ClassicBlue, Dark, Normal, Print") + "\n"))
+        Say(Msg::CliStylesPresent, 's', "ClassicBlue, Dark, Daylight, Midnight, Normal, Print") +
+        "\n"))
         << help.Out;
+}
+
+namespace {
+
+struct PrintRulesCase {
+    const char* name;
+    std::vector<std::string> options;
+    bool printRules;
+};
+
+} // namespace
+
+TEST_F(KavroCliTest, PrintRulesAndTheDarkPartnerReachThePage) {
+    const PrintRulesCase cases[] = {
+        {"off by default", {"-STYLE:Daylight"}, false},
+        {"the flag", {"-STYLE:Daylight", "-PRINTRULES"}, true},
+        {"the GNU form", {"-STYLE:Daylight", "--print-rules"}, true},
+        {"letters in any case", {"-STYLE:Daylight", "/printrules"}, true},
+    };
+    for (const auto& c : cases) {
+        const std::string page = PageOf(c.options, "prog.pas", Pascal);
+        EXPECT_EQ(page.find("@media print {") != std::string::npos, c.printRules) << c.name;
+        // Daylight names Midnight as its partner.
+        EXPECT_NE(page.find("@media (prefers-color-scheme: dark) {"), std::string::npos) << c.name;
+    }
+    WriteSettings("[Konverze]\r\nPravidla pro tisk=Ano\r\n");
+    EXPECT_NE(PageOf({}, "prog.pas", Pascal).find("@media print {"), std::string::npos);
+    // The inline methods cannot carry either.
+    EXPECT_EQ(PageOf({"-STYLE:Daylight", "-METHOD:style"}, "prog.pas", Pascal).find("@media"),
+              std::string::npos);
+    const ChildResult help = Run({"-HELP"});
+    EXPECT_NE(help.Out.find("-PRINTRULES"), std::string::npos);
+}
+
+TEST_F(KavroCliTest, AMissingPartnerIsSaidOnceAndThePagesAreWritten) {
+    dir.Write("prog/styles/Lonely.ini", "[Styl]\r\nDark.Partner=Gone\r\n[Klicove slovo]\r\n"
+                                        "Font.Style.B=Ano\r\n");
+    before = Take(program);
+    Source("a.pas");
+    Source("b.pas");
+    const ChildResult r = Run({"-STYLE:Lonely", "-q", "-MOREFILES", "-JOBS:2", "a.pas", "b.pas"});
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(r.Err, Line(Say(Msg::DarkPartnerMissing, 's', "Gone")));
+    for (const char* page : {"a.html", "b.html"}) {
+        ASSERT_TRUE(Exists(page));
+        EXPECT_NE(ReadFile(Work(page)).find("font-weight : bold;"), std::string::npos);
+        EXPECT_EQ(ReadFile(Work(page)).find("@media"), std::string::npos);
+    }
+    // A partner that does not load is said with its error, naming its file.
+    dir.Write("prog/styles/Gone.ini", "[Komentar]\r\nFont.Color=greenish\r\n");
+    before = Take(program);
+    const ChildResult bad = Run({"-STYLE:Lonely", "a.pas"});
+    EXPECT_EQ(bad.Status, 0) << bad.Err;
+    EXPECT_NE(bad.Err.find("Gone.ini"), std::string::npos) << bad.Err;
+    EXPECT_EQ(ReadFile(Work("a.html")).find("@media"), std::string::npos);
 }

@@ -66,14 +66,14 @@ TEST(Run, TheBenchmarksSessionIsTheOneRunConvertsWith) {
     EXPECT_EQ(session.Options().StyleOverride, "Dark");
     EXPECT_EQ(session.Options().OtherOptions, std::vector<std::string>{"-JOBS:2"});
     EXPECT_EQ(session.Settings().StyleName, "Dark");
-    const ConversionContext ctx = session.NewContext({hmCssClass, true, seUtf8});
+    const ConversionContext ctx = session.NewContext({hmCssClass, true, seUtf8, {}});
     EXPECT_EQ(ctx.Options.HighlightMethod, hmCssClass);
     EXPECT_TRUE(ctx.Options.UseXhtml);
     EXPECT_EQ(ctx.SourceEncoding, seUtf8);
     EXPECT_EQ(ctx.ProgramDir, dir / "prog/");
     EXPECT_FALSE(ctx.RegularSourcesOnly);
 
-    EXPECT_THROW(session.NewContext({hmHtmlTags, true, {}}), std::invalid_argument);
+    EXPECT_THROW(session.NewContext({hmHtmlTags, true, {}, {}}), std::invalid_argument);
     std::ostringstream out, err;
     EXPECT_EQ(cli::run({"-METHOD:tags", "-FORMAT:xhtml", "a.pas"}, out, err, env), cli::ExitUsage);
 }

@@ -33,6 +33,7 @@ namespace gt = kavro::gui::testing;
 using kavro::testing::ListFolder;
 using kavro::testing::ReadFile;
 using kavro::testing::TempDir;
+using kavro::testing::WriteFile;
 namespace fs = std::filesystem;
 
 namespace {
@@ -175,8 +176,8 @@ TEST_F(SettingsDialog, CancelKeepsWhatTheStyleButtonsDid) {
     W<QLineEdit>("editFontSize")->setText("30"); // never written
     W<QPushButton>("BitBtn2")->click();
     EXPECT_EQ(w.program.Settings().StyleName, "Normal");
-    EXPECT_EQ(ListFolder(w.Dir() + "styles"),
-              "ClassicBlue.ini\nDark.ini\nNight.ini\nNormal.ini\nPrint.ini\n");
+    EXPECT_EQ(ListFolder(w.Dir() + "styles"), "ClassicBlue.ini\nDark.ini\nDaylight.ini\nMidnight."
+                                              "ini\nNight.ini\nNormal.ini\nPrint.ini\n");
     EXPECT_EQ(ReadFile(StyleFile("Normal")), normal);
     EXPECT_EQ(ReadFile(StyleFile("Night")), night);
     EXPECT_EQ(ReadFile(StyleFile("Dark")), dark);
@@ -279,7 +280,8 @@ TEST_F(SettingsDialog, AReadOnlyStyleFileIsKeptAndTheMessageSaysWhy) {
               QStringList{QString::fromStdString("Unable to write to " + StyleFile("Dark") +
                                                  ": the file is read-only")});
     EXPECT_EQ(ReadFile(StyleFile("Dark")), before);
-    EXPECT_EQ(ListFolder(w.Dir() + "styles"), "ClassicBlue.ini\nDark.ini\nNormal.ini\nPrint.ini\n");
+    EXPECT_EQ(ListFolder(w.Dir() + "styles"),
+              "ClassicBlue.ini\nDark.ini\nDaylight.ini\nMidnight.ini\nNormal.ini\nPrint.ini\n");
 }
 
 TEST_F(SettingsDialog, XhtmlAndTheHtmlTagsMethod) {
@@ -463,7 +465,8 @@ TEST_F(SettingsDialog, NewStyleCopiesTheUnsavedEditsAndLeavesTheOldFileAlone) {
     QStringList names;
     for (int i = 0; i < combo->count(); ++i)
         names << combo->itemText(i);
-    EXPECT_EQ(names, QStringList({"ClassicBlue", "Dark", "Night", "Normal", "Print"}));
+    EXPECT_EQ(names, QStringList({"ClassicBlue", "Dark", "Daylight", "Midnight", "Night", "Normal",
+                                  "Print"}));
 }
 
 TEST_F(SettingsDialog, NamesThatExistOrCannotNameAFileAreRefused) {
@@ -737,7 +740,7 @@ TEST_F(SettingsDialog, AnInstalledProgramKeepsTheStylesInTheUsersDataFolder) {
     Open();
     ASSERT_EQ(w.program.Files().StylesDir(), styles);
     ASSERT_NE(w.program.Files().SettingsDir, w.program.Files().DataDir);
-    EXPECT_EQ(W<QComboBox>("comboStyl")->count(), 4);
+    EXPECT_EQ(W<QComboBox>("comboStyl")->count(), 6);
     const auto user = [&](const std::string& name) {
         THTMLStyles style{};
         LoadStyle(home / "data/kavro/", name, style);
@@ -752,14 +755,17 @@ TEST_F(SettingsDialog, AnInstalledProgramKeepsTheStylesInTheUsersDataFolder) {
     EXPECT_TRUE(fs::exists(styles + "Night.ini"));
     w.dialogs.AnswerInput(QString("Moon"));
     PressStyleButton("buttonPrejmenovatStyl");
-    EXPECT_EQ(ListFolder(styles), "ClassicBlue.ini\nDark.ini\nMoon.ini\nNormal.ini\nPrint.ini\n");
+    EXPECT_EQ(
+        ListFolder(styles),
+        "ClassicBlue.ini\nDark.ini\nDaylight.ini\nMidnight.ini\nMoon.ini\nNormal.ini\nPrint.ini\n");
     ChooseStyle("Print");
     w.dialogs.AnswerYesNo(true);
     PressStyleButton("buttonSmazatStyl");
     W<QLineEdit>("editFontName")->setText("Courier New");
     Close();
     EXPECT_TRUE(w.dialogs.Messages().isEmpty()) << w.dialogs.Messages().join('\n').toStdString();
-    EXPECT_EQ(ListFolder(styles), "ClassicBlue.ini\nDark.ini\nMoon.ini\nNormal.ini\n");
+    EXPECT_EQ(ListFolder(styles),
+              "ClassicBlue.ini\nDark.ini\nDaylight.ini\nMidnight.ini\nMoon.ini\nNormal.ini\n");
     EXPECT_EQ(user(w.program.Settings().StyleName)[hiNormalText].FontName, "Courier New");
     EXPECT_EQ(ListFolder(shipped) + ReadFile(shipped + "Normal.ini"), before);
     EXPECT_FALSE(fs::exists(home / "config/kavro/styles"));
@@ -846,4 +852,116 @@ TEST_F(LanguageButtons, MissingProgramListIsShownAndStartsNothing) {
     EXPECT_EQ(w.dialogs.Messages(), QStringList{QString::fromStdString("File not found: " + list)});
     EXPECT_TRUE(Starts().empty());
     EXPECT_FALSE(fs::exists(list));
+}
+
+// Print rules: shown from the settings and stored back; with an inline method the dialog says
+// that such rules need the class method, and offers to switch to it.
+TEST_F(SettingsDialog, PrintRulesAndTheNoteOfTheInlineMethods) {
+    w.Start();
+    w.program.Model().SetPrintRules(true);
+    w.program.Model().SetHighlightMethod(hmCssStyle);
+    form().show();
+    auto* check = W<QCheckBox>("checkTisk");
+    auto* note = W<QLabel>("labelMediaPoznamka");
+    auto* use = W<QPushButton>("buttonPouzitTridy");
+    EXPECT_TRUE(check->isChecked());
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_TRUE(use->isVisible());
+    use->click();
+    EXPECT_TRUE(W<QRadioButton>("radioSynCSSclass")->isChecked());
+    EXPECT_FALSE(note->isVisible());
+    // Without print rules and without a partner, an inline method needs no note.
+    check->click();
+    W<QRadioButton>("radioSynHTML")->click();
+    EXPECT_FALSE(note->isVisible());
+    check->click();
+    EXPECT_TRUE(note->isVisible());
+    Close();
+    EXPECT_TRUE(w.program.Settings().PrintRules);
+    EXPECT_EQ(w.program.Settings().HighlightMethod, hmHtmlTags);
+    form().show();
+    check->click();
+    Close();
+    EXPECT_FALSE(w.program.Settings().PrintRules);
+}
+
+// The partner chooser offers every other style; the choice reaches the style file when the
+// style is saved, and a partner that is not among the styles is said and kept.
+TEST_F(SettingsDialog, TheDarkPartnerIsChosenFromTheOtherStyles) {
+    Open("Normal");
+    auto* combo = W<QComboBox>("comboPartner");
+    QStringList items;
+    for (int i = 0; i < combo->count(); ++i)
+        items << combo->itemText(i);
+    EXPECT_EQ(items, QStringList({"(žádný)", "ClassicBlue", "Dark", "Daylight", "Midnight",
+                                  "Print"})); // not Normal itself
+    EXPECT_EQ(combo->currentIndex(), 0);
+    const THTMLStyles before = Load("Normal");
+    combo->setCurrentIndex(combo->findText("Dark"));
+    emit combo->activated(combo->currentIndex());
+    // With an inline method, the general tab says the partner needs the class method.
+    W<QRadioButton>("radioSynCSS")->click();
+    EXPECT_TRUE(W<QLabel>("labelMediaPoznamka")->isVisible());
+    W<QRadioButton>("radioSynCSSclass")->click();
+    Close();
+    std::string partner;
+    THTMLStyles style{};
+    LoadStyle(w.Dir(), "Normal", style, &partner);
+    EXPECT_EQ(partner, "Dark");
+    // The categories are as they were (the shown one takes "solid" as its border style).
+    for (const THighlightItem item : {hiKeyword, hiComment, hiString, hiNumber, hiAssembler})
+        EXPECT_EQ(style[item], before[item]) << item;
+
+    // Daylight's partner is shown; choosing none writes it away.
+    form().show();
+    ChooseStyle("Daylight");
+    EXPECT_EQ(combo->currentText(), "Midnight");
+    combo->setCurrentIndex(0);
+    emit combo->activated(0);
+    Close();
+    LoadStyle(w.Dir(), "Daylight", style, &partner);
+    EXPECT_EQ(partner, "");
+
+    // A partner that is gone is said once the style is shown, and stays as it was.
+    WriteFile(StyleFile("Print"), "[Styl]\r\nDark.Partner=Gone\r\n");
+    w.dialogs.Calls.clear();
+    form().show();
+    ChooseStyle("Print");
+    EXPECT_EQ(combo->currentText(), "Gone");
+    ASSERT_EQ(w.dialogs.Messages().size(), 1);
+    EXPECT_TRUE(w.dialogs.Messages()[0].contains("Gone")) << w.dialogs.Messages()[0].toStdString();
+    Close();
+    LoadStyle(w.Dir(), "Print", style, &partner);
+    EXPECT_EQ(partner, "Gone");
+}
+
+// The category list shows each category's contrast, marks the low ones in a way that reads
+// without colour, and describes it to assistive tools; edits show at once.
+TEST_F(SettingsDialog, TheCategoryListShowsTheContrastOfEachCategory) {
+    WriteFile(StyleFile("Low"), "[Normalni text]\r\nFont.Color=$00777777\r\n"
+                                "[Komentar]\r\nFont.Color=clWindowText\r\n");
+    Open("Low");
+    QCoreApplication::processEvents();
+    auto* list = W<QListWidget>("listStyles");
+    const auto ratio = [&](int row) {
+        return list->item(row)->data(Qt::UserRole + 1).toString().toStdString();
+    };
+    const auto description = [&](int row) {
+        return list->item(row)->data(Qt::AccessibleDescriptionRole).toString().toStdString();
+    };
+    EXPECT_EQ(ratio(hiNormalText), "\u26A0 4,5:1"); // #777777 on white: 4.48
+    EXPECT_EQ(description(hiNormalText), "kontrast 4,5:1, pod 4,5:1, špatně čitelné");
+    EXPECT_EQ(ratio(hiKeyword), "\u26A0 4,5:1"); // takes the normal text's colour
+    // A system colour is drawn from its low bytes, and the hint says so.
+    EXPECT_EQ(ratio(hiComment), "20,8:1");
+    EXPECT_EQ(description(hiComment), "kontrast 20,8:1");
+    EXPECT_NE(list->item(hiComment)->toolTip().toStdString().find("#080000"), std::string::npos);
+
+    // A darker normal text, as the user edits it, passes.
+    ChooseCategory(hiNormalText);
+    W<TColorSelector>("colorFontColor")->SetColor(0x333333);
+    W<QLineEdit>("editFontSize")->setText("1"); // any edit redraws
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ratio(hiNormalText), "12,6:1");
+    EXPECT_EQ(description(hiKeyword), "kontrast 12,6:1");
 }

@@ -91,7 +91,7 @@ TEST(SettingsModel, TheMainWindowFollowsIt) {
 
     model.SetStyleName("Dark");
     EXPECT_EQ(ui.comboStyl->currentText(), "Dark");
-    EXPECT_EQ(ui.comboStyl->count(), 4);
+    EXPECT_EQ(ui.comboStyl->count(), 6);
     model.SetCopyWithoutBackground(true);
     auto* copyOption = t.Main().findChild<QCheckBox*>("checkBezPozadi");
     ASSERT_NE(copyOption, nullptr);
@@ -113,7 +113,7 @@ TEST(SettingsModel, TheMainWindowFollowsIt) {
     t.folder.Write("styles/Zzz.ini", "");
     model.SetStyleName("Zzz");
     EXPECT_EQ(ui.comboStyl->currentText(), "Zzz");
-    EXPECT_EQ(ui.comboStyl->count(), 5);
+    EXPECT_EQ(ui.comboStyl->count(), 7);
 }
 
 // A style chosen in the settings dialog is the main window's once the dialog is confirmed, and

@@ -367,6 +367,35 @@ TEST_F(StyleFiles, SaveKeepsWhatElseTheFileHolds) {
     EXPECT_EQ(loaded, style);
 }
 
+TEST_F(StyleFiles, TheDarkPartnerIsReadAndWrittenApartFromTheCategories) {
+    Style("Day.ini", "[styl]\ndark.partner= \"Night\" \n[Komentar]\nFont.Style.I=Ano\n");
+    THTMLStyles style;
+    std::string partner = "old";
+    LoadStyle(dir.Dir(), "Day", style, &partner);
+    EXPECT_EQ(partner, "Night");
+    EXPECT_TRUE(style[hiComment].FontStyleI);
+
+    // Saved without a partner given, the key stays as it stands; given, it is replaced.
+    SaveStyle(dir.Dir(), "Day", style, false);
+    LoadStyle(dir.Dir(), "Day", style, &partner);
+    EXPECT_EQ(partner, "Night");
+    const std::string moon = "Moon";
+    SaveStyle(dir.Dir(), "Day", style, false, &moon);
+    LoadStyle(dir.Dir(), "Day", style, &partner);
+    EXPECT_EQ(partner, "Moon");
+    const std::string none;
+    SaveStyle(dir.Dir(), "Day", style, false, &none);
+    LoadStyle(dir.Dir(), "Day", style, &partner);
+    EXPECT_EQ(partner, "");
+    EXPECT_NE(ReadFile(dir / "styles/Day.ini").find("dark.partner=\r\n"), std::string::npos);
+
+    // A style that never had a partner gets no key for none.
+    SaveStyle(dir.Dir(), "Plain", style, false, &none);
+    EXPECT_EQ(ReadFile(dir / "styles/Plain.ini").find("Partner"), std::string::npos);
+    LoadStyle(dir.Dir(), "Missing", style, &partner);
+    EXPECT_EQ(partner, "");
+}
+
 TEST_F(StyleFiles, SaveDoesNothingReadOnlyOrWithoutAName) {
     Style("Old.ini", "[Komentar]\nFont.Style.I=Ano\n");
     SaveStyle(dir.Dir(), "Old", EveryFieldSet(), true);

@@ -17,7 +17,8 @@ using kavro::testing::TempDir;
 namespace {
 
 const std::string DataDir = KAVRO_SOURCE_DIR "/data/";
-const std::vector<std::string> Shipped{"ClassicBlue", "Dark", "Normal", "Print"};
+const std::vector<std::string> Shipped{"ClassicBlue", "Dark",   "Daylight",
+                                       "Midnight",    "Normal", "Print"};
 
 const char* const Keys[] = {
     "Font.Style.B",     "Font.Style.I",  "Font.Style.U", "Font.Style.S",     "Font.Size",
@@ -51,11 +52,33 @@ TEST(ShippedStyles, SetEveryKeyAsSaveStyleWritesIt) {
 
         // Loaded and saved again, the file comes out byte for byte the same.
         THTMLStyles style;
-        LoadStyle(DataDir, name, style);
+        std::string partner;
+        LoadStyle(DataDir, name, style, &partner);
         const TempDir dir;
         std::filesystem::create_directory(dir / "styles");
-        SaveStyle(dir.Dir(), name, style, false);
+        SaveStyle(dir.Dir(), name, style, false, &partner);
         EXPECT_EQ(ReadFile(StyleFilePath(dir.Dir(), name)), text) << name;
+    }
+}
+
+TEST(ShippedStyles, DaylightTakesMidnightAsItsDarkPartner) {
+    std::string partner;
+    THTMLStyles light, dark;
+    LoadStyle(DataDir, "Daylight", light, &partner);
+    EXPECT_EQ(partner, "Midnight");
+    LoadStyle(DataDir, "Midnight", dark, &partner);
+    EXPECT_EQ(partner, ""); // the dark one names no partner of its own
+    // A light page and a dark one: the normal text's backgrounds say which is which.
+    ASSERT_TRUE(light[hiNormalText].BackgroundUseColor && dark[hiNormalText].BackgroundUseColor);
+    EXPECT_GT(light[hiNormalText].BackgroundColor & 0xFF, 0xE0);
+    EXPECT_LT(dark[hiNormalText].BackgroundColor & 0xFF, 0x40);
+    // No other shipped style names one: their pages keep their sheets.
+    for (const std::string& name : Shipped) {
+        THTMLStyles style;
+        LoadStyle(DataDir, name, style, &partner);
+        if (name != "Daylight") {
+            EXPECT_EQ(partner, "") << name;
+        }
     }
 }
 

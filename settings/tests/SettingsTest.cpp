@@ -126,6 +126,7 @@ TEST_F(SettingsFile, SaveWritesEverySetting) {
                                "XHTML=Ne\r\n"
                                "Metoda zvyrazneni=2\r\n"
                                "Kodovani zdroje=Auto\r\n"
+                               "Pravidla pro tisk=Ne\r\n"
                                "Cisla radku=Ne\r\n"
                                "Sirka tabulatoru=0\r\n"
                                "Fragment=Ne\r\n"
@@ -143,6 +144,7 @@ TEST_F(SettingsFile, SaveWritesEverySetting) {
     changed.HighlightMethod = 255;
     changed.SourceEncoding = seUtf8;
     changed.CopyWithoutBackground = true;
+    changed.PrintRules = true;
     SaveSettings(dir.Dir(), changed, false);
     const TSettings back = LoadSettings(dir.Dir(), true);
     EXPECT_EQ(back.UiLanguageFile, "english.lng");
@@ -154,7 +156,9 @@ TEST_F(SettingsFile, SaveWritesEverySetting) {
     EXPECT_EQ(back.HighlightMethod, 255);
     EXPECT_EQ(back.SourceEncoding, seUtf8);
     EXPECT_TRUE(back.CopyWithoutBackground);
+    EXPECT_TRUE(back.PrintRules);
     EXPECT_NE(ReadFile(Ini()).find("[Schranka]\r\nBez pozadi=Ano\r\n"), std::string::npos);
+    EXPECT_NE(ReadFile(Ini()).find("Pravidla pro tisk=Ano\r\n"), std::string::npos);
     EXPECT_NE(
         ReadFile(Ini()).find("XHTML=Ano\r\nMetoda zvyrazneni=255\r\nKodovani zdroje=UTF-8\r\n"),
         std::string::npos);
@@ -276,6 +280,7 @@ TEST_F(SettingsFile, SaveKeepsOtherKeysAndSections) {
                                "XHTML=Ne\r\n"
                                "Metoda zvyrazneni=2\r\n"
                                "Kodovani zdroje=Auto\r\n"
+                               "Pravidla pro tisk=Ne\r\n"
                                "Cisla radku=Ne\r\n"
                                "Sirka tabulatoru=0\r\n"
                                "Fragment=Ne\r\n"

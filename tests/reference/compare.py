@@ -21,6 +21,7 @@ from __future__ import annotations
 
 import argparse
 import concurrent.futures
+import dataclasses
 import os
 import re
 import shutil
@@ -50,11 +51,13 @@ class Setting:
     fmt: str  # "html" or "xhtml"
     syntax: int  # 0 detects from the name
     encoding: str = "auto"  # one of kavroref.ENCODING_NAMES
+    print_rules: bool = False
     options: str = ""  # page options joined by "+": "lines", "tab:N", "fragment"
 
     def __str__(self):
         return (f"-SYNTAX:{self.syntax} -FORMAT:{self.fmt} -METHOD:{self.method} "
                 f"-STYLE:{self.style} -ENCODING:{self.encoding}"
+                + (" --print-rules" if self.print_rules else "")
                 + "".join(" " + a for a in self.option_arguments))
 
     @property
@@ -258,19 +261,22 @@ class Reference:
         return valid
 
     def markup(self, setting, utf8=False):
-        key = (setting.style, setting.method_value, setting.fmt, utf8, setting.line_numbers,
-               setting.fragment)
+        key = (setting.style, setting.method_value, setting.fmt, utf8, setting.print_rules,
+               setting.line_numbers, setting.fragment)
         markup = self.markups.get(key)
         if markup is None:
-            path = os.path.join(self.program_dir, "styles", setting.style + ".ini")
+            styles_dir = os.path.join(self.program_dir, "styles")
+            path = os.path.join(styles_dir, setting.style + ".ini")
             try:
                 style = k.load_style(path)
             except k.ConvertError as e:
                 markup = e
             else:
+                dark = k.load_partner_style(styles_dir, path)
                 markup = k.build_markup(style, setting.method_value, setting.fmt == "xhtml",
                                         self.class_names, self.title, self.home_page, utf8,
-                                        setting.line_numbers, setting.fragment)
+                                        setting.line_numbers, setting.fragment, dark,
+                                        setting.print_rules)
             with self.lock:
                 self.markups[key] = markup
         return markup
@@ -320,6 +326,8 @@ class Runner:
                f"-ENCODING:{setting.encoding}"]
         if setting.method in METHODS and not self.stored_tags(setting):
             cmd.append(f"-METHOD:{setting.method}")
+        if setting.print_rules:
+            cmd.append("--print-rules")
         return cmd + setting.option_arguments
 
     def out_dir(self):
@@ -591,10 +599,16 @@ def main(argv=None):
                     or isinstance(reference.markup(Setting(s, m, f, 0)), Exception)]
         settings += [Setting(single_style, m, f, 0, e) for e in encodings[1:] for m in methods
                      for f in (formats_for_tags if m == "tags" else formats) if m in METHODS]
+        # Print rules with every style, in both formats, and once with each inline method (which
+        # cannot carry them).
+        settings += [Setting(s, "class", f, 0, encodings[0], True) for s in styles
+                     for f in formats if "class" in methods]
+        settings += [Setting(single_style, m, f, 0, encodings[0], True) for m in ("tags", "style")
+                     if m in methods for f in (formats_for_tags if m == "tags" else formats)]
         option_sets = [o for o in args.options.split(",") if o]
         if option_sets:
             # The options' own table: each set with every method, format and encoding.
-            settings = [Setting(single_style, m, f, 0, e, o) for o in option_sets
+            settings = [Setting(single_style, m, f, 0, e, options=o) for o in option_sets
                         for e in encodings for m in methods
                         for f in (formats_for_tags if m == "tags" else formats)]
 
@@ -604,8 +618,7 @@ def main(argv=None):
                 tasks.append((runner.batch, (setting, batch_sources)))
             for syntax in (int(x) for x in args.syntax.split(",")):
                 if src_sources:
-                    tasks.append((runner.batch, (Setting(setting.style, setting.method,
-                                                         setting.fmt, syntax, setting.encoding),
+                    tasks.append((runner.batch, (dataclasses.replace(setting, syntax=syntax),
                                                  src_sources)))
         if batch_sources and args.forced_sample > 0 and settings:
             step = max(1, len(batch_sources) // args.forced_sample)

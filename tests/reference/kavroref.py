@@ -267,6 +267,51 @@ def load_style(path) -> list[THTMLStyle]:
     return load_style_data(IniFile.from_file(path))
 
 
+def load_dark_partner(path) -> bytes:
+    """The name of the dark partner that the style file `path` gives ([Styl] Dark.Partner), or
+    b"" for none."""
+    return IniFile.from_file(path).read(b"Styl", b"Dark.Partner", b"")
+
+
+def find_style_path(styles_dir: str, name: bytes):
+    """The file of the style `name` in `styles_dir`: the file of that very name, else the first in
+    byte order whose name matches without regard to ASCII case; None when there is none or the
+    name can be no file's."""
+    if not name or b"/" in name or b"\0" in name:
+        return None
+    wanted = cp1250_to_utf8(name) if not is_utf8(name) else name
+    folder = os.fsencode(styles_dir)
+    exact = os.path.join(folder, wanted + b".ini")
+    if os.path.isfile(exact):
+        return exact
+    try:
+        entries = sorted(os.listdir(folder))
+    except OSError:
+        return None
+    for entry in entries:
+        if entry.endswith(b".ini") and upper_ascii(entry[:-4]) == upper_ascii(wanted) \
+                and os.path.isfile(os.path.join(folder, entry)):
+            return os.path.join(folder, entry)
+    return None
+
+
+def load_partner_style(styles_dir: str, style_path):
+    """The dark partner of the style file `style_path` as six categories, or None: no partner
+    named, none of that name, the style itself, or a partner file that does not load. One level:
+    the partner's own partner is never looked at."""
+    name = load_dark_partner(style_path)
+    partner = find_style_path(styles_dir, name)
+    if partner is None:
+        return None
+    if style_path is not None and \
+            os.path.realpath(partner) == os.path.realpath(os.fsencode(style_path)):
+        return None
+    try:
+        return load_style(partner)
+    except ConvertError:
+        return None
+
+
 def load_style_data(ini: IniFile) -> list[THTMLStyle]:
     style = [THTMLStyle() for _ in HIGHLIGHT_ITEMS]
     for item in HIGHLIGHT_ITEMS:
@@ -431,6 +476,102 @@ def build_tag_markup(s: THTMLStyle) -> tuple[bytes, bytes]:
     return open_tag, b"".join(reversed(closes))
 
 
+# ---------------------------------------------------------------------------------------------
+# Rules after the categories' rules: the body, the dark partner, print
+
+WHITE = 0xFFFFFF
+
+
+def _luminance(value: int) -> float:
+    def channel(c):
+        c /= 255
+        return c / 12.92 if c <= 0.03928 else ((c + 0.055) / 1.055) ** 2.4
+    r, g, b = value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF
+    return 0.2126 * channel(r) + 0.7152 * channel(g) + 0.0722 * channel(b)
+
+
+def contrast_ratio(a: int, b: int) -> float:
+    """The WCAG 2 contrast ratio of two colours (their three low bytes, as a page draws them)."""
+    light, dark = sorted((_luminance(a & WHITE), _luminance(b & WHITE)), reverse=True)
+    return (light + 0.05) / (dark + 0.05)
+
+
+def drawn_font_color(style, item) -> int:
+    """The colour a category's text is drawn in: its own, else the normal text's, else black."""
+    own = style[item].FontColor
+    return (own if own != 0 else style[hiNormalText].FontColor) & WHITE
+
+
+def _rule(selector: bytes, decls: list) -> bytes:
+    return selector + b" {" + CRLF + CRLF.join(b"     " + d for d in decls) + b"}"
+
+
+def _body_color(style):
+    normal = style[hiNormalText]
+    return normal.BackgroundColor if normal.BackgroundUseColor else None
+
+
+def _has_border(s):
+    return bool(s.BorderSize) or s.BorderUseColor
+
+
+def _dark_declarations(base: THTMLStyle, dark: THTMLStyle) -> list:
+    """The partner's declarations, then what puts back what only the base sets."""
+    decls = [d.strip() for d in build_css_declarations(dark, True).split(CRLF) if d.strip()]
+    resets = [
+        (base.FontColor != 0 and dark.FontColor == 0, b"color : inherit;"),
+        (bool(base.FontName) and not dark.FontName, b"font-family : inherit;"),
+        (base.FontStyleB and not dark.FontStyleB, b"font-weight : inherit;"),
+        (base.FontStyleI and not dark.FontStyleI, b"font-style : inherit;"),
+        (bool(base.FontSize) and not dark.FontSize, b"font-size : inherit;"),
+        ((base.FontStyleU or base.FontStyleS) and not (dark.FontStyleU or dark.FontStyleS),
+         b"text-decoration : none;"),
+        (base.BackgroundUseColor and not dark.BackgroundUseColor,
+         b"background-color : transparent;"),
+        (_has_border(base) and not _has_border(dark), b"border : none;"),
+        (base.BackgroundBlock and not dark.BackgroundBlock, b"display : inline;"),
+    ]
+    return decls + [text for wanted, text in resets if wanted]
+
+
+def media_rules(style, dark, print_rules: bool, idents) -> list:
+    """What the class sheet holds after the categories' rules, as a list of texts."""
+    def ruled(item):
+        return bool(build_css_declarations(style[item], True)) or \
+            (dark is not None and bool(build_css_declarations(dark[item], True)))
+    out = []
+    body = _body_color(style)
+    if body is not None:
+        out.append(_rule(b"body", [b"background-color : " + color_to_html(body) + b";"]))
+    with_body = body is not None or (dark is not None and _body_color(dark) is not None)
+    if dark is not None:
+        rules = [_rule(b"." + idents[i], _dark_declarations(style[i], dark[i]))
+                 for i in HIGHLIGHT_ITEMS if ruled(i)]
+        if with_body:
+            dark_body = _body_color(dark)
+            rules.append(_rule(b"body", [b"background-color : " + (
+                color_to_html(dark_body) if dark_body is not None else b"transparent") + b";"]))
+        if rules:
+            out.append(b"@media (prefers-color-scheme: dark) {" + CRLF + CRLF.join(rules) + CRLF
+                       + b"}")
+    if print_rules:
+        rules = []
+        for i in HIGHLIGHT_ITEMS:
+            if not ruled(i):
+                continue
+            ink = drawn_font_color(style, i)
+            if contrast_ratio(ink, WHITE) < 4.5:
+                ink = 0
+            rules.append(_rule(b"." + idents[i], [b"color : " + color_to_html(ink) + b";",
+                                                    b"background-color : transparent;",
+                                                    b"border : none;"]))
+        if with_body:
+            rules.append(_rule(b"body", [b"background-color : transparent;"]))
+        if rules:
+            out.append(b"@media print {" + CRLF + CRLF.join(rules) + CRLF + b"}")
+    return out
+
+
 @dataclass
 class Markup:
     """Everything a page needs besides the converted text."""
@@ -472,7 +613,10 @@ def line_number_markup(method: int, xhtml: bool):
 
 def build_markup(style, method: int = hmCssClass, xhtml: bool = False, class_names=None,
                  title: bytes = DEFAULT_TITLE, home_page: bytes = b"", utf8: bool = False,
-                 line_numbers: bool = False, fragment: bool = False) -> Markup:
+                 line_numbers: bool = False, fragment: bool = False, dark=None,
+                 print_rules: bool = False) -> Markup:
+    """`dark`: the partner's six categories, or None; with `print_rules` the class sheet holds
+    print rules too. Both count with the CSS class method only."""
     class_names = list(class_names) if class_names is not None else list(DEFAULT_CLASS_NAMES)
     if xhtml and method == hmHtmlTags:
         method = hmCssStyle  # XHTML 1.0 Strict has no font or u element
@@ -492,7 +636,10 @@ def build_markup(style, method: int = hmCssClass, xhtml: bool = False, class_nam
                 pairs.append((b'<SPAN style="' + escape_attribute(d) + b'">', b"</SPAN>"))
         elif method == hmCssClass:
             d = build_css_declarations(s, True)
-            if not d:
+            if not d and dark is not None and build_css_declarations(dark[item], True):
+                n = name_to_identifier(class_names[item])
+                pairs.append((b'<span class="' + n + b'">', b"</span>"))
+            elif not d:
                 pairs.append((b"", b""))
             else:
                 n = name_to_identifier(class_names[item])
@@ -505,7 +652,14 @@ def build_markup(style, method: int = hmCssClass, xhtml: bool = False, class_nam
         numbers, rule = line_number_markup(method, xhtml)
         if rule:
             rules.append(rule)
+    if method == hmCssClass:
+        idents = [name_to_identifier(n) for n in class_names]
+        rules += media_rules(style, dark, print_rules, idents)
     sheet = CRLF.join(rules)
+    body_tag = b"<body>"
+    if method in (hmHtmlTags, hmCssStyle) and _body_color(style) is not None:
+        body_tag = (b'<body style="background-color : ' + color_to_html(_body_color(style))
+                    + b';">')
 
     generator = title + b" " + PROGRAM_VERSION + b" (" + home_page + b")"
     charset = b"UTF-8" if utf8 else b"windows-1250"
@@ -533,7 +687,7 @@ def build_markup(style, method: int = hmCssClass, xhtml: bool = False, class_nam
                      + b"</style>" + CRLF)
     elif sheet:
         head_end += (b"<style><!--" + CRLF + sheet + CRLF + b"// -->" + CRLF + b"</style>" + CRLF)
-    head_end += b"</head>" + CRLF + b"<body><pre>"
+    head_end += b"</head>" + CRLF + body_tag + b"<pre>"
     if utf8:
         pairs = [(cp1250_to_utf8(o), cp1250_to_utf8(c)) for o, c in pairs]
         sheet, head_start, head_end = map(cp1250_to_utf8, (sheet, head_start, head_end))

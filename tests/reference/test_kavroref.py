@@ -505,6 +505,99 @@ class PageTest(unittest.TestCase):
             self.assertTrue(k.convert_file(k.Settings(), unknown, target, k.slPascal))
 
 
+class MediaRulesTest(unittest.TestCase):
+    """The body's background, the dark partner's rules and the print rules of the class sheet."""
+
+    def light(self):
+        style = k.load_style(None)
+        style[k.hiNormalText].BackgroundColor = 0xF0FBFF  # clCream
+        style[k.hiNormalText].BackgroundUseColor = True
+        style[k.hiKeyword].FontStyleB = True
+        style[k.hiKeyword].FontColor = 0x800000  # navy
+        return style
+
+    def dark(self):
+        style = k.load_style(None)
+        style[k.hiNormalText].FontColor = 0xD4D4D4
+        style[k.hiNormalText].BackgroundColor = 0x1E1E1E
+        style[k.hiNormalText].BackgroundUseColor = True
+        style[k.hiString].FontStyleU = True
+        return style
+
+    def test_body_background(self):
+        cases = [
+            # method, expected body tag, body rule in the sheet
+            (k.hmHtmlTags, b'<body style="background-color : #FFFBF0;"><pre>', False),
+            (k.hmCssStyle, b'<body style="background-color : #FFFBF0;"><pre>', False),
+            (k.hmCssClass, b"<body><pre>", True),
+            (3, b"<body><pre>", False),
+        ]
+        for method, tag, rule in cases:
+            m = k.build_markup(self.light(), method)
+            self.assertTrue(m.prologue.endswith(b"</head>\r\n" + tag), (method, m.prologue))
+            self.assertEqual(b"body {\r\n     background-color : #FFFBF0;}" in m.sheet, rule)
+        # Without a background of the normal text, the body stays as it was.
+        plain = self.light()
+        plain[k.hiNormalText].BackgroundUseColor = False
+        for method in (k.hmHtmlTags, k.hmCssStyle, k.hmCssClass):
+            self.assertTrue(k.build_markup(plain, method).prologue.endswith(b"<body><pre>"))
+
+    def test_dark_rules_with_resets(self):
+        m = k.build_markup(self.light(), k.hmCssClass, dark=self.dark())
+        dark = m.sheet[m.sheet.index(b"@media (prefers-color-scheme: dark) {"):]
+        self.assertEqual(dark, b"@media (prefers-color-scheme: dark) {\r\n"
+                               b".NormalniText {\r\n     color : #D4D4D4;\r\n"
+                               b"     background-color : #1E1E1E;}\r\n"
+                               b".KlicoveSlovo {\r\n     color : inherit;\r\n"
+                               b"     font-weight : inherit;}\r\n"
+                               b".Retezec {\r\n     text-decoration : underline;}\r\n"
+                               b"body {\r\n     background-color : #1E1E1E;}\r\n}")
+        # The string is formatted by the partner alone: its tokens carry the class all the same.
+        self.assertEqual(m.pairs[k.hiString], (b'<span class="Retezec">', b"</span>"))
+
+    def test_print_rules(self):
+        style = self.light()
+        style[k.hiNumber].FontColor = 0x00FFFF  # yellow: unreadable on paper
+        m = k.build_markup(style, k.hmCssClass, print_rules=True)
+        printed = m.sheet[m.sheet.index(b"@media print {"):]
+        rule = b"     background-color : transparent;\r\n     border : none;}"
+        self.assertEqual(printed, b"@media print {\r\n"
+                                  b".NormalniText {\r\n     color : #000000;\r\n" + rule + b"\r\n"
+                                  b".KlicoveSlovo {\r\n     color : #000080;\r\n" + rule + b"\r\n"
+                                  b".Cislice {\r\n     color : #000000;\r\n" + rule + b"\r\n"
+                                  b"body {\r\n     background-color : transparent;}\r\n}")
+        # The inline methods carry neither.
+        for method in (k.hmHtmlTags, k.hmCssStyle):
+            with_rules = k.build_markup(style, method, dark=self.dark(), print_rules=True)
+            self.assertEqual(with_rules.prologue, k.build_markup(style, method).prologue)
+        # Nothing to say: no sheet at all.
+        self.assertEqual(k.build_markup(k.load_style(None), k.hmCssClass, print_rules=True).sheet,
+                         b"")
+
+    def test_partner_lookup(self):
+        here = os.path.join(os.path.dirname(os.path.abspath(__file__)), "styles")
+        cases = [
+            # style, whether a partner is used
+            ("partnered", True),  # named in another letter case
+            ("partnerchain", True),
+            ("partnerbare", True),
+            ("partnerself", False),
+            ("partnermissing", False),
+            ("partnerbad", False),
+            ("full", False),
+        ]
+        for name, used in cases:
+            path = os.path.join(here, name + ".ini")
+            self.assertEqual(k.load_partner_style(here, path) is not None, used, name)
+        # One level: the chain's partner is "partnered", whose own partner is not read.
+        chain = k.load_partner_style(here, os.path.join(here, "partnerchain.ini"))
+        self.assertEqual(chain, k.load_style(os.path.join(here, "partnered.ini")))
+
+    def test_contrast(self):
+        cases = [(0x000000, 0xFFFFFF, 21.0), (0x777777, 0xFFFFFF, 4.48), (0x767676, 0xFFFFFF, 4.54),
+                 (0x0000FF, 0xFFFFFF, 4.0)]
+        for a, b, ratio in cases:
+            self.assertAlmostEqual(k.contrast_ratio(a, b), ratio, places=2)
 class PageOptionsTest(unittest.TestCase):
     NUMBERED_DUMP = DUMP + [b"<", b"|", b">"]  # a line number: <anchor|shown>
 

@@ -150,8 +150,9 @@ TEST_F(InstallTest, TheUsersStylesAndSettingsAreTheOnesInForce) {
     settings.HighlightMethod = 0;
     SaveSettings(files.SettingsDir, settings, false);
     EXPECT_TRUE(fs::is_regular_file(home / "data/kavro/styles/Mine.ini"));
-    EXPECT_EQ(ListFolder(home / "data/kavro/styles"),
-              "ClassicBlue.ini\nDark.ini\nMine.ini\nNormal.ini\nPrint.ini\n");
+    EXPECT_EQ(
+        ListFolder(home / "data/kavro/styles"),
+        "ClassicBlue.ini\nDark.ini\nDaylight.ini\nMidnight.ini\nMine.ini\nNormal.ini\nPrint.ini\n");
     EXPECT_EQ(ListFolder(home / "config/kavro"), "kavro.ini\n");
 
     // The installed kavro-cli follows them, and agrees with a program folder holding the same.
@@ -196,7 +197,7 @@ TEST_F(InstallTest, TheDesktopProgramKeepsTheUsersSettings) {
         Ui::TMainForm& ui = t.MainUi();
         EXPECT_EQ(ui.comboProgJazyk->currentText(), "Java");
         EXPECT_EQ(ui.comboStyl->currentText(), "Dark");
-        EXPECT_EQ(ui.comboStyl->count(), 4);
+        EXPECT_EQ(ui.comboStyl->count(), 6);
         EXPECT_EQ(fs::exists(home / "data/kavro/styles/Dark.ini"), !readOnly);
         ui.comboProgJazyk->setCurrentIndex(5);
         t.Close();
