@@ -169,15 +169,24 @@ void PrintUsage(Messages& messages, const ProgramFiles& files, std::ostream& out
         const char* name;
         Msg description;
     } options[] = {
-        {"-READONLY", Msg::CliOptReadOnly},     {"-MOREFILES", Msg::CliOptMoreFiles},
-        {"-DIR:...", Msg::CliOptDir},           {"-STYLE:...", Msg::CliOptStyle},
-        {"-LANGUAGE:...", Msg::CliOptLanguage}, {"-SYNTAX:...", Msg::CliOptSyntax},
-        {"-FORMAT:...", Msg::CliOptFormat},     {"-METHOD:...", Msg::CliOptMethod},
-        {"-ENCODING:...", Msg::CliOptEncoding}, {"-JOBS:...", Msg::CliOptJobs},
-        {"-QUIET", Msg::CliOptQuiet},           {"-PRINTRULES", Msg::CliOptPrintRules},
-        {"--line-numbers", Msg::CliOptLineNumbers}, {"--tab-width=N", Msg::CliOptTabWidth},
-        {"--fragment", Msg::CliOptFragment},    {"--sheet", Msg::CliOptSheet},
-        {HelpOption, Msg::CliOptHelp},          {"-VERSION", Msg::CliOptVersion},
+        {"-READONLY", Msg::CliOptReadOnly},
+        {"-MOREFILES", Msg::CliOptMoreFiles},
+        {"-DIR:...", Msg::CliOptDir},
+        {"-STYLE:...", Msg::CliOptStyle},
+        {"-LANGUAGE:...", Msg::CliOptLanguage},
+        {"-SYNTAX:...", Msg::CliOptSyntax},
+        {"-FORMAT:...", Msg::CliOptFormat},
+        {"-METHOD:...", Msg::CliOptMethod},
+        {"-ENCODING:...", Msg::CliOptEncoding},
+        {"-JOBS:...", Msg::CliOptJobs},
+        {"-QUIET", Msg::CliOptQuiet},
+        {"-PRINTRULES", Msg::CliOptPrintRules},
+        {"--line-numbers", Msg::CliOptLineNumbers},
+        {"--tab-width=N", Msg::CliOptTabWidth},
+        {"--fragment", Msg::CliOptFragment},
+        {"--sheet", Msg::CliOptSheet},
+        {HelpOption, Msg::CliOptHelp},
+        {"-VERSION", Msg::CliOptVersion},
     };
     for (const auto& option : options)
         out << "  " << std::left << std::setw(15) << option.name
@@ -574,9 +583,7 @@ int WriteSheet(const CommandLine& cmd, const Conversion& conversion, const Envir
     const ConversionContext& ctx = conversion.Context;
     const std::string& target = cmd.SourceFile;
     try {
-        THTMLStyles style{};
-        ctx.StyleFiles->Load(ctx.ProgramDir, ctx.StyleName, style);
-        const std::string sheet = StyleSheetFile(style, ctx.Options);
+        const std::string sheet = StyleSheetOf(ctx);
         if (target.empty() || target == "-") {
             out << sheet;
             if (!out.flush()) throw EInOutError("Unable to write to the standard output");

@@ -127,6 +127,11 @@ ConversionOutcome ConvertText(const ConversionContext& ctx, ConversionWorkspace&
                               TSourceLanguage Language, std::string& page,
                               const THTMLStyles* style = nullptr);
 
+/// The style sheet of ctx's style as a file for a site's CSS (StyleSheetFile): the class method's
+/// rules whatever the context's method, with its dark partner's where the style names one, and the
+/// rules of the context's line numbers and print choice. Raises what loading the style raises.
+std::string StyleSheetOf(const ConversionContext& ctx);
+
 /// Writes `sheet` into `target` as a page is written (PageTarget): an existing regular file is
 /// replaced only when its name, and for a link the name of the file it leads to, ends in ".css",
 /// and only once the sheet is complete; a stream the process holds (/dev/stdout) is written

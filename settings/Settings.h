@@ -23,8 +23,8 @@ struct TSettings {
     std::uint8_t HighlightMethod = 2;        ///< THighlightMethod, low 8 bits of the number read
     TSourceEncoding SourceEncoding = seAuto; ///< "Kodovani zdroje" in [Konverze]
     bool CopyWithoutBackground = false; ///< "Bez pozadi" in [Schranka]: copies drop backgrounds
-    bool PrintRules = false; ///< "Pravidla pro tisk" in [Konverze]: class sheets hold print rules
-    bool LineNumbers = false;           ///< "Cisla radku" in [Konverze]
+    bool PrintRules = false;  ///< "Pravidla pro tisk" in [Konverze]: class sheets hold print rules
+    bool LineNumbers = false; ///< "Cisla radku" in [Konverze]
     /// "Sirka tabulatoru" in [Konverze]: TABs become spaces to every TabWidth-th column, 1 to
     /// MaxTabWidth; 0 (also for any other number read): TABs stay.
     unsigned TabWidth = 0;

@@ -141,6 +141,12 @@ TEST_F(PageOptionsCli, TheSheetAloneGoesToTheOutputOrACssFile) {
               std::string::npos)
         << numbered.Out;
 
+    // A style's dark partner and the print rules come along, as in the page head.
+    const Result partnered = Run({"--sheet", "-STYLE:Daylight", "--print-rules"});
+    EXPECT_NE(partnered.Out.find("@media (prefers-color-scheme: dark) {"), std::string::npos)
+        << partnered.Out;
+    EXPECT_NE(partnered.Out.find("@media print {"), std::string::npos) << partnered.Out;
+
     // A new file, an existing sheet replaced; any other file is refused and kept.
     EXPECT_EQ(Run({"--sheet", "site.css"}).Status, 0);
     EXPECT_EQ(ReadFile(dir / "work/site.css"), plain.Out);

@@ -598,6 +598,8 @@ class MediaRulesTest(unittest.TestCase):
                  (0x0000FF, 0xFFFFFF, 4.0)]
         for a, b, ratio in cases:
             self.assertAlmostEqual(k.contrast_ratio(a, b), ratio, places=2)
+
+
 class PageOptionsTest(unittest.TestCase):
     NUMBERED_DUMP = DUMP + [b"<", b"|", b">"]  # a line number: <anchor|shown>
 
