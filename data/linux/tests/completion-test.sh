@@ -64,6 +64,8 @@ check "$cli -ENC" "-ENCODING:"
 check "$cli -encoding:" "auto cp1250 utf-8 utf8 windows-1250"
 check "$cli -ENCODING=U" "utf-8 utf8"
 check "$cli -q" "-QUIET"
+check "$cli -PR" "-PRINTRULES"
+check "$cli --pr" "--print-rules"
 # The GNU long forms, with the value after "=" or as the next word.
 check "$cli --s" "--sheet --style= --syntax="
 check "$cli --m" "--method= --morefiles"
