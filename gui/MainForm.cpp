@@ -66,6 +66,7 @@ struct TMainForm::ConversionRun {
     std::atomic<std::uint64_t> SourceSize{0}; ///< the single file's size, for the bar's share
     std::atomic<std::uint64_t> BytesRead{0};  ///< what the single file's conversion has read
     std::atomic<bool> BytesShown{true};       ///< the window has shown BytesRead as it was last
+    std::atomic<bool> PartnerTold{false};     ///< a dark partner the pages go without was said
     std::unique_ptr<QThread> Worker;
     // The outcome, written by the worker and read by the window once the worker has ended.
     bool Failed = false;
@@ -475,6 +476,14 @@ void TMainForm::StartConversion(std::vector<TConversionJob> jobs, bool batch,
     run->Batch = batch;
     if (!run->Jobs.empty()) {
         run->Context = NewContext();
+        // A dark partner the pages go without is said once, and the worker goes on once it is
+        // answered.
+        run->Context.DarkPartnerUnused = [this, r = run.get()](const DarkPartnerProblem& p) {
+            if (r->PartnerTold.exchange(true)) return;
+            QMetaObject::invokeMethod(
+                this, [this, &p] { program_.ShowMessage(this, DarkPartnerText(p)); },
+                Qt::BlockingQueuedConnection);
+        };
         prubeh_->show();
         QProgressBar& bar = *prubeh_->Form().progressPrubeh;
         if (batch) {
@@ -543,6 +552,15 @@ void TMainForm::RunConversion(ConversionRun& run) {
         else
             ++run.Count;
     }
+}
+
+QString TMainForm::DarkPartnerText(const DarkPartnerProblem& problem) {
+    if (problem.Error.empty())
+        return FromCp1250(
+            FormatMessageArg(program_.Session().Translate(MessageText(Msg::DarkPartnerMissing)),
+                             's', problem.PartnerName));
+    const QString text = program_.Tr(Msg::DarkPartnerUnreadable);
+    return QString(text).replace(QStringLiteral("%s"), ErrorText(EInOutError(problem.Error)));
 }
 
 // The job the worker has begun: its names, and in a batch its place on the bar.

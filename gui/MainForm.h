@@ -104,6 +104,8 @@ private:
     void RunConversion(ConversionRun& run);
     void ShowJob(std::size_t index);
     void ShowBytesRead();
+    /// The message of a dark partner that a command's pages go without.
+    QString DarkPartnerText(const DarkPartnerProblem& problem);
     void ConversionEnded();
     void ShowFinalMessage(const ConversionRun& run);
     void SetCommandsEnabled(bool enabled);

@@ -877,3 +877,27 @@ TEST_F(Conversion, PagesEqualKavroCliPagesForEverySourceEncoding) {
         }
     }
 }
+
+// A dark partner the pages go without is said once a command, and every page is written.
+TEST_F(Conversion, AMissingDarkPartnerIsSaidOnceAndThePagesAreWritten) {
+    t.folder.Write("src/b.pas", "begin end.\r\n");
+    t.folder.Write("styles/Normal.ini", "[Styl]\r\nDark.Partner=Gone\r\n[Klicove slovo]\r\n"
+                                        "Font.Style.B=Ano\r\n");
+    Batch({"a.pas", "b.pas"});
+    Convert();
+    EXPECT_EQ(t.dialogs.Messages(),
+              (QStringList{U("Tmavý partner Gone mezi styly není, stránky jsou bez tmavých "
+                             "pravidel."),
+                           U("Zkonvertovány 2 soubory.")}));
+    for (const char* page : {"a.html", "b.html"}) {
+        const std::string text = ReadFile(Src(page));
+        EXPECT_NE(text.find("font-weight : bold;"), std::string::npos) << page;
+        EXPECT_EQ(text.find("@media"), std::string::npos) << page;
+    }
+    // With the partner there, its rules are in the pages and nothing is said.
+    t.folder.Write("styles/Gone.ini", "[Klicove slovo]\r\nFont.Color=clYellow\r\n");
+    Convert();
+    EXPECT_EQ(t.dialogs.Messages(), QStringList{U("Zkonvertovány 2 soubory.")});
+    EXPECT_NE(ReadFile(Src("a.html")).find("@media (prefers-color-scheme: dark) {"),
+              std::string::npos);
+}
