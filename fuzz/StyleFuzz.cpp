@@ -1,5 +1,6 @@
 // The style loader and the page markup: any style file is loaded, and markup built from it for
-// every method and both formats, without a crash and with no markup of the file's own: the style
+// every method and both formats, alone and with itself as its dark partner and print rules,
+// without a crash and with no markup of the file's own: the style
 // sheet holds no "<", ">" or "&", and no opening markup holds an element the program does not
 // write.
 #include "FuzzSupport.h"
@@ -25,10 +26,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0; // a value that does not convert is reported
     }
     for (const std::uint8_t method : {hmHtmlTags, hmCssStyle, hmCssClass}) {
-        for (const bool xhtml : {false, true}) {
+        for (const int variant : {0, 1, 2, 3}) {
+            const bool xhtml = (variant & 1) != 0;
             MarkupOptions options;
             options.HighlightMethod = method;
             options.UseXhtml = xhtml;
+            if ((variant & 2) != 0) {
+                options.DarkStyle = styles;
+                options.PrintRules = true;
+            }
             PageMarkup markup;
             BuildMarkup(styles, options, markup);
             if (markup.ClassStyleSheet.find_first_of("<>&") != std::string::npos) std::abort();
