@@ -34,6 +34,14 @@ TSourceLanguage Prepare(const ConversionContext& ctx, ConversionWorkspace& work,
     return Language;
 }
 
+std::string StyleSheetOf(const ConversionContext& ctx) {
+    ConversionContext classes = ctx;
+    classes.Options.HighlightMethod = hmCssClass;
+    ConversionWorkspace work;
+    Prepare(classes, work, {}, slText);
+    return StyleSheetFile(work.CurrentStyle, OptionsOfPage(classes, work, false));
+}
+
 MarkupOptions OptionsOfPage(const ConversionContext& ctx, const ConversionWorkspace& work,
                             bool utf8Page) {
     MarkupOptions options = ctx.Options;

@@ -73,6 +73,8 @@ private:
 struct ScanEnvironment {
     MarkupViews Markup;
     const std::atomic<bool>* ConversionCancelled = nullptr; ///< tested before every line
+    /// With line numbers, the markup around each (PageMarkup's); LineNumberOpen empty: none.
+    std::string_view LineNumberOpen, LineNumberMiddle, LineNumberClose;
 
     bool Cancelled() const {
         return ConversionCancelled != nullptr &&
