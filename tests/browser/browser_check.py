@@ -4,8 +4,9 @@
     browser_check.py --cli BUILD/kavro-cli [--shots DIR]
 
 Checks that selecting all of a page with line numbers and copying it gives the source text
-without a number, for every method and both formats, and that "page.html#L42" scrolls line 42
-to the top of the window. With --shots it also writes screenshots of a page with line numbers and
+without a number, for every method and both formats, that "page.html#L42" scrolls line 42 to
+the top of the window, and that a line that wraps (a block with white-space: pre-wrap) keeps its
+number on its first row. With --shots it also writes screenshots of a page with line numbers and
 of a fragment embedded in a small host page with the sheet of --sheet.
 
 Exit status 0 when every check holds, 1 when one fails, 77 (skipped) when no Chromium is
@@ -33,6 +34,7 @@ SOURCE = "".join(
         "{ a comment that runs on\n",
         "\tacross <two> lines & more }\n",
         "var s: string;\n",
+        "  s := 'a line long enough to wrap in a narrow window, " + "and on " * 20 + "';\n",
         "begin\n",
         "  s := 'a string\n",
         "on two lines';\n",
@@ -61,6 +63,29 @@ window.addEventListener('load', function () {
     out.setAttribute('data-copied', btoa(unescape(encodeURIComponent(text))));
     out.setAttribute('data-top', line ? String(Math.round(line.getBoundingClientRect().top)) : 'none');
     out.setAttribute('data-scrolled', String(Math.round(window.scrollY)));
+    document.body.appendChild(out);
+  }, 300);
+});
+</script>"""
+
+
+# The same page in a narrow block that wraps its lines: where line 5, which is long, puts its number
+# and its rows.
+WRAP_PROBE = b"""<style>pre { white-space: pre-wrap; width: 30em; }</style><script>
+window.addEventListener('load', function () {
+  setTimeout(function () {
+    var number = document.getElementById('L5'), next = document.getElementById('L6');
+    var range = document.createRange();
+    range.setStartAfter(number);
+    range.setEndBefore(next);
+    var tops = {};
+    var rects = range.getClientRects();
+    for (var i = 0; i < rects.length; ++i) tops[Math.round(rects[i].top)] = true;
+    var out = document.createElement('div');
+    out.id = 'wrap';
+    out.setAttribute('data-rows', String(Object.keys(tops).length));
+    out.setAttribute('data-number', String(Math.round(number.getBoundingClientRect().top)));
+    out.setAttribute('data-first', String(Math.round(rects[0].top)));
     document.body.appendChild(out);
   }, 300);
 });
@@ -106,9 +131,23 @@ def probe(exe, work, page_path, fragment=""):
     return base64.b64decode(m.group(1)).decode("utf-8"), m.group(2), m.group(3)
 
 
-def with_probe(page: bytes) -> bytes:
+def with_probe(page: bytes, probe_text: bytes = PROBE) -> bytes:
     at = page.rfind(b"</body>")
-    return page[:at] + PROBE + page[at:] if at >= 0 else page + PROBE
+    return page[:at] + probe_text + page[at:] if at >= 0 else page + probe_text
+
+
+def wrapped(exe, work, page: bytes):
+    """(rows of line 5, top of its number, top of its first row) in a block that wraps."""
+    path = os.path.join(work, "wrapped.html")
+    with open(path, "wb") as f:
+        f.write(with_probe(page, WRAP_PROBE))
+    r = run_chromium(exe, work, "--window-size=800,600", "--virtual-time-budget=5000",
+                     "--dump-dom", "file://" + path)
+    m = re.search(r'id="wrap" data-rows="(\d+)" data-number="(-?\d+)" data-first="(-?\d+)"',
+                  r.stdout.decode("utf-8", "replace"))
+    if not m:
+        raise RuntimeError(f"no wrap probe in the page: status {r.returncode}")
+    return tuple(int(g) for g in m.groups())
 
 
 def convert(cli, work, args, name="cisla.pas"):
@@ -159,6 +198,13 @@ def main(argv=None):
                     failures.append(f"{what}: #L42 left line 42 at {top} px "
                                     f"(scrolled {scrolled} px)")
                 print(f"{what}: copied {len(copied)} characters, #L42 at {top} px", flush=True)
+                if fmt == "html":
+                    rows, number, first = wrapped(exe, work, page)
+                    if rows < 2 or abs(number - first) > 2:
+                        failures.append(f"{what}: wrapped line 5 has {rows} rows, its number at "
+                                        f"{number} px and its first row at {first} px")
+                    print(f"{what}: line 5 wraps into {rows} rows, its number on the first",
+                          flush=True)
 
         if a.shots:
             os.makedirs(a.shots, exist_ok=True)
