@@ -96,6 +96,9 @@ ConversionContext Session::NewContext(const ConversionChoices& choices) const {
     ctx.SourceEncoding = choices.Encoding.value_or(settings_.SourceEncoding);
     ctx.Options.PrintRules = choices.PrintRules.value_or(settings_.PrintRules);
     ctx.HtmlExtension = settings_.HtmlExtension;
+    ctx.Options.LineNumbers = settings_.LineNumbers;
+    ctx.Options.Fragment = settings_.Fragment;
+    ctx.TabWidth = settings_.TabWidth;
     ctx.Options.HighlightClassNames = texts_.ClassNames;
     ctx.Options.ApplicationTitle = texts_.ApplicationTitle;
     ctx.ConversionCancelled = cancelled_;

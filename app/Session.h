@@ -122,7 +122,8 @@ public:
     void RefreshTexts();
 
     /// The context of one command's conversions: the style, method, format, encoding and
-    /// extension of the settings (or the choices over them), the texts, the data folder and the
+    /// extension of the settings (or the choices over them), their line numbers, tab width and
+    /// fragment choice, the texts, the data folder and the
     /// cancel flag. Throws std::invalid_argument for the choices RefusesXhtmlWithTags refuses.
     ConversionContext NewContext(const ConversionChoices& choices = {}) const;
 

@@ -34,6 +34,10 @@ constexpr Form ReasonForms[] = {
      Msg::ReasonExistingNonPage},
     {"it leads to %s, a file that is not a page, which is never replaced",
      Msg::ReasonLeadsToNonPage},
+    {"it is an existing file that is not a style sheet, which is never replaced",
+     Msg::ReasonExistingNonSheet},
+    {"it leads to %s, a file that is not a style sheet, which is never replaced",
+     Msg::ReasonLeadsToNonSheet},
     {IniTooLargeReason, Msg::ReasonIniTooLarge},
 };
 

@@ -170,13 +170,24 @@ void PrintUsage(Messages& messages, const ProgramFiles& files, std::ostream& out
         const char* name;
         Msg description;
     } options[] = {
-        {"-READONLY", Msg::CliOptReadOnly},     {"-MOREFILES", Msg::CliOptMoreFiles},
-        {"-DIR:...", Msg::CliOptDir},           {"-STYLE:...", Msg::CliOptStyle},
-        {"-LANGUAGE:...", Msg::CliOptLanguage}, {"-SYNTAX:...", Msg::CliOptSyntax},
-        {"-FORMAT:...", Msg::CliOptFormat},     {"-METHOD:...", Msg::CliOptMethod},
-        {"-ENCODING:...", Msg::CliOptEncoding}, {"-JOBS:...", Msg::CliOptJobs},
-        {"-QUIET", Msg::CliOptQuiet},           {"-PRINTRULES", Msg::CliOptPrintRules},
-        {HelpOption, Msg::CliOptHelp},          {"-VERSION", Msg::CliOptVersion},
+        {"-READONLY", Msg::CliOptReadOnly},
+        {"-MOREFILES", Msg::CliOptMoreFiles},
+        {"-DIR:...", Msg::CliOptDir},
+        {"-STYLE:...", Msg::CliOptStyle},
+        {"-LANGUAGE:...", Msg::CliOptLanguage},
+        {"-SYNTAX:...", Msg::CliOptSyntax},
+        {"-FORMAT:...", Msg::CliOptFormat},
+        {"-METHOD:...", Msg::CliOptMethod},
+        {"-ENCODING:...", Msg::CliOptEncoding},
+        {"-JOBS:...", Msg::CliOptJobs},
+        {"-QUIET", Msg::CliOptQuiet},
+        {"-PRINTRULES", Msg::CliOptPrintRules},
+        {"--line-numbers", Msg::CliOptLineNumbers},
+        {"--tab-width=N", Msg::CliOptTabWidth},
+        {"--fragment", Msg::CliOptFragment},
+        {"--sheet", Msg::CliOptSheet},
+        {HelpOption, Msg::CliOptHelp},
+        {"-VERSION", Msg::CliOptVersion},
     };
     for (const auto& option : options)
         out << "  " << std::left << std::setw(15) << option.name
@@ -215,6 +226,10 @@ struct OwnOptions {
     std::optional<std::uint8_t> Method;
     std::optional<TSourceEncoding> Encoding;
     std::optional<unsigned> Jobs;
+    std::optional<bool> LineNumbers;
+    std::optional<unsigned> TabWidth;
+    std::optional<bool> Fragment;
+    std::string SheetArgument;  ///< the SHEET option as written; empty: pages are converted
     std::string MethodArgument; ///< the METHOD option as written
     bool Help = false;
     bool Version = false;
@@ -233,8 +248,9 @@ constexpr unsigned MaxJobs = 1024;
 
 CommandLineRules OwnRules() {
     CommandLineRules rules;
-    rules.Flags = {"HELP", "VERSION", "QUIET", "PRINTRULES", "-LIST-LANGUAGES"};
-    rules.ValueOptions = {"SYNTAX", "FORMAT", "METHOD", "ENCODING", "JOBS"};
+    rules.Flags = {"HELP",         "VERSION",  "QUIET", "PRINTRULES",
+                   "LINE-NUMBERS", "FRAGMENT", "SHEET", "-LIST-LANGUAGES"};
+    rules.ValueOptions = {"SYNTAX", "FORMAT", "METHOD", "ENCODING", "JOBS", "TAB-WIDTH"};
     rules.DashIsFile = true;
     rules.DoubleDashEndsOptions = true;
     return rules;
@@ -256,9 +272,10 @@ struct ShortForms {
 // "--style=Dark" and "--style Dark" are "-STYLE:Dark", "--readonly" is "-READONLY". Arguments
 // after "--" stay as they are.
 ShortForms WithShortForms(const std::vector<std::string>& arguments) {
-    static constexpr std::string_view valued[] = {"STYLE",  "LANGUAGE", "DIR",      "SYNTAX",
-                                                  "FORMAT", "METHOD",   "ENCODING", "JOBS"};
-    static constexpr std::string_view flags[] = {"MOREFILES", "READONLY", "QUIET"};
+    static constexpr std::string_view valued[] = {
+        "STYLE", "LANGUAGE", "DIR", "SYNTAX", "FORMAT", "METHOD", "ENCODING", "JOBS", "TAB-WIDTH"};
+    static constexpr std::string_view flags[] = {"MOREFILES",    "READONLY", "QUIET",
+                                                 "LINE-NUMBERS", "FRAGMENT", "SHEET"};
     ShortForms forms;
     bool ended = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -337,6 +354,17 @@ std::optional<UsageError> ReadOwnOptions(const CommandLine& cmd, const ProgramFi
             own.ListLanguages = true;
         } else if (text == "PRINTRULES") {
             own.PrintRules = true;
+        } else if (text == "LINE-NUMBERS") {
+            own.LineNumbers = true;
+        } else if (text == "FRAGMENT") {
+            own.Fragment = true;
+        } else if (text == "SHEET") {
+            own.SheetArgument = arg;
+        } else if (text.starts_with("TAB-WIDTH")) {
+            const auto n = ParseInteger(value("TAB-WIDTH"));
+            valid = n && *n >= 1 && static_cast<unsigned>(*n) <= MaxTabWidth;
+            if (valid) own.TabWidth = static_cast<unsigned>(*n);
+            validValues = "1-" + std::to_string(MaxTabWidth);
         } else if (text.starts_with("SYNTAX")) {
             own.Syntax = SyntaxValue(value("SYNTAX"));
             own.Grammar.clear();
@@ -583,6 +611,28 @@ int ConvertSingle(Session& session, const Conversion& conversion, bool quiet,
                         !quiet && target != "-", err);
 }
 
+// The style sheet alone: to standard output, or into the one file named ("-" is standard output
+// too), which it replaces only when it is a style sheet.
+int WriteSheet(const CommandLine& cmd, const Conversion& conversion, const Environment& env,
+               Messages& messages, std::ostream& out, std::ostream& err) {
+    const ConversionContext& ctx = conversion.Context;
+    const std::string& target = cmd.SourceFile;
+    try {
+        const std::string sheet = StyleSheetOf(ctx);
+        if (target.empty() || target == "-") {
+            out << sheet;
+            if (!out.flush()) throw EInOutError("Unable to write to the standard output");
+            return ExitConverted;
+        }
+        if (NamesFileOf(target, env.OutputFd)) out.flush();
+        WriteStyleSheet(ctx, target, sheet);
+    } catch (const std::exception& e) {
+        Say(err, messages.Error(e.what()));
+        return ExitError;
+    }
+    return ExitConverted;
+}
+
 // Standard input to standard output. The page holds the output stream, so every message goes to
 // the error stream.
 int ConvertPipe(Session& session, const Conversion& conversion, const Environment& env,
@@ -716,6 +766,11 @@ ConversionChoices ChoicesOf(const OwnOptions& own) {
 Conversion SetUpConversion(const Session& session, const OwnOptions& own) {
     Conversion conversion;
     conversion.Context = session.NewContext(ChoicesOf(own));
+    // The page options over the settings'.
+    ConversionContext& ctx = conversion.Context;
+    ctx.Options.LineNumbers = own.LineNumbers.value_or(ctx.Options.LineNumbers);
+    ctx.Options.Fragment = own.Fragment.value_or(ctx.Options.Fragment);
+    ctx.TabWidth = own.TabWidth.value_or(ctx.TabWidth);
     // Without -SYNTAX: the language the desktop program's chooser keeps, a grammar too.
     const SourceChoice stored = SettingsSourceChoice(session.Settings(), GrammarLanguages());
     conversion.Language = own.Syntax.value_or(stored.Language);
@@ -781,11 +836,14 @@ int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
         // The tags method's elements are not XHTML 1.0 Strict.
         if (!error && RefusesXhtmlWithTags(session.Settings(), ChoicesOf(own)))
             error = UsageError{Msg::CliXhtmlTags, own.MethodArgument};
+        if (!error && !own.SheetArgument.empty() && cmd.MoreFilesMode)
+            error = UsageError{Msg::CliSheetWithBatch, own.SheetArgument};
         if (error) {
             // An option is named as the user wrote it.
             const bool namesOption =
                 error->Message == Msg::CliUnknownOption || error->Message == Msg::CliBadValue ||
-                error->Message == Msg::CliXhtmlTags || error->Message == Msg::CliMissingValue;
+                error->Message == Msg::CliXhtmlTags || error->Message == Msg::CliMissingValue ||
+                error->Message == Msg::CliSheetWithBatch;
             const std::string& argument =
                 namesOption ? forms.AsWritten(error->Argument) : error->Argument;
             Say(err, messages->Text(error->Message, 's', EscapeControls(argument)));
@@ -806,6 +864,8 @@ int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
             Say(err, messages->Text(Msg::CliOutputUnwritable));
             return ExitError;
         }
+        if (!own.SheetArgument.empty())
+            return WriteSheet(cmd, SetUpConversion(session, own), env, *messages, out, err);
         if (!cmd.FilesOnCommandLine) {
             Say(err, messages->Text(Msg::CliNoSource));
             Say(err, messages->Text(Msg::CliSeeHelp, 's', HelpOption));

@@ -107,8 +107,10 @@ public:
         }
     }
 
-    /// The assembler markup is open once its first "{" is met; a string or comment opens inside
-    /// it, never around it.
+    /// The assembler markup is open once its first "{" is met.
+    bool AsmMarkupOpen() const { return InAsm && AsmDepth > 0; }
+
+    /// A string or comment opens inside the assembler markup, never around it.
     void AtSourceEnd() {
         CFamilyBase::AtSourceEnd();
         if (InAsm && AsmDepth > 0) Out.PutPadded(M.Close[hiAssembler]);

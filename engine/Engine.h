@@ -50,6 +50,8 @@ struct ConversionContext {
     MarkupOptions Options;                   ///< method, format, class names, title, home page
     TSourceEncoding SourceEncoding = seAuto; ///< decides the code page of every page
     std::string HtmlExtension = "html"; ///< the batch extension, without the dot: pages have it
+    /// TABs become spaces up to the next tab stop, one every TabWidth columns; 0: TABs stay.
+    unsigned TabWidth = 0;
     std::atomic<bool>* ConversionCancelled = nullptr; ///< may be shared; null: never cancelled
     /// Called after every block read from the source of the page in work, with the bytes read so
     /// far (a page begun again counts from 0); on the converting thread. May be empty.
@@ -131,6 +133,18 @@ ConversionOutcome ConvertText(const ConversionContext& ctx, ConversionWorkspace&
                               std::string_view source, std::string_view title,
                               TSourceLanguage Language, std::string& page,
                               const THTMLStyles* style = nullptr);
+
+/// The style sheet of ctx's style as a file for a site's CSS (StyleSheetFile): the class method's
+/// rules whatever the context's method, with its dark partner's where the style names one, and the
+/// rules of the context's line numbers and print choice. Raises what loading the style raises.
+std::string StyleSheetOf(const ConversionContext& ctx);
+
+/// Writes `sheet` into `target` as a page is written (PageTarget): an existing regular file is
+/// replaced only when its name, and for a link the name of the file it leads to, ends in ".css",
+/// and only once the sheet is complete; a stream the process holds (/dev/stdout) is written
+/// through. Raises EInOutError.
+void WriteStyleSheet(const ConversionContext& ctx, const std::string& target,
+                     std::string_view sheet);
 
 /// The language of a file name, from its extension: one of the eight scanners' (a name without
 /// an extension is slText), else slUnknown. Never slAutodetect.

@@ -2,6 +2,7 @@
 // and written with the markup of its spans.
 #include "GrammarScanner.h"
 
+#include "LineConversion.h"
 #include "SourceReader.h"
 #include "TargetWriter.h"
 
@@ -19,15 +20,25 @@ constexpr std::array<bool, 256> SpecialBytes = [] {
     return special;
 }();
 
+/// Where the page stands from one piece to the next: the number of the last line begun, and
+/// whether the next byte begins a line.
+struct PageLines {
+    std::uint64_t Line = 0;
+    bool AtLineStart = true;
+};
+
 class PieceWriter {
 public:
-    PieceWriter(TargetWriter& out, const MarkupViews& markup) : out_(out), m_(markup) {}
+    PieceWriter(TargetWriter& out, const ScanEnvironment& env, PageLines& lines)
+        : out_(out), env_(env), m_(env.Markup), lines_(lines),
+          numbered_(!env.LineNumberOpen.empty()) {}
 
     /// Text without markup; LF ends a page line.
     void Plain(std::string_view text) {
         const char* p = text.data();
         const char* const end = p + text.size();
         while (p != end) {
+            LineStart();
             const char* q = p;
             while (q != end && !SpecialBytes[static_cast<unsigned char>(*q)])
                 ++q;
@@ -37,38 +48,56 @@ public:
             case '&': out_.Put("&amp;"); break;
             case '<': out_.Put("&lt;"); break;
             case '>': out_.Put("&gt;"); break;
-            default: out_.Put("\r\n", 2); break;
+            default: LineEnd(); break;
             }
             p = q + 1;
         }
     }
 
-    /// Text in the markup of `item`, closed before every line end and opened again after it;
-    /// an empty part of a line gets none.
+    /// Text in the markup of `item`, closed before every line end and opened again after it
+    /// (after the line's number, which has the normal text's markup alone); an empty part of a
+    /// line gets none.
     void Marked(std::string_view text, THighlightItem item) {
         while (!text.empty()) {
             const auto lf = text.find('\n');
             const std::string_view line = text.substr(0, lf);
             if (!line.empty()) {
+                LineStart();
                 out_.PutPadded(m_.Open[item]);
                 Plain(line);
                 out_.PutPadded(m_.Close[item]);
             }
             if (lf == std::string_view::npos) break;
-            out_.Put("\r\n", 2);
+            LineStart();
+            LineEnd();
             text.remove_prefix(lf + 1);
         }
     }
 
 private:
+    void LineStart() {
+        if (!lines_.AtLineStart) return;
+        lines_.AtLineStart = false;
+        ++lines_.Line;
+        if (numbered_) detail::PutLineNumberMarkup(out_, env_, lines_.Line);
+    }
+    void LineEnd() {
+        out_.Put("\r\n", 2);
+        lines_.AtLineStart = true;
+    }
+
     TargetWriter& out_;
+    const ScanEnvironment& env_;
     const MarkupViews& m_;
+    PageLines& lines_;
+    const bool numbered_;
 };
 
 /// Highlights and writes the piece in work, or, when `more` of the source follows, its lines up
 /// to the part of the tree that the highlighter keeps for the next piece; false when a cancel
 /// stopped it.
-bool WritePiece(GrammarWorkspace& work, TargetWriter& out, const ScanEnvironment& env, bool more) {
+bool WritePiece(GrammarWorkspace& work, TargetWriter& out, const ScanEnvironment& env,
+                PageLines& lines, bool more) {
     const std::string_view text = work.Piece;
     std::uint32_t written = static_cast<std::uint32_t>(text.size());
     const HighlightOutcome outcome = work.Highlighter.Highlight(
@@ -78,7 +107,7 @@ bool WritePiece(GrammarWorkspace& work, TargetWriter& out, const ScanEnvironment
         work.Spans.clear();
         written = static_cast<std::uint32_t>(text.size());
     }
-    PieceWriter writer(out, env.Markup);
+    PieceWriter writer(out, env, lines);
     std::size_t pos = 0;
     for (const HighlightSpan& span : work.Spans) {
         writer.Plain(text.substr(pos, span.Begin - pos));
@@ -96,6 +125,7 @@ void ConvertWithGrammar(SourceReader& in, TargetWriter& out, const ScanEnvironme
     GrammarWorkspace& work = *env.GrammarWork;
     std::string& piece = work.Piece;
     piece.clear();
+    PageLines lines;
     const char* p = in.Begin();
     // The line loop of the eight scanners: the end-of-source test (a line beginning with Ctrl+Z
     // ends it), the cancellation test before every line, one page line for every source line.
@@ -115,13 +145,14 @@ void ConvertWithGrammar(SourceReader& in, TargetWriter& out, const ScanEnvironme
                 in.LastLineEnded();
                 break;
             }
-            if (piece.size() >= 2 * GrammarPieceBytes && !WritePiece(work, out, env, true)) return;
+            if (piece.size() >= 2 * GrammarPieceBytes && !WritePiece(work, out, env, lines, true))
+                return;
         }
         piece.push_back('\n');
-        if (piece.size() >= GrammarPieceBytes && !WritePiece(work, out, env, true)) return;
+        if (piece.size() >= GrammarPieceBytes && !WritePiece(work, out, env, lines, true)) return;
     }
     while (!piece.empty())
-        if (!WritePiece(work, out, env, false)) return;
+        if (!WritePiece(work, out, env, lines, false)) return;
 }
 
 } // namespace kavro

@@ -10,6 +10,8 @@
 #include "SourceReader.h"
 #include "TargetWriter.h"
 
+#include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 #include <utility>
@@ -55,6 +57,10 @@ public:
 
     TScanMode Mode = smNormal;
     int SkipCount = 0;
+
+    /// Whether the embedded-assembler markup is open at this point; a scanner with such blocks
+    /// says so.
+    bool AsmMarkupOpen() const { return false; }
 
     /// After the last line: closes the string or comment still open, so that the page's markup
     /// is balanced.
@@ -501,15 +507,52 @@ void ConvertLine(Scanner& s, SourceReader& in, TargetWriter& out, const char*& p
 
 namespace detail {
 
+/// The number of line `n` in its markup, as every scanner writes it at the start of a line.
+inline void PutLineNumberMarkup(TargetWriter& out, const ScanEnvironment& env, std::uint64_t n) {
+    char digits[48]; // room for the fixed-size moves of a short copy
+    const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    const auto size = static_cast<std::size_t>(end - digits);
+    out.Put(env.LineNumberOpen);
+    out.Put(digits, size);
+    out.Put(env.LineNumberMiddle);
+    for (std::size_t i = size; i < LineNumberWidth; ++i)
+        out.Put(' ');
+    out.Put(digits, size);
+    out.Put(' ');
+    out.Put(env.LineNumberClose);
+}
+
+/// The number of line `n` at the start of its line. The markup of a string, a comment or an
+/// assembler block that runs on from the line before is closed around it and opened again, so the
+/// number takes the normal text's markup alone.
+template <class Scanner>
+void PutLineNumber(const Scanner& s, TargetWriter& out, const ScanEnvironment& env,
+                   std::uint64_t n) {
+    const bool inString = s.Mode == smString, inComment = s.Mode == smComment;
+    const bool inAsm = s.AsmMarkupOpen();
+    const MarkupViews& m = env.Markup;
+    if (inString) out.PutPadded(m.Close[hiString]);
+    if (inComment) out.PutPadded(m.Close[hiComment]);
+    if (inAsm) out.PutPadded(m.Close[hiAssembler]);
+    PutLineNumberMarkup(out, env, n);
+    if (inAsm) out.PutPadded(m.Open[hiAssembler]);
+    if (inComment) out.PutPadded(m.Open[hiComment]);
+    if (inString) out.PutPadded(m.Open[hiString]);
+}
+
 /// The line loop of every scanner: the end-of-source test, the cancellation test before every
-/// line, and one output line ending in CR LF for every source line. At the end of the source, the
-/// markup still open is closed at the start of the line that follows (the page's closing line).
+/// line, the line's number where the page has them, and one output line ending in CR LF for every
+/// source line. At the end of the source, the markup still open is closed at the start of the
+/// line that follows (the page's closing line).
 template <class Scanner>
 void LineLoop(SourceReader& in, TargetWriter& out, const ScanEnvironment& env) {
     Scanner s(out, env.Markup);
     const char* p = in.Begin();
+    const bool numbered = !env.LineNumberOpen.empty();
+    std::uint64_t line = 0;
     while (!AtSourceEnd(in, p)) {
         if (env.Cancelled()) return;
+        if (numbered) PutLineNumber(s, out, env, ++line);
         ConvertLine(s, in, out, p);
         s.EndOfLine();
         out.Put("\r\n", 2);

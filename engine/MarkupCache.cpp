@@ -31,6 +31,14 @@ void Prepare(const ConversionContext& ctx, ConversionWorkspace& work) {
     }
 }
 
+std::string StyleSheetOf(const ConversionContext& ctx) {
+    ConversionContext classes = ctx;
+    classes.Options.HighlightMethod = hmCssClass;
+    ConversionWorkspace work;
+    Prepare(classes, work, {}, slText);
+    return StyleSheetFile(work.CurrentStyle, OptionsOfPage(classes, work, false));
+}
+
 MarkupOptions OptionsOfPage(const ConversionContext& ctx, const ConversionWorkspace& work,
                             bool utf8Page) {
     MarkupOptions options = ctx.Options;

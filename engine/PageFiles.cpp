@@ -40,18 +40,30 @@ bool HasPageExtension(std::string_view path, std::string_view batchExtension) {
            !DetectSyntax("x." + std::string(batchExtension), {}).Known();
 }
 
-/// Refuses an existing regular file that is not a page, under its own name or as the file a link
-/// leads to: a page written there (two sources given as source and target, say, or a target named
-/// by hand) would destroy it. Pipes, devices and the like are written as they stand.
+/// Whether a file of this name is a style sheet that kavro-cli --sheet may replace: ".css",
+/// letters in any case.
+bool HasSheetExtension(std::string_view path) {
+    return EndsWithExtension(path.substr(path.rfind('/') + 1), "css");
+}
+
+/// Refuses an existing regular file that is not a page (or a sheet), under its own name or as the
+/// file a link leads to: a page written there (two sources given as source and target, say, or a
+/// target named by hand) would destroy it. Pipes, devices and the like are written as they stand.
 void RefuseExistingNonPage(const std::string& target, const LinkTarget& resolved,
-                           std::string_view batchExtension) {
+                           std::string_view batchExtension, TargetKind kind) {
     if (!resolved.Exists || !S_ISREG(resolved.Stat.st_mode) || resolved.ProcessLink) return;
-    if (!HasPageExtension(target, batchExtension))
-        throw EInOutError("Unable to write to " + target +
-                          ": it is an existing file that is not a page, which is never replaced");
-    if (!HasPageExtension(resolved.Path, batchExtension))
+    const auto fits = [&](std::string_view path) {
+        return kind == TargetKind::StyleSheet ? HasSheetExtension(path)
+                                              : HasPageExtension(path, batchExtension);
+    };
+    const std::string_view what = kind == TargetKind::StyleSheet ? "a style sheet" : "a page";
+    if (!fits(target))
+        throw EInOutError("Unable to write to " + target + ": it is an existing file that is not " +
+                          std::string(what) + ", which is never replaced");
+    if (!fits(resolved.Path))
         throw EInOutError("Unable to write to " + target + ": it leads to " + resolved.Path +
-                          ", a file that is not a page, which is never replaced");
+                          ", a file that is not " + std::string(what) +
+                          ", which is never replaced");
 }
 
 /// The descriptor of this process that `path`, a link of the process file system, names
@@ -102,13 +114,13 @@ void RefuseOutputIntoInput(int inFd, int outFd) {
 }
 
 PageTarget::PageTarget(const ConversionContext& ctx, const std::string& target,
-                       const std::string& source, const struct stat& sourceInfo)
+                       const std::string& source, const struct stat& sourceInfo, TargetKind kind)
     : ctx_(ctx), name_(target), source_(sourceInfo), resolved_(ResolveLinks(target)) {
     // The target must not be the source, under its own name or another one (a link, another
     // path): replacing it would destroy the source.
     if (target == source || (resolved_.Exists && SameFile(resolved_.Stat, source_)))
         RefuseSourceAsTarget(target);
-    RefuseExistingNonPage(target, resolved_, ctx.HtmlExtension);
+    RefuseExistingNonPage(target, resolved_, ctx.HtmlExtension, kind);
     direct_ = resolved_.ProcessLink || (resolved_.Exists && !S_ISREG(resolved_.Stat.st_mode));
 }
 
@@ -161,6 +173,17 @@ int PageTarget::Open() {
         CannotCreate(errno);
     if (!page_.Create(target, exists ? &targetStat : nullptr)) CannotCreate(errno);
     return page_.Fd();
+}
+
+void WriteStyleSheet(const ConversionContext& ctx, const std::string& target,
+                     std::string_view sheet) {
+    const struct stat noSource {};
+    const std::string none;
+    PageTarget file(ctx, target, none, noSource, TargetKind::StyleSheet);
+    file.RefuseFolder();
+    const int fd = file.Open();
+    WriteTo(ctx.ConversionCancelled, fd, target)(sheet.data(), sheet.size());
+    file.Finish();
 }
 
 void PageTarget::Finish() {

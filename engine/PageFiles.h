@@ -22,6 +22,12 @@ FileDescriptor OpenSource(const ConversionContext& ctx, const std::string& path,
 /// grow the file for as long as there is room.
 void RefuseOutputIntoInput(int inFd, int outFd);
 
+/// What a target holds, and so which existing file it may replace.
+enum class TargetKind {
+    Page,       ///< ".html", ".htm", ".xhtml", ".xht" or the batch extension
+    StyleSheet, ///< ".css"
+};
+
 /// The target of the page of one source. A pipe, a terminal, a device or an open file named
 /// through /proc (/dev/stdout) is written as it is, and never removed; an open descriptor of this
 /// process is written through, where it stands. Any other page is written beside its target and
@@ -31,9 +37,9 @@ class PageTarget {
 public:
     /// Resolves `target`'s links and refuses it, raising EInOutError before anything is created,
     /// when it is the source (under its own name or another one) or an existing file that is not
-    /// a page.
+    /// a page (or, for a style sheet, not a style sheet).
     PageTarget(const ConversionContext& ctx, const std::string& target, const std::string& source,
-               const struct stat& sourceInfo);
+               const struct stat& sourceInfo, TargetKind kind = TargetKind::Page);
 
     /// Raises EInOutError "Unable to create ..." when the target is a folder.
     void RefuseFolder() const;

@@ -2,6 +2,7 @@
 #include "PageWriting.h"
 
 #include "MarkupCache.h"
+#include "TabStops.h"
 
 #include "markup/Page.h"
 
@@ -25,12 +26,22 @@ SourceReader::ReadFunction Counted(const ConversionContext& ctx, SourceReader::R
     };
 }
 
+SourceReader::ReadFunction ScannedSource(const ConversionContext& ctx, const bool& utf8,
+                                         SourceReader::ReadFunction read) {
+    read = Counted(ctx, std::move(read));
+    if (ctx.TabWidth == 0) return read;
+    return TabsExpanded(ctx.TabWidth, utf8, std::move(read));
+}
+
 ScanEnvironment EnvironmentOf(const ConversionContext& ctx, const ConversionWorkspace& work) {
     ScanEnvironment env;
     env.Markup = MarkupViews(work.Markup.HighlightMarkup);
     env.ConversionCancelled = ctx.ConversionCancelled;
     env.Grammar = work.Grammar;
     env.GrammarWork = work.GrammarWork.get();
+    env.LineNumberOpen = work.Markup.LineNumberOpen;
+    env.LineNumberMiddle = work.Markup.LineNumberMiddle;
+    env.LineNumberClose = work.Markup.LineNumberClose;
     return env;
 }
 
@@ -40,7 +51,7 @@ bool WritePage(const ConversionContext& ctx, ConversionWorkspace& work, TScanner
     BuildPageMarkup(ctx, work, utf8);
     TargetWriter out(PageBytes(work.Markup, std::move(write), utf8, XmlTableLookup()),
                      TargetWriter::DefaultBufferSize, &work.WriteBuffer);
-    SourceReader in(Counted(ctx, std::move(read)), SourceReader::DefaultChunkSize,
+    SourceReader in(ScannedSource(ctx, utf8, std::move(read)), SourceReader::DefaultChunkSize,
                     &work.ReadBuffer);
     in.StopWhen(ctx.ConversionCancelled);
     out.Put(PageHead(work.Markup, title));

@@ -16,6 +16,11 @@ bool XmlTableLookup();
 /// `read` with the context's ReadProgress told after every block, counting from 0.
 SourceReader::ReadFunction Counted(const ConversionContext& ctx, SourceReader::ReadFunction read);
 
+/// `read` as the scanner takes it: with the context's tab stops, in the code page `utf8` says
+/// (read after every block; it must outlive the function).
+SourceReader::ReadFunction ScannedSource(const ConversionContext& ctx, const bool& utf8,
+                                         SourceReader::ReadFunction read);
+
 /// What the scanners take from the context and the workspace's markup.
 ScanEnvironment EnvironmentOf(const ConversionContext& ctx, const ConversionWorkspace& work);
 

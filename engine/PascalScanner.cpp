@@ -79,6 +79,8 @@ public:
         if (Mode == smComment && Kind == ckLine) CommentEndAtLineEnd();
     }
 
+    bool AsmMarkupOpen() const { return InAsm; }
+
     /// A string or comment opens inside an assembler block, never around one.
     void AtSourceEnd() {
         ScannerBase::AtSourceEnd();

@@ -77,6 +77,8 @@ struct ScanEnvironment {
     const std::atomic<bool>* ConversionCancelled = nullptr; ///< tested before every line
     const GrammarLanguage* Grammar = nullptr;               ///< ConvertWithGrammar's grammar
     GrammarWorkspace* GrammarWork = nullptr; ///< and what it keeps from one file to the next
+    /// With line numbers, the markup around each (PageMarkup's); LineNumberOpen empty: none.
+    std::string_view LineNumberOpen, LineNumberMiddle, LineNumberClose;
 
     bool Cancelled() const {
         return ConversionCancelled != nullptr &&

@@ -111,8 +111,11 @@ bool WriteWatchedPage(const ConversionContext& ctx, ConversionWorkspace& work, T
                                       WriteTo(ctx.ConversionCancelled, out, TargetFile), pageUtf8,
                                       XmlTableLookup()),
                             TargetWriter::DefaultBufferSize, &work.WriteBuffer);
+        // The watch settles the code page in the read that meets the first byte above 127, so
+        // the tab stops count that block and the rest in the code page settled.
         SourceReader in(
-            Counted(ctx, watch.Reads(ReadFrom(ctx.ConversionCancelled, sourceFd, SourceFile))),
+            ScannedSource(ctx, watch.Utf8,
+                          watch.Reads(ReadFrom(ctx.ConversionCancelled, sourceFd, SourceFile))),
             SourceReader::DefaultChunkSize, &work.ReadBuffer);
         in.StopWhen(ctx.ConversionCancelled);
         writer.Put(PageHead(work.Markup, SourceFile));

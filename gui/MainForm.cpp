@@ -192,6 +192,7 @@ void TMainForm::SpusteniProgramu() {
     // 8. The settings into the window: the copy option, the style and language choosers.
     const TSettings& settings = program_.Settings();
     checkBezPozadi_->setChecked(settings.CopyWithoutBackground);
+    ui_->checkFragment->setChecked(settings.Fragment);
     FillStyleCombo();
     ui_->comboProgJazyk->setCurrentIndex(SourceChooserIndex(settings, GrammarLanguages()));
     // 9. A broken line of the language file costs only its own text.
@@ -314,6 +315,7 @@ void TMainForm::FollowSettings() {
     const TSettings& settings = program_.Settings();
     if (ToCp1250(ui_->comboStyl->currentText()) != settings.StyleName) FillStyleCombo();
     checkBezPozadi_->setChecked(settings.CopyWithoutBackground);
+    ui_->checkFragment->setChecked(settings.Fragment);
 }
 
 // ---- The refresh after a translation run --------------------------------------------------------

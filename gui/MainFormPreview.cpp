@@ -70,8 +70,9 @@ void TMainForm::CreatePreviewControls() {
 
     // In the tab order after the tabs' own controls.
     QWidget* previous = ui_->buttonDialogHOtevrit;
-    for (QWidget* next : std::initializer_list<QWidget*>{
-             buttonNahled_, buttonKopirovat_, checkBezPozadi_, buttonVlozitPrevest_, memoNahled_}) {
+    for (QWidget* next :
+         std::initializer_list<QWidget*>{buttonNahled_, buttonKopirovat_, checkBezPozadi_,
+                                         buttonVlozitPrevest_, memoNahled_, ui_->checkFragment}) {
         setTabOrder(previous, next);
         previous = next;
     }
@@ -85,6 +86,11 @@ void TMainForm::CreatePreviewControls() {
             guarded([this] { VlozitPrevestKopirovat(); }));
     connect(checkBezPozadi_, &QCheckBox::toggled, this,
             [this](bool on) { program_.Model().SetCopyWithoutBackground(on); });
+    // Every page is written so, the batch's too, and the preview shows it.
+    connect(ui_->checkFragment, &QCheckBox::toggled, this, [this](bool on) {
+        program_.Model().SetFragment(on);
+        ObnovitNahled();
+    });
     auto* f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
     connect(f5, &QShortcut::activated, this, guarded([this] { buttonNahled_->click(); }));
     auto* copy = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), this);
@@ -214,6 +220,9 @@ ConversionContext TMainForm::ClipboardContext(bool withoutBackground, THTMLStyle
     // Inline CSS in an HTML fragment: what mail, office programs and web editors take.
     ctx.Options.HighlightMethod = hmCssStyle;
     ctx.Options.UseXhtml = false;
+    // What is pasted is the code: no numbers to be copied with it, and a page of its own.
+    ctx.Options.LineNumbers = false;
+    ctx.Options.Fragment = false;
     LoadStyle(ctx.ProgramDir, ctx.StyleName, style);
     if (withoutBackground) style = WithoutBackground(style);
     return ctx;

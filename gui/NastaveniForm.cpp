@@ -143,6 +143,10 @@ TNastaveniForm::TNastaveniForm(KavroProgram& program, QWidget* parent)
     for (QPushButton* button : {ui_->buttonNovy, ui_->buttonUpravit})
         connect(button, &QPushButton::clicked, this,
                 [this, button] { NovyNeboUpravitJazyk(button); });
+    // The width is offered only with the TABs replaced, and only from 1 to 16 (the .ui's range).
+    ui_->spinSirkaTabulatoru->setRange(1, static_cast<int>(MaxTabWidth));
+    connect(ui_->checkTabulatory, &QCheckBox::toggled, ui_->spinSirkaTabulatoru,
+            &QWidget::setEnabled);
     // Only the user's choice: a selection made by the dialog raises nothing.
     connect(ui_->comboStyl, &QComboBox::activated, this, [this] { ZmenaStylu(ui_->comboStyl); });
     for (QToolButton* button :
@@ -336,6 +340,11 @@ void TNastaveniForm::Zobrazit(QObject*) {
         ui_->checkTisk->setChecked(settings.PrintRules);
         ui_->comboKodovani->setCurrentIndex(
             settings.SourceEncoding <= seUtf8 ? settings.SourceEncoding : seAuto);
+        ui_->checkCislaRadku->setChecked(settings.LineNumbers);
+        ui_->checkTabulatory->setChecked(settings.TabWidth != 0);
+        ui_->spinSirkaTabulatoru->setEnabled(settings.TabWidth != 0);
+        if (settings.TabWidth != 0)
+            ui_->spinSirkaTabulatoru->setValue(static_cast<int>(settings.TabWidth));
 
         const StyleList styles = ListStyles(program_.Files().DataDir, settings.StyleName);
         ui_->comboStyl->clear();
@@ -376,6 +385,10 @@ void TNastaveniForm::Schovat(QObject*) {
     const int encoding = ui_->comboKodovani->currentIndex();
     settings.SetSourceEncoding(
         encoding >= seAuto && encoding <= seUtf8 ? static_cast<TSourceEncoding>(encoding) : seAuto);
+    settings.SetLineNumbers(ui_->checkCislaRadku->isChecked());
+    settings.SetTabWidth(ui_->checkTabulatory->isChecked()
+                             ? static_cast<unsigned>(ui_->spinSirkaTabulatoru->value())
+                             : 0);
     const QListWidgetItem* language = ui_->listJazyky->currentItem();
     if (language != nullptr && language->isSelected()) {
         settings.SetUiLanguageFile(PathBytes(language->text()));

@@ -32,6 +32,9 @@ public:
     void SetSourceEncoding(TSourceEncoding encoding) { Set(settings_.SourceEncoding, encoding); }
     void SetCopyWithoutBackground(bool without) { Set(settings_.CopyWithoutBackground, without); }
     void SetPrintRules(bool printRules) { Set(settings_.PrintRules, printRules); }
+    void SetLineNumbers(bool numbers) { Set(settings_.LineNumbers, numbers); }
+    void SetTabWidth(unsigned width) { Set(settings_.TabWidth, width); }
+    void SetFragment(bool fragment) { Set(settings_.Fragment, fragment); }
 
 signals:
     /// A setting has a new value.

@@ -136,6 +136,13 @@ constexpr std::array<std::string_view, static_cast<int>(Msg::Count)> Utf8Texts{
     "pod 4,5:1, špatně čitelné",
     "Systémová barva se na stránce kreslí jako %s.",
     "Další jazyky",
+    "číslo a kotva L<n> na začátku každého řádku",
+    "tabulátory jako mezery po N sloupcích (1 až 16)",
+    "jen prvek <pre> bez hlavičky, k vložení do jiné stránky",
+    "jen styl CSS stránek (metoda class), na výstup nebo do souboru .css",
+    "Volbu %s nelze spojit s hromadnou konverzí.",
+    "je to existující soubor, který není stylem CSS, a ten se nikdy nepřepisuje",
+    "vede k souboru %s, který není stylem CSS, a ten se nikdy nepřepisuje",
 };
 
 } // namespace

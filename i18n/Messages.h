@@ -142,6 +142,14 @@ enum class Msg : int {
     SymbolicColorDrawn, ///< one %s: the colour a system colour is drawn in
     // The open dialog's entry of the grammar languages.
     OtherLanguages,
+    // Line numbers, tab stops, fragments and the style sheet alone.
+    CliOptLineNumbers,
+    CliOptTabWidth,
+    CliOptFragment,
+    CliOptSheet,
+    CliSheetWithBatch,      ///< one %s: the sheet option
+    ReasonExistingNonSheet, ///< a --sheet target that is no style sheet
+    ReasonLeadsToNonSheet,  ///< one %s: the file it leads to
     Count
 };
 

@@ -4,6 +4,7 @@
 #include "kavro/BuildConfig.h"
 #include "markup/Contrast.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -97,6 +98,42 @@ void AppendBorder(std::string& text, const THTMLStyle& s) {
     text.append(" ").append(s.BorderStyle);
     if (s.BorderUseColor) text.append(" ").append(ColorToHtml(s.BorderColor));
     text += ';';
+}
+
+/// The two declarations that keep an element out of selection and copying; the prefixed one for
+/// the browsers that know only that form.
+constexpr std::string_view UnselectableDeclarations[] = {"-webkit-user-select : none;",
+                                                         "user-select : none;"};
+
+/// The markup around every line number, in the method in force; with the class method its rule
+/// is appended to the sheet. The XHTML 1.0 DTD has no aria-hidden attribute.
+void BuildLineNumberMarkup(const MarkupOptions& options, PageMarkup& out) {
+    const std::string_view hidden = options.UseXhtml ? "" : " aria-hidden=\"true\"";
+    std::string middle = "\"";
+    switch (MethodInForce(options)) {
+    case hmCssClass: {
+        std::string& sheet = out.ClassStyleSheet;
+        if (!sheet.empty()) sheet += CrLf;
+        sheet.append(".").append(LineNumberClassName).append(" {");
+        for (const std::string_view d : UnselectableDeclarations)
+            sheet.append(CrLf).append("     ").append(d);
+        sheet += '}';
+        middle.append(" class=\"").append(LineNumberClassName) += '"';
+        break;
+    }
+    case hmCssStyle:
+        middle += " style=\"";
+        for (const std::string_view d : UnselectableDeclarations)
+            middle += d;
+        middle += '"';
+        break;
+    default: break; // no CSS: the number is plain text
+    }
+    middle.append(hidden) += '>';
+    const bool capitals = MethodInForce(options) == hmCssStyle && !options.UseXhtml;
+    out.LineNumberOpen = capitals ? "<SPAN id=\"L" : "<span id=\"L";
+    out.LineNumberMiddle = std::move(middle);
+    out.LineNumberClose = capitals ? "</SPAN>" : "</span>";
 }
 
 } // namespace
@@ -356,6 +393,11 @@ void BuildMarkup(const THTMLStyles& currentStyle, const MarkupOptions& options, 
     for (const THighlightItem item : AllHighlightItems)
         out.HighlightMarkup[item] =
             BuildCategoryMarkup(currentStyle[item], item, options, out.ClassStyleSheet);
+    out.LineNumberOpen.clear();
+    out.LineNumberMiddle.clear();
+    out.LineNumberClose.clear();
+    if (options.LineNumbers) BuildLineNumberMarkup(options, out);
+    out.Fragment = options.Fragment;
     const bool classes = MethodInForce(options) == hmCssClass;
     if (classes && options.DarkStyle) {
         // A category that only the partner formats still needs its class on the page.
@@ -443,6 +485,12 @@ void BuildMarkup(const THTMLStyles& currentStyle, const MarkupOptions& options, 
     else
         p.append("<body style=\"").append(AttributeText(bodyStyle)).append("\"><pre>");
     out.DocumentEpilogue = "</pre></body></html>";
+    if (options.Fragment) {
+        // The <pre> element alone: no head, so no title.
+        p.assign("<pre class=\"").append(FragmentClassName).append("\">");
+        titleAt = std::string::npos;
+        out.DocumentEpilogue = "</pre>";
+    }
     out.Xhtml = options.UseXhtml;
     out.Utf8Page = options.Utf8Page;
 
@@ -454,13 +502,29 @@ void BuildMarkup(const THTMLStyles& currentStyle, const MarkupOptions& options, 
         }
         out.ClassStyleSheet = Cp1250ToUtf8(out.ClassStyleSheet);
         // Converted in two, so that the place of the title is known in the converted text.
-        const std::size_t cp1250At = titleAt;
+        const std::size_t cp1250At = std::min(titleAt, p.size());
         std::string head = Cp1250ToUtf8(std::string_view(p).substr(0, cp1250At));
         titleAt = head.size();
         head.append(Cp1250ToUtf8(std::string_view(p).substr(cp1250At)));
         p = std::move(head);
+        if (options.Fragment) titleAt = std::string::npos;
     }
     out.TitleAt = titleAt;
+}
+
+std::string StyleSheetFile(const THTMLStyles& currentStyle, MarkupOptions options) {
+    options.HighlightMethod = hmCssClass;
+    options.Utf8Page = false;
+    options.Fragment = false;
+    PageMarkup markup;
+    BuildMarkup(currentStyle, options, markup);
+    if (markup.ClassStyleSheet.empty()) return {};
+    std::string sheet = Cp1250ToUtf8(markup.ClassStyleSheet);
+    const bool ascii = std::all_of(sheet.begin(), sheet.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    // Without it a browser reads the file in the code page of the page that links it.
+    if (!ascii) sheet.insert(0, "@charset \"UTF-8\";\r\n");
+    return sheet.append(CrLf);
 }
 
 } // namespace kavro

@@ -40,12 +40,24 @@ struct MarkupOptions {
     /// With the CSS class method, the sheet also holds rules for print: no backgrounds and no
     /// borders, and text in a colour that reads on white paper.
     bool PrintRules = false;
+    /// Every source line begins with its number, an anchor "L<n>" kept out of selection and
+    /// copying (with either CSS method) and hidden from assistive tools (in HTML).
+    bool LineNumbers = false;
+    /// The page is the <pre> element alone, classed FragmentClassName, ready to embed.
+    bool Fragment = false;
 
     /// The home page the build was configured with.
     static std::string DefaultHomePageAddress();
 
     bool operator==(const MarkupOptions&) const = default;
 };
+
+/// The class of a fragment's <pre> element and of the line numbers' element.
+inline constexpr std::string_view FragmentClassName = "kavro";
+inline constexpr std::string_view LineNumberClassName = "CisloRadku";
+
+/// The columns a line number fills, the number right-aligned; a longer number takes more.
+inline constexpr std::size_t LineNumberWidth = 4;
 
 /// The placeholder of the title in DocumentPrologue.
 inline constexpr std::string_view TitlePlaceholder = "%s";
@@ -60,9 +72,23 @@ struct PageMarkup {
     std::size_t TitleAt = std::string::npos;
     bool Xhtml = false;    ///< the options' UseXhtml
     bool Utf8Page = false; ///< the options' Utf8Page
+    bool Fragment = false; ///< the options' Fragment: the prologue is the <pre> start tag alone
+    /// With line numbers, the markup of line n is LineNumberOpen, n, LineNumberMiddle, n
+    /// right-aligned in LineNumberWidth columns and a space, LineNumberClose. Empty without.
+    std::string LineNumberOpen, LineNumberMiddle, LineNumberClose;
+
+    bool LineNumbers() const { return !LineNumberOpen.empty(); }
+    /// The first line follows the head at once: XML keeps a line break after "<pre>", and so
+    /// does HTML after the normal text's opening markup, which would show as a blank first row.
+    bool FirstLineAtHead() const { return Xhtml || Fragment || LineNumbers(); }
 };
 
 void BuildMarkup(const THTMLStyles& currentStyle, const MarkupOptions& options, PageMarkup& out);
+
+/// The style sheet of the class method alone, as a file for a site's CSS: the rules that a page
+/// of `options` (its method taken as the class method) holds in its head, in UTF-8, with CR LF
+/// line ends, preceded by an @charset rule when a byte above 127 stands in it.
+std::string StyleSheetFile(const THTMLStyles& currentStyle, MarkupOptions options);
 
 /// The pair of one category for options.HighlightMethod; with the CSS class method its rule, if
 /// any, is appended to classStyleSheet (after a line break when the sheet is not empty).

@@ -54,13 +54,15 @@ std::string PageHead(const PageMarkup& markup, std::string_view path) {
         head.append(prologue);
     }
     head.append(open);
-    if (!markup.Xhtml) head.append("\r\n");
+    if (!markup.FirstLineAtHead()) head.append("\r\n");
     return head;
 }
 
 std::string PageTail(const PageMarkup& markup) {
     std::string tail = markup.HighlightMarkup[hiNormalText].CloseTag;
-    tail.append("\r\n").append(markup.DocumentEpilogue).append("\r\n");
+    // A fragment ends where its element does, after the last line's own line break.
+    if (!markup.Fragment) tail.append("\r\n");
+    tail.append(markup.DocumentEpilogue).append("\r\n");
     return tail;
 }
 

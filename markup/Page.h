@@ -21,11 +21,12 @@ std::string PageTitle(std::string_view path, bool xhtml, bool utf8Page);
 
 /// The first line of the page of `path`: the prologue with its title placeholder filled in
 /// (only that one; any other percent sign stays as it is), then the normal-text opening markup
-/// and the line end. An XHTML page has no line end there, and its first line follows at once:
-/// XML keeps a line break after "<pre>", which would show as a blank first line.
+/// and the line end. Where FirstLineAtHead() holds (XHTML, a fragment, line numbers) there is no
+/// line end, and the first line follows at once. A fragment's head is its <pre> start tag alone.
 std::string PageHead(const PageMarkup& markup, std::string_view path);
 
-/// The closing line and the epilogue line.
+/// The closing line and the epilogue line; for a fragment, the closing markup and "</pre>" right
+/// after the last line, and a line end.
 std::string PageTail(const PageMarkup& markup);
 
 /// `write` for a page of this markup: an XHTML page passes XhtmlPageBytes, in the code page

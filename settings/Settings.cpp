@@ -16,6 +16,9 @@ constexpr const char* Clipboard = "Schranka";
 constexpr const char* SourceEncodingKey = "Kodovani zdroje";
 constexpr const char* PrintRulesKey = "Pravidla pro tisk";
 constexpr const char* SourceGrammarKey = "Gramatika";
+constexpr const char* LineNumbersKey = "Cisla radku";
+constexpr const char* TabWidthKey = "Sirka tabulatoru";
+constexpr const char* FragmentKey = "Fragment";
 
 constexpr const char* SourceEncodingTexts[] = {"Auto", "Windows-1250", "UTF-8"};
 
@@ -53,6 +56,12 @@ TSettings LoadSettings(const std::string& programDir, bool localeIsCzechOrSlovak
     s.SourceEncoding = TextToSourceEncoding(ini.ReadString(Conversion, SourceEncodingKey, "Auto"));
     s.CopyWithoutBackground = TextToBool(ini.ReadString(Clipboard, "Bez pozadi", "Ne"));
     s.PrintRules = TextToBool(ini.ReadString(Conversion, PrintRulesKey, "Ne"));
+    s.LineNumbers = TextToBool(ini.ReadString(Conversion, LineNumbersKey, "Ne"));
+    const auto tabWidth = ini.ReadInteger(Conversion, TabWidthKey, 0);
+    s.TabWidth = tabWidth >= 1 && tabWidth <= static_cast<int>(MaxTabWidth)
+                     ? static_cast<unsigned>(tabWidth)
+                     : 0;
+    s.Fragment = TextToBool(ini.ReadString(Conversion, FragmentKey, "Ne"));
     // A language file lies in jazyky/: a value that names anything else ("../../etc/passwd")
     // is refused, and the language follows the locale as without a setting.
     if (UpperAscii(s.UiLanguageFile) == "AUTODETEKCE" || !IsPlainFileName(s.UiLanguageFile))
@@ -71,8 +80,11 @@ void SaveSettings(const std::string& programDir, const TSettings& settings, bool
     ini.WriteString(Conversion, "XHTML", BoolToText(settings.UseXhtml));
     ini.WriteInteger(Conversion, "Metoda zvyrazneni", settings.HighlightMethod);
     ini.WriteString(Conversion, SourceEncodingKey, SourceEncodingToText(settings.SourceEncoding));
-    ini.WriteString(Clipboard, "Bez pozadi", BoolToText(settings.CopyWithoutBackground));
     ini.WriteString(Conversion, PrintRulesKey, BoolToText(settings.PrintRules));
+    ini.WriteString(Conversion, LineNumbersKey, BoolToText(settings.LineNumbers));
+    ini.WriteInteger(Conversion, TabWidthKey, static_cast<int>(settings.TabWidth));
+    ini.WriteString(Conversion, FragmentKey, BoolToText(settings.Fragment));
+    ini.WriteString(Clipboard, "Bez pozadi", BoolToText(settings.CopyWithoutBackground));
     ini.UpdateFile();
 }
 

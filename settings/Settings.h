@@ -23,8 +23,16 @@ struct TSettings {
     std::uint8_t HighlightMethod = 2;        ///< THighlightMethod, low 8 bits of the number read
     TSourceEncoding SourceEncoding = seAuto; ///< "Kodovani zdroje" in [Konverze]
     bool CopyWithoutBackground = false; ///< "Bez pozadi" in [Schranka]: copies drop backgrounds
-    bool PrintRules = false; ///< "Pravidla pro tisk" in [Konverze]: class sheets hold print rules
+    bool PrintRules = false;  ///< "Pravidla pro tisk" in [Konverze]: class sheets hold print rules
+    bool LineNumbers = false; ///< "Cisla radku" in [Konverze]
+    /// "Sirka tabulatoru" in [Konverze]: TABs become spaces to every TabWidth-th column, 1 to
+    /// MaxTabWidth; 0 (also for any other number read): TABs stay.
+    unsigned TabWidth = 0;
+    bool Fragment = false; ///< "Fragment" in [Konverze]: pages are their <pre> element alone
 };
+
+/// The widest tab stops offered.
+inline constexpr unsigned MaxTabWidth = 16;
 
 /// The text of a source encoding in kavro.ini: "Auto", "Windows-1250" or "UTF-8".
 const char* SourceEncodingToText(TSourceEncoding encoding);

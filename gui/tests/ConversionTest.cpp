@@ -8,6 +8,7 @@
 #include "ui_MainForm.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QKeyEvent>
@@ -115,6 +116,32 @@ TEST_F(Conversion, SingleFileGetsItsTargetNameAndTheSuccessMessage) {
     ui().editHTMLsoubor->setText("page.xhtml");
     Convert();
     EXPECT_TRUE(fs::exists(Src("page.xhtml")));
+}
+
+TEST_F(Conversion, TheFragmentBoxAndThePageSettingsReachEveryPage) {
+    t.folder.Write("src/b.pas", "\tx\r\n");
+    fs::create_directory(t.folder / "out");
+    // The settings dialog's choices, in force as it leaves them.
+    t.program.Model().SetLineNumbers(true);
+    t.program.Model().SetTabWidth(2);
+    EXPECT_FALSE(ui().checkFragment->isChecked());
+    ui().checkFragment->click();
+    EXPECT_TRUE(t.program.Settings().Fragment);
+    ui().editPASsoubor->setText("b.pas");
+    Convert();
+    const std::string single = ReadFile(Src("b.html"));
+    EXPECT_TRUE(single.starts_with("<pre class=\"kavro\">")) << single;
+    EXPECT_NE(single.find("aria-hidden=\"true\">   1 </span>  x\r\n"), std::string::npos) << single;
+    Batch({"*.pas"}, QString::fromStdString(t.folder / "out"));
+    Convert();
+    EXPECT_EQ(t.dialogs.Messages(), QStringList{Count(2)});
+    for (const char* page : {"out/a.html", "out/b.html"})
+        EXPECT_TRUE(ReadFile(t.folder / page).starts_with("<pre class=\"kavro\">")) << page;
+    // Unticked, a whole page again.
+    ui().checkFragment->click();
+    EXPECT_FALSE(t.program.Settings().Fragment);
+    Convert();
+    EXPECT_TRUE(ReadFile(t.folder / "out/a.html").starts_with("<html>"));
 }
 
 TEST_F(Conversion, AMissingSourceShowsTheErrorWithItsPathThenTheErrorMessage) {

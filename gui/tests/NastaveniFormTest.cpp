@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
+#include <QSpinBox>
 #include <QThread>
 #include <QToolButton>
 #include <filesystem>
@@ -357,6 +358,53 @@ TEST_F(SettingsDialog, SourceEncodingIsShownAndStoredBack) {
     EXPECT_EQ(W<QComboBox>("comboKodovani")->currentIndex(), seUtf8);
     EXPECT_EQ(W<QLabel>("labelKodovani")->text(), "Source file encoding");
     Close();
+}
+
+TEST_F(SettingsDialog, LineNumbersAndTabWidthAreShownAndStoredBack) {
+    w.Start();
+    const struct {
+        bool numbers;
+        unsigned width;  // stored
+        bool replace;    // the user's choice
+        int chosen;      // the width the user sets
+        unsigned result; // stored after OK
+    } cases[] = {
+        {false, 0, true, 4, 4},  {true, 8, true, 8, 8},   {true, 3, false, 3, 0},
+        {false, 16, true, 1, 1}, {false, 0, false, 9, 0},
+    };
+    for (const auto& c : cases) {
+        w.program.Model().SetLineNumbers(c.numbers);
+        w.program.Model().SetTabWidth(c.width);
+        form().show();
+        auto* numbers = W<QCheckBox>("checkCislaRadku");
+        auto* replace = W<QCheckBox>("checkTabulatory");
+        auto* width = W<QSpinBox>("spinSirkaTabulatoru");
+        EXPECT_EQ(numbers->isChecked(), c.numbers);
+        EXPECT_EQ(replace->isChecked(), c.width != 0);
+        // A width is offered only for TABs that are replaced, and only from 1 to 16.
+        EXPECT_EQ(width->isEnabled(), c.width != 0);
+        if (c.width != 0) {
+            EXPECT_EQ(width->value(), static_cast<int>(c.width));
+        }
+        EXPECT_EQ(width->minimum(), 1);
+        EXPECT_EQ(width->maximum(), 16);
+        numbers->setChecked(!c.numbers);
+        replace->setChecked(c.replace);
+        EXPECT_EQ(width->isEnabled(), c.replace);
+        width->setValue(c.chosen);
+        Close();
+        EXPECT_EQ(w.program.Settings().LineNumbers, !c.numbers);
+        EXPECT_EQ(w.program.Settings().TabWidth, c.result) << c.width << " " << c.chosen;
+    }
+    // Cancel takes the changes back.
+    w.program.Model().SetLineNumbers(false);
+    w.program.Model().SetTabWidth(0);
+    form().show();
+    W<QCheckBox>("checkCislaRadku")->setChecked(true);
+    W<QCheckBox>("checkTabulatory")->setChecked(true);
+    form().reject();
+    EXPECT_FALSE(w.program.Settings().LineNumbers);
+    EXPECT_EQ(w.program.Settings().TabWidth, 0u);
 }
 
 TEST_F(SettingsDialog, EditsOfTwoCategoriesBothReachTheFile) {

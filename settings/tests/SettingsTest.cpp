@@ -127,6 +127,9 @@ TEST_F(SettingsFile, SaveWritesEverySetting) {
                                "Metoda zvyrazneni=2\r\n"
                                "Kodovani zdroje=Auto\r\n"
                                "Pravidla pro tisk=Ne\r\n"
+                               "Cisla radku=Ne\r\n"
+                               "Sirka tabulatoru=0\r\n"
+                               "Fragment=Ne\r\n"
                                "\r\n"
                                "[Schranka]\r\n"
                                "Bez pozadi=Ne\r\n");
@@ -159,6 +162,43 @@ TEST_F(SettingsFile, SaveWritesEverySetting) {
     EXPECT_NE(
         ReadFile(Ini()).find("XHTML=Ano\r\nMetoda zvyrazneni=255\r\nKodovani zdroje=UTF-8\r\n"),
         std::string::npos);
+}
+
+TEST_F(SettingsFile, PageOptionsAsTheyAreRead) {
+    const struct {
+        const char* text;
+        bool lineNumbers;
+        unsigned tabWidth;
+        bool fragment;
+    } cases[] = {
+        {"", false, 0, false},
+        {"[Konverze]\nCisla radku=Ano\nSirka tabulatoru=4\nFragment=yes\n", true, 4, true},
+        {"[konverze]\nCISLA RADKU=1\nsirka tabulatoru=$10\n", true, 16, false},
+        {"[Konverze]\nSirka tabulatoru=1\n", false, 1, false},
+        // Widths the dialog does not offer leave TABs as they are.
+        {"[Konverze]\nSirka tabulatoru=17\n", false, 0, false},
+        {"[Konverze]\nSirka tabulatoru=-4\n", false, 0, false},
+        {"[Konverze]\nSirka tabulatoru=ctyri\n", false, 0, false},
+        {"[Obecne]\nCisla radku=Ano\nFragment=Ano\n", false, 0, false},
+    };
+    for (const auto& c : cases) {
+        WriteFile(Ini(), c.text);
+        const TSettings s = LoadSettings(dir.Dir(), false);
+        EXPECT_EQ(s.LineNumbers, c.lineNumbers) << c.text;
+        EXPECT_EQ(s.TabWidth, c.tabWidth) << c.text;
+        EXPECT_EQ(s.Fragment, c.fragment) << c.text;
+    }
+    TSettings changed;
+    changed.LineNumbers = true;
+    changed.TabWidth = 8;
+    changed.Fragment = true;
+    SaveSettings(dir.Dir(), changed, false);
+    EXPECT_NE(ReadFile(Ini()).find("Cisla radku=Ano\r\nSirka tabulatoru=8\r\nFragment=Ano\r\n"),
+              std::string::npos);
+    const TSettings back = LoadSettings(dir.Dir(), false);
+    EXPECT_TRUE(back.LineNumbers);
+    EXPECT_EQ(back.TabWidth, 8u);
+    EXPECT_TRUE(back.Fragment);
 }
 
 TEST_F(SettingsFile, SourceEncodingAsItIsRead) {
@@ -241,6 +281,9 @@ TEST_F(SettingsFile, SaveKeepsOtherKeysAndSections) {
                                "Metoda zvyrazneni=2\r\n"
                                "Kodovani zdroje=Auto\r\n"
                                "Pravidla pro tisk=Ne\r\n"
+                               "Cisla radku=Ne\r\n"
+                               "Sirka tabulatoru=0\r\n"
+                               "Fragment=Ne\r\n"
                                "\r\n"
                                "[Schranka]\r\n"
                                "Bez pozadi=Ne\r\n");

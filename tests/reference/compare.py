@@ -52,11 +52,40 @@ class Setting:
     syntax: int  # 0 detects from the name
     encoding: str = "auto"  # one of kavroref.ENCODING_NAMES
     print_rules: bool = False
+    options: str = ""  # page options joined by "+": "lines", "tab:N", "fragment"
 
     def __str__(self):
         return (f"-SYNTAX:{self.syntax} -FORMAT:{self.fmt} -METHOD:{self.method} "
                 f"-STYLE:{self.style} -ENCODING:{self.encoding}"
-                + (" --print-rules" if self.print_rules else ""))
+                + (" --print-rules" if self.print_rules else "")
+                + "".join(" " + a for a in self.option_arguments))
+
+    @property
+    def line_numbers(self):
+        return "lines" in self.options.split("+")
+
+    @property
+    def fragment(self):
+        return "fragment" in self.options.split("+")
+
+    @property
+    def tab_width(self):
+        for option in self.options.split("+"):
+            if option.startswith("tab:"):
+                return int(option[4:])
+        return 0
+
+    @property
+    def option_arguments(self):
+        """The options as kavro-cli takes them."""
+        arguments = []
+        if self.line_numbers:
+            arguments.append("--line-numbers")
+        if self.tab_width:
+            arguments.append(f"--tab-width={self.tab_width}")
+        if self.fragment:
+            arguments.append("--fragment")
+        return arguments
 
     @property
     def encoding_value(self):
@@ -167,8 +196,11 @@ def batch_target(out_dir: bytes, source: bytes) -> bytes:
     return os.path.join(out_dir, stem + b".html")
 
 
-def xml_error(page: bytes):
-    """Why an XML parser rejects the page, or None; no DTD is read."""
+def xml_error(page: bytes, fragment_code_page: bytes = b""):
+    """Why an XML parser rejects the page, or None; no DTD is read. A fragment, which declares no
+    code page, is read in the one given."""
+    if fragment_code_page:
+        page = b'<?xml version="1.0" encoding="' + fragment_code_page + b'"?>' + page
     parser = xml.parsers.expat.ParserCreate()
     try:
         parser.Parse(page, True)
@@ -191,12 +223,15 @@ class Reference:
         self.utf8 = {}
         self.lock = threading.Lock()
 
-    def body(self, language, source):
-        key = (language, source)
+    def body(self, language, source, setting=None, utf8=False):
+        numbered = setting is not None and setting.line_numbers
+        tab_width = setting.tab_width if setting is not None else 0
+        key = (language, source) if not (numbered or tab_width) else \
+            (language, source, numbered, tab_width, utf8 and tab_width != 0)
         body = self.bodies.get(key)
         if body is None:
             with open(source, "rb") as f:
-                body = k.scan(language, f.read())
+                body = k.scan(language, f.read(), numbered, tab_width, utf8)
             with self.lock:
                 self.bodies[key] = body
         return body
@@ -226,7 +261,8 @@ class Reference:
         return valid
 
     def markup(self, setting, utf8=False):
-        key = (setting.style, setting.method_value, setting.fmt, utf8, setting.print_rules)
+        key = (setting.style, setting.method_value, setting.fmt, utf8, setting.print_rules,
+               setting.line_numbers, setting.fragment)
         markup = self.markups.get(key)
         if markup is None:
             styles_dir = os.path.join(self.program_dir, "styles")
@@ -239,7 +275,8 @@ class Reference:
                 dark = k.load_partner_style(styles_dir, path)
                 markup = k.build_markup(style, setting.method_value, setting.fmt == "xhtml",
                                         self.class_names, self.title, self.home_page, utf8,
-                                        dark, setting.print_rules)
+                                        setting.line_numbers, setting.fragment, dark,
+                                        setting.print_rules)
             with self.lock:
                 self.markups[key] = markup
         return markup
@@ -253,7 +290,8 @@ class Reference:
         if language == k.slUnknown:
             return None
         utf8 = self.is_utf8(setting, source)
-        return k.render_page(self.body(language, source), self.markup(setting, utf8),
+        return k.render_page(self.body(language, source, setting, utf8),
+                             self.markup(setting, utf8),
                              k.page_title(source, utf8, setting.fmt == "xhtml")), language
 
 
@@ -290,7 +328,7 @@ class Runner:
             cmd.append(f"-METHOD:{setting.method}")
         if setting.print_rules:
             cmd.append("--print-rules")
-        return cmd
+        return cmd + setting.option_arguments
 
     def out_dir(self):
         with self.count_lock:
@@ -331,10 +369,16 @@ class Runner:
         elif actual != page:
             self.report.fail("bytes differ", source, where, difference(page, actual))
         elif (setting.fmt == "xhtml" and self.reference.declares_what_it_holds(setting, source)
-              and (error := xml_error(actual)) is not None):
+              and (error := xml_error(actual, self.fragment_code_page(setting, source)))
+              is not None):
             self.report.fail("XHTML page an XML parser rejects", source, where, f"  {error}")
         else:
             self.report.ok()
+
+    def fragment_code_page(self, setting, source):
+        if not setting.fragment:
+            return b""
+        return b"UTF-8" if self.reference.is_utf8(setting, source) else b"windows-1250"
 
     def run(self, cmd, cwd=None):
         try:
@@ -449,6 +493,10 @@ def parse_args(argv):
     p.add_argument("--encodings", default="auto",
                    help="source encodings: auto, cp1250, utf8; the first with every setting, the "
                         "others with the one style of the one-by-one conversions")
+    p.add_argument("--options", default="",
+                   help="comma-separated page option sets, each options joined by '+' (lines, "
+                        "tab:N, fragment): each set with every method and format, the first "
+                        "style, the batch sources and every encoding; none: only the plain pages")
     p.add_argument("--generate", action="store_true", help="convert a generated corpus")
     p.add_argument("--per-language", type=int, default=200, help="generated files per language")
     p.add_argument("--seed", type=int, default=1)
@@ -557,6 +605,12 @@ def main(argv=None):
                      for f in formats if "class" in methods]
         settings += [Setting(single_style, m, f, 0, encodings[0], True) for m in ("tags", "style")
                      if m in methods for f in (formats_for_tags if m == "tags" else formats)]
+        option_sets = [o for o in args.options.split(",") if o]
+        if option_sets:
+            # The options' own table: each set with every method, format and encoding.
+            settings = [Setting(single_style, m, f, 0, e, options=o) for o in option_sets
+                        for e in encodings for m in methods
+                        for f in (formats_for_tags if m == "tags" else formats)]
 
         tasks = []  # (function, arguments)
         for setting in settings:
@@ -574,7 +628,8 @@ def main(argv=None):
                 for base in bases[:1] + bases[-1:]:
                     s = Setting(base.style, base.method, base.fmt, syntax, base.encoding)
                     tasks.append((runner.batch, (s, sample)))
-        for setting in (s for s in settings if s.style == single_style and s.method in METHODS):
+        for setting in (s for s in settings if s.style == single_style and s.method in METHODS
+                        and not (s.options and s.encoding != encodings[0])):
             for source in single_sources:
                 tasks.append((runner.single, (setting, source)))
         bad = [n for n in styles if isinstance(reference.markup(Setting(n, "class", "html", 0)),

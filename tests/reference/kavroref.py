@@ -583,15 +583,38 @@ class Markup:
     head_end: bytes = b""  # the prologue after it
     xhtml: bool = False  # the page must parse as XML
     utf8: bool = False  # the page declares UTF-8
+    numbers: tuple = ()  # with line numbers: the markup before, between and after
+    fragment: bool = False  # the <pre> element alone
 
     def codes(self) -> list:
-        """The markup by reference number: 2*c opens category c, 2*c+1 closes it."""
-        return [tag for pair in self.pairs for tag in pair]
+        """The markup by reference number: 2*c opens category c, 2*c+1 closes it; then the
+        three pieces of a line number's markup (NUMBER_CODES)."""
+        return [tag for pair in self.pairs for tag in pair] + list(self.numbers or (b"",) * 3)
+
+
+LINE_NUMBER_CLASS = b"CisloRadku"
+FRAGMENT_CLASS = b"kavro"
+UNSELECTABLE = [b"-webkit-user-select : none;", b"user-select : none;"]
+
+
+def line_number_markup(method: int, xhtml: bool):
+    """(before the number, between the anchor's number and the shown one, after); the class
+    method's rule, or b"". In XHTML the DTD knows no aria-hidden, and the tags method no CSS."""
+    aria = b"" if xhtml else b' aria-hidden="true"'
+    if method == hmCssClass:
+        rule = b"." + LINE_NUMBER_CLASS + b" {" + b"".join(CRLF + b"     " + d for d in UNSELECTABLE) + b"}"
+        return (b'<span id="L', b'" class="' + LINE_NUMBER_CLASS + b'"' + aria + b">", b"</span>"), rule
+    if method == hmCssStyle:
+        element = b"span" if xhtml else b"SPAN"
+        return ((b"<" + element + b' id="L', b'" style="' + b"".join(UNSELECTABLE) + b'"' + aria + b">",
+                 b"</" + element + b">"), b"")
+    return (b'<span id="L', b'"' + aria + b">", b"</span>"), b""
 
 
 def build_markup(style, method: int = hmCssClass, xhtml: bool = False, class_names=None,
                  title: bytes = DEFAULT_TITLE, home_page: bytes = b"", utf8: bool = False,
-                 dark=None, print_rules: bool = False) -> Markup:
+                 line_numbers: bool = False, fragment: bool = False, dark=None,
+                 print_rules: bool = False) -> Markup:
     """`dark`: the partner's six categories, or None; with `print_rules` the class sheet holds
     print rules too. Both count with the CSS class method only."""
     class_names = list(class_names) if class_names is not None else list(DEFAULT_CLASS_NAMES)
@@ -624,6 +647,11 @@ def build_markup(style, method: int = hmCssClass, xhtml: bool = False, class_nam
                 pairs.append((b'<span class="' + n + b'">', b"</span>"))
         else:
             pairs.append((b"", b""))
+    numbers = ()
+    if line_numbers:
+        numbers, rule = line_number_markup(method, xhtml)
+        if rule:
+            rules.append(rule)
     if method == hmCssClass:
         idents = [name_to_identifier(n) for n in class_names]
         rules += media_rules(style, dark, print_rules, idents)
@@ -663,8 +691,23 @@ def build_markup(style, method: int = hmCssClass, xhtml: bool = False, class_nam
     if utf8:
         pairs = [(cp1250_to_utf8(o), cp1250_to_utf8(c)) for o, c in pairs]
         sheet, head_start, head_end = map(cp1250_to_utf8, (sheet, head_start, head_end))
+    if fragment:
+        return Markup(pairs, sheet, b'<pre class="' + FRAGMENT_CLASS + b'">', b"</pre>",
+                      b'<pre class="' + FRAGMENT_CLASS + b'">', b"", xhtml, utf8, numbers, True)
     return Markup(pairs, sheet, head_start + b"%s" + head_end, DOCUMENT_EPILOGUE,
-                  head_start, head_end, xhtml, utf8)
+                  head_start, head_end, xhtml, utf8, numbers)
+
+
+def style_sheet_file(style, class_names=None, line_numbers: bool = False) -> bytes:
+    """What kavro-cli --sheet writes: the class method's rules in UTF-8, each line ending CR LF,
+    with @charset first when they hold a byte above 127; nothing without rules."""
+    sheet = build_markup(style, hmCssClass, False, class_names, line_numbers=line_numbers).sheet
+    if not sheet:
+        return b""
+    sheet = cp1250_to_utf8(sheet)
+    if max(sheet) > 127:
+        sheet = b'@charset "UTF-8";' + CRLF + sheet
+    return sheet + CRLF
 
 
 # ---------------------------------------------------------------------------------------------
@@ -809,6 +852,41 @@ def detect_language(name: bytes) -> int:
 CTRL_Z = 0x1A
 
 
+def expand_tabs(data: bytes, width: int, utf8: bool) -> bytes:
+    """Every TAB as the spaces to the next multiple of `width` columns. A column is a byte of a
+    Windows-1250 page, a character of a UTF-8 page (a byte that is no continuation of the
+    character before it); CRs take none, an LF starts the line again."""
+    out = []
+    for raw in data.split(b"\n"):
+        line = bytearray()
+        column = 0
+        pending = 0  # continuation bytes the UTF-8 character in work still takes
+        for b in raw:
+            if b == 0x09:
+                n = width - column % width
+                line += b" " * n
+                column += n
+                pending = 0
+                continue
+            line.append(b)
+            if b == 0x0D:
+                continue
+            if utf8 and pending and 0x80 <= b <= 0xBF:
+                pending -= 1
+                continue
+            column += 1
+            pending = 0
+            if utf8:
+                if 0xC2 <= b <= 0xDF:
+                    pending = 1
+                elif 0xE0 <= b <= 0xEF:
+                    pending = 2
+                elif 0xF0 <= b <= 0xF4:
+                    pending = 3
+        out.append(bytes(line))
+    return b"\n".join(out)
+
+
 def read_lines(data: bytes) -> list[bytes]:
     """LF ends a line and every CR is dropped; a Ctrl+Z first in a line ends the source; a last
     line without LF counts."""
@@ -938,6 +1016,11 @@ def is_keyword(language: int, word: bytes) -> bool:
 # The line conversion and the scanners
 
 smNormal, smString, smComment = 0, 1, 2
+
+
+# The references of a line number's markup, after those of the six categories.
+NUMBER_CODES = (12, 13, 14)
+LINE_NUMBER_WIDTH = 4
 
 
 def OPEN(c):
@@ -1088,11 +1171,33 @@ class Scanner:
     def asm_markup_open(self):
         return False
 
-    def convert(self, lines):
-        for line in lines:
+    def convert(self, lines, numbered=False):
+        for n, line in enumerate(lines, 1):
+            if numbered:
+                self.line_number(n)
             self.convert_line(line)
             self.body.write(CRLF)
         self.close_at_source_end()
+
+    def line_number(self, n):
+        """The number stands in the normal text's markup alone: what runs on from the line before
+        is closed around it, innermost first, and opened again."""
+        inner = {smString: hiString, smComment: hiComment}.get(self.mode)
+        in_asm = self.asm_markup_open()
+        if inner is not None:
+            self.body.mark(CLOSE(inner))
+        if in_asm:
+            self.body.mark(CLOSE(hiAssembler))
+        digits = b"%d" % n
+        self.body.mark(NUMBER_CODES[0])
+        self.body.write(digits)
+        self.body.mark(NUMBER_CODES[1])
+        self.body.write(digits.rjust(LINE_NUMBER_WIDTH) + b" ")
+        self.body.mark(NUMBER_CODES[2])
+        if in_asm:
+            self.body.mark(OPEN(hiAssembler))
+        if inner is not None:
+            self.body.mark(OPEN(inner))
 
 
 def _next_is(line, i, ch):
@@ -1346,10 +1451,15 @@ SCANNERS = {
 }
 
 
-def scan(language: int, source: bytes) -> Body:
-    """The converted lines of `source` (each ending CR LF), markup as references."""
+def scan(language: int, source: bytes, numbered: bool = False, tab_width: int = 0,
+         utf8: bool = False) -> Body:
+    """The converted lines of `source` (each ending CR LF), markup as references; with
+    `numbered` each line begins with its number, with `tab_width` TABs are spaces (columns
+    counted in the code page `utf8` says)."""
+    if tab_width:
+        source = expand_tabs(source, tab_width, utf8)
     body = Body()
-    SCANNERS[language](body).convert(read_lines(source))
+    SCANNERS[language](body).convert(read_lines(source), numbered)
     return body
 
 
@@ -1367,11 +1477,12 @@ def render_page(body: Body, markup: Markup, title: bytes) -> bytes:
     """An XHTML page has no line break after its head: XML keeps the one after "<pre>", which
     would show as a blank first line. Each byte or character XML rejects becomes U+FFFD."""
     codes = markup.codes()
+    head = markup.head_start if markup.fragment else markup.head_start + title + markup.head_end
     page = b"".join([
-        markup.head_start, title, markup.head_end, markup.pairs[hiNormalText][0],
-        b"" if markup.xhtml else CRLF,
+        head, markup.pairs[hiNormalText][0],
+        b"" if markup.xhtml or markup.fragment or markup.numbers else CRLF,
         body.render(codes),
-        markup.pairs[hiNormalText][1], CRLF,
+        markup.pairs[hiNormalText][1], b"" if markup.fragment else CRLF,
         markup.epilogue, CRLF,
     ])
     if markup.xhtml:
@@ -1390,6 +1501,9 @@ class Settings:
     title: bytes = DEFAULT_TITLE
     home_page: bytes = b""
     encoding: int = seAuto
+    line_numbers: bool = False
+    tab_width: int = 0  # 0: TABs stay
+    fragment: bool = False
 
 
 def resolve_language(language: int, source_path: bytes) -> int:
@@ -1412,8 +1526,10 @@ def convert_file(settings: Settings, source_path: bytes, target_path: bytes, lan
         return False
     utf8 = page_is_utf8(settings.encoding, source)
     markup = build_markup(style, settings.method, settings.xhtml, settings.class_names,
-                          settings.title, settings.home_page, utf8)
-    page = render_page(scan(language, source), markup, page_title(source_path, utf8, settings.xhtml))
+                          settings.title, settings.home_page, utf8, settings.line_numbers,
+                          settings.fragment)
+    body = scan(language, source, settings.line_numbers, settings.tab_width, utf8)
+    page = render_page(body, markup, page_title(source_path, utf8, settings.xhtml))
     try:
         with open(target_path, "wb") as f:
             f.write(page)
@@ -1433,12 +1549,16 @@ def main(argv=None):
     p.add_argument("--language", type=int, default=slAutodetect, help="0 detect, 1..8")
     p.add_argument("--encoding", choices=ENCODING_NAMES, default="auto",
                    help="the source encoding (default: auto)")
+    p.add_argument("--line-numbers", action="store_true")
+    p.add_argument("--tab-width", type=int, default=0, help="1..16; 0 (default): TABs stay")
+    p.add_argument("--fragment", action="store_true", help="the <pre> element alone")
     p.add_argument("source")
     p.add_argument("target")
     a = p.parse_args(argv)
     settings = Settings(a.style, a.method & 0xFF, a.xhtml, title=os.fsencode(a.title),
                         home_page=os.fsencode(a.home_page),
-                        encoding=ENCODING_NAMES.index(a.encoding))
+                        encoding=ENCODING_NAMES.index(a.encoding), line_numbers=a.line_numbers,
+                        tab_width=a.tab_width, fragment=a.fragment)
     if a.class_names is not None:
         settings.class_names = [n.encode("cp1250") for n in a.class_names.split(";")]
     try:

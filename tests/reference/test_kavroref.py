@@ -600,5 +600,51 @@ class MediaRulesTest(unittest.TestCase):
             self.assertAlmostEqual(k.contrast_ratio(a, b), ratio, places=2)
 
 
+class PageOptionsTest(unittest.TestCase):
+    NUMBERED_DUMP = DUMP + [b"<", b"|", b">"]  # a line number: <anchor|shown>
+
+    def numbered(self, language, source):
+        return k.scan(language, source, True).render(self.NUMBERED_DUMP).replace(b"\r\n", b"/")
+
+    def test_numbers_stand_in_the_normal_text_alone(self):
+        cases = [
+            (k.slText, b"a\nb", b"<1|   1 >a/<2|   2 >b/"),
+            (k.slPascal, b"{ a\nb }", b"<1|   1 >[C]{ a/[/C]<2|   2 >[C]b }[/C]/"),
+            (k.slPascal, b"asm 'a\nb' end", b"<1|   1 >[K]asm[/K][A] '[S]a/[/S][/A]<2|   2 >[A][S]b"
+                                             b"[/S]' [/A][K]end[/K]/"),
+            (k.slCpp, b"asm\n{ x\n}", b"<1|   1 >[K]asm[/K]/<2|   2 >{[A] x/[/A]<3|   3 >[A][/A]}/"),
+            (k.slVBScript, b"' a\nb", b"<1|   1 >[C]' a[/C]/<2|   2 >b/"),
+        ]
+        for language, source, expected in cases:
+            self.assertEqual(self.numbered(language, source), expected, source)
+        self.assertIn(b"<12345|12345 >", self.numbered(k.slText, b"\n" * 12345))
+
+    def test_tabs(self):
+        cases = [
+            (b"\ta\tbcde\tf", 4, False, b"    a   bcde    f"),
+            (b"a\r\tb\nc\td", 4, False, b"a\r   b\nc   d"),
+            (b"\xc5\xbe\tx", 4, True, b"\xc5\xbe   x"),
+            (b"\xc5\xbe\tx", 4, False, b"\xc5\xbe  x"),
+            (b"\xc5\t\xbex", 4, True, b"\xc5   \xbex"),  # a broken character: its lead counts
+            (b"ab\t", 1, False, b"ab "),
+            (b"a\t", 16, False, b"a" + b" " * 15),
+        ]
+        for source, width, utf8, expected in cases:
+            self.assertEqual(k.expand_tabs(source, width, utf8), expected, source)
+
+    def test_fragment_and_its_sheet(self):
+        style = k.load_style(None)
+        style[k.hiKeyword].FontStyleB = True
+        markup = k.build_markup(style, k.hmCssClass, fragment=True, line_numbers=True)
+        page = k.render_page(k.scan(k.slPascal, b"begin", True), markup, b"t")
+        self.assertEqual(page, b'<pre class="kavro"><span id="L1" class="CisloRadku" '
+                               b'aria-hidden="true">   1 </span><span class="KlicoveSlovo">begin'
+                               b'</span>\r\n</pre>\r\n')
+        self.assertEqual(k.style_sheet_file(style, line_numbers=True),
+                         b".KlicoveSlovo {\r\n     font-weight : bold;}\r\n.CisloRadku {\r\n"
+                         b"     -webkit-user-select : none;\r\n     user-select : none;}\r\n")
+        self.assertEqual(k.style_sheet_file(k.load_style(None)), b"")
+
+
 if __name__ == "__main__":
     unittest.main()
