@@ -35,7 +35,7 @@ std::string StyleSheetOf(const ConversionContext& ctx) {
     ConversionContext classes = ctx;
     classes.Options.HighlightMethod = hmCssClass;
     ConversionWorkspace work;
-    Prepare(classes, work, {}, slText);
+    Prepare(classes, work);
     return StyleSheetFile(work.CurrentStyle, OptionsOfPage(classes, work, false));
 }
 
