@@ -72,7 +72,8 @@ TEST(GrammarLanguages, TheNineComeFirstInTheirPlacesThenTheGrammarsByTheirOwnNam
 // window starts on it again.
 TEST(GrammarLanguages, AChosenGrammarConvertsAsKavroCliWithItsNameAndIsKept) {
     TestWindows t;
-    t.folder.Write("kavro.ini", "[Obecne]\r\nProgramovaci jazyk=5\r\n");
+    // Both shells read the interface language from kavro.ini: the same class names.
+    t.folder.Write("kavro.ini", "[Obecne]\r\nJazyk=czech.lng\r\nProgramovaci jazyk=5\r\n");
     t.folder.Write("src/sample.unknown", Source);
     const CurrentDir here(t.folder / "src");
     t.Start();
