@@ -1,6 +1,8 @@
 // RunsOf, the three clipboard forms, and the page's block as the clipboard takes it.
 #include "RichClipboard.h"
 
+#include "markup/Markup.h"
+
 #include <QFont>
 #include <QMimeData>
 #include <QTextBlock>
@@ -9,6 +11,8 @@
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QTextFragment>
+
+#include <algorithm>
 
 namespace kavro::gui {
 namespace {
@@ -47,6 +51,21 @@ void Append(std::vector<TRichRun>& runs, const QString& text, const TRichFormat&
     runs.push_back({text.toStdString(), format});
 }
 
+/// The characters of a page's line number that starts at `fragment`, which carries its anchor
+/// "L<n>" (the number right-aligned in LineNumberWidth columns and a space), or 0.
+int LineNumberLength(const QTextFragment& fragment) {
+    const QTextCharFormat format = fragment.charFormat();
+    if (!format.isAnchor()) return 0;
+    for (const QString& name : format.anchorNames()) {
+        if (name.size() < 2 || name[0] != u'L') continue;
+        bool digits = false;
+        name.mid(1).toULongLong(&digits);
+        if (digits)
+            return static_cast<int>(std::max<qsizetype>(name.size() - 1, LineNumberWidth)) + 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 std::vector<TRichRun> RunsOf(const QTextDocument& document, int from, int to,
@@ -59,9 +78,12 @@ std::vector<TRichRun> RunsOf(const QTextDocument& document, int from, int to,
             const TRichFormat lineEnd = runs.empty() ? TRichFormat{} : runs.back().Format;
             Append(runs, QStringLiteral("\n"), lineEnd);
         }
+        int numberEnd = -1; // where the line number in work ends: it is never copied
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
-            const int start = std::max(fragment.position(), from);
+            if (const int length = LineNumberLength(fragment))
+                numberEnd = fragment.position() + length;
+            const int start = std::max({fragment.position(), from, numberEnd});
             const int end = std::min(fragment.position() + fragment.length(), to);
             if (start >= end) continue;
             QString text = fragment.text().mid(start - fragment.position(), end - start);

@@ -19,7 +19,9 @@ namespace kavro::gui {
 inline constexpr const char* RtfMimeTypes[] = {"text/rtf", "application/rtf"};
 
 /// The text of `document` from `from` to `to` in runs of one format each, as Qt's rich text has
-/// read them; "\n" between paragraphs. `withoutBackground` leaves background colours out.
+/// read them; "\n" between paragraphs. A page's line numbers (each after its anchor "L<n>") are
+/// left out, as a browser leaves them out of a copy. `withoutBackground` leaves background colours
+/// out.
 std::vector<TRichRun> RunsOf(const QTextDocument& document, int from, int to,
                              bool withoutBackground);
 

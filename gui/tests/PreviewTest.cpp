@@ -413,6 +413,42 @@ TEST_F(Preview, CopyingASelectionCopiesThatPart) {
         << read;
 }
 
+// With line numbers the preview shows them, and a copy of its selection leaves them out.
+TEST_F(Preview, ASelectionCopiesNoLineNumber) {
+    Start("[Konverze]\r\nCisla radku=Ano\r\n");
+    ShowPreview(source);
+    TPreviewBrowser& pane = t.Main().PreviewPane();
+    EXPECT_TRUE(pane.toPlainText().contains("   1 program P;")) << pane.toPlainText().toStdString();
+    EXPECT_TRUE(pane.toPlainText().contains("   2 begin")) << pane.toPlainText().toStdString();
+    const struct {
+        const char* what;
+        QString from; // where the selection starts; it ends at the end
+        QString text;
+    } cases[] = {
+        {"all", "   1 ",
+         "program P; { comment }\nbegin writeln('text', 42); asm mov ax, 1 end; end."},
+        {"from inside a number", " 1 program",
+         "program P; { comment }\nbegin writeln('text', 42); "
+         "asm mov ax, 1 end; end."},
+        {"from inside the first line", "comment",
+         "comment }\nbegin writeln('text', 42); asm mov "
+         "ax, 1 end; end."},
+    };
+    for (const auto& c : cases) {
+        const int at = static_cast<int>(pane.toPlainText().indexOf(c.from));
+        ASSERT_GE(at, 0) << c.what;
+        QTextCursor cursor(pane.document());
+        cursor.setPosition(at);
+        cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        pane.setTextCursor(cursor);
+        pane.copy();
+        const QMimeData* data = QApplication::clipboard()->mimeData();
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(data->text().trimmed(), c.text) << c.what;
+        EXPECT_FALSE(data->html().contains("   2 ")) << c.what << data->html().toStdString();
+    }
+}
+
 // Paste, convert and copy: the clipboard's text comes back converted with the chosen language
 // (Autodetect: plain text), its plain form unchanged; the status says so, no box.
 TEST_F(Preview, PasteConvertCopyRoundTrip) {
