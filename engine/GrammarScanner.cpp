@@ -109,7 +109,10 @@ bool WritePiece(GrammarWorkspace& work, TargetWriter& out, const ScanEnvironment
     }
     PieceWriter writer(out, env, lines);
     std::size_t pos = 0;
+    std::size_t count = 0;
     for (const HighlightSpan& span : work.Spans) {
+        // A piece's page is some MB: the cancel is looked at on the way too.
+        if ((++count & 4095U) == 0 && env.Cancelled()) return false;
         writer.Plain(text.substr(pos, span.Begin - pos));
         writer.Marked(text.substr(span.Begin, span.End - span.Begin), span.Item);
         pos = span.End;

@@ -10,8 +10,10 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <string>
+#include <thread>
 
 namespace kavro {
 namespace {
@@ -463,30 +465,54 @@ HighlightOutcome GrammarHighlighter::Run(const CompiledGrammar* g, std::string_v
     if (text.size() > UINT32_MAX) return HighlightOutcome::Unavailable;
     TSParser* parser = state_->Parser;
     if (!ts_parser_set_language(parser, g->Language)) return HighlightOutcome::Unavailable;
-    // The parse stops at its timeout and goes on where it stopped when called again, so the
-    // cancel flag is looked at every few milliseconds, however long the parse. A parse that
-    // takes longer than ParseSecondsAtLeast plus ParseSecondsPerMiB for every MiB of the text (a
-    // grammar gone round in circles: at well under a tenth of the slowest grammar's speed) is
-    // given up, and the text has no highlights.
-    ts_parser_set_timeout_micros(parser, 5000);
+    // The library's cancellation flag stops the parse: a watcher sets it within a few
+    // milliseconds of the cancel flag, or once the parse has taken longer than
+    // ParseSecondsAtLeast plus ParseSecondsPerMiB for every MiB of the text (a grammar gone round
+    // in circles: at well under a tenth of the slowest grammar's speed), which gives up the
+    // highlights of the text. A stopped parse is never taken up again (the library's resumption
+    // of a halted parse can fail): the parser is reset.
     const auto deadline =
         std::chrono::steady_clock::now() +
         std::chrono::duration_cast<std::chrono::steady_clock::duration>(
             std::chrono::duration<double>(ParseSecondsAtLeast +
                                           ParseSecondsPerMiB * static_cast<double>(text.size()) /
                                               (1024.0 * 1024.0)));
+    std::atomic<std::size_t> halt{0};
+    static_assert(sizeof(halt) == sizeof(std::size_t) &&
+                      std::atomic<std::size_t>::is_always_lock_free,
+                  "the library reads the flag as a size_t");
+    ts_parser_set_timeout_micros(parser, 0);
+    ts_parser_set_cancellation_flag(parser, reinterpret_cast<const std::size_t*>(&halt));
+    bool overtime = false;
     TSTree* tree = nullptr;
-    while (tree == nullptr) {
-        if (IsSet(cancel)) {
-            ts_parser_reset(parser);
-            return HighlightOutcome::Cancelled;
-        }
-        if (std::chrono::steady_clock::now() > deadline) {
-            ts_parser_reset(parser);
-            return HighlightOutcome::Unavailable;
-        }
+    {
+        std::mutex m;
+        std::condition_variable wake;
+        bool parsed = false;
+        std::thread watcher([&] {
+            std::unique_lock lock(m);
+            while (!parsed) {
+                if (IsSet(cancel) || std::chrono::steady_clock::now() > deadline) {
+                    overtime = !IsSet(cancel);
+                    halt.store(1);
+                    return;
+                }
+                wake.wait_for(lock, std::chrono::milliseconds(5));
+            }
+        });
         tree = ts_parser_parse_string(parser, nullptr, text.data(),
                                       static_cast<std::uint32_t>(text.size()));
+        {
+            const std::lock_guard lock(m);
+            parsed = true;
+        }
+        wake.notify_one();
+        watcher.join();
+    }
+    ts_parser_set_cancellation_flag(parser, nullptr);
+    if (tree == nullptr) {
+        ts_parser_reset(parser);
+        return overtime ? HighlightOutcome::Unavailable : HighlightOutcome::Cancelled;
     }
     const TSNode root = ts_tree_root_node(tree);
     std::uint32_t limit = static_cast<std::uint32_t>(text.size());
