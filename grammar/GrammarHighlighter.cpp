@@ -477,6 +477,7 @@ HighlightOutcome GrammarHighlighter::Run(const CompiledGrammar* g, std::string_v
             std::chrono::duration<double>(ParseSecondsAtLeast +
                                           ParseSecondsPerMiB * static_cast<double>(text.size()) /
                                               (1024.0 * 1024.0)));
+    if (IsSet(cancel)) return HighlightOutcome::Cancelled;
     std::atomic<std::size_t> halt{0};
     static_assert(sizeof(halt) == sizeof(std::size_t) &&
                       std::atomic<std::size_t>::is_always_lock_free,
