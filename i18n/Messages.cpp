@@ -75,6 +75,7 @@ constexpr std::array<std::string_view, static_cast<int>(Msg::Count)> Utf8Texts{
     "Stránky XHTML metodu tags nepoužívají: %s",
     "kavro-cli [volby] zdroj - > cíl",
     "Roura bez -SYNTAX se konvertuje jako prostý text.",
+    "-SYNTAX bere i další jazyky, které vypíše kavro-cli --list-languages.",
     "Také --style=, --language=, --dir=, --syntax=, --format=, --method=, --encoding=, --jobs= "
     "(hodnota i jako další argument: --style Dark), --morefiles, --readonly, -q a --quiet, "
     "--help, --version; -- ukončuje volby.",

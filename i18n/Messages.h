@@ -77,6 +77,7 @@ enum class Msg : int {
     CliXhtmlTags,        ///< one %s: the argument
     CliUsageToOutput,
     CliPipeIsText,
+    CliGrammarLanguages, ///< -HELP: where the list of the grammar languages is
     CliLongForms,
     CliOptQuiet,
     CliValidValues,   ///< one %s: the valid values

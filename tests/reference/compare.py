@@ -52,7 +52,7 @@ class Setting:
     syntax: int  # 0 detects from the name
     encoding: str = "auto"  # one of kavroref.ENCODING_NAMES
     print_rules: bool = False
-    options: str = ""  # page options joined by "+": "lines", "tab:N", "fragment"
+    options: str = ""  # page options joined by "+": "lines", "tab:N", "fragment", "print", "dark"
 
     def __str__(self):
         return (f"-SYNTAX:{self.syntax} -FORMAT:{self.fmt} -METHOD:{self.method} "
@@ -495,7 +495,8 @@ def parse_args(argv):
                         "others with the one style of the one-by-one conversions")
     p.add_argument("--options", default="",
                    help="comma-separated page option sets, each options joined by '+' (lines, "
-                        "tab:N, fragment): each set with every method and format, the first "
+                        "tab:N, fragment, print: print rules, dark: the style partnered, which "
+                        "names a dark partner): each set with every method and format, the first "
                         "style, the batch sources and every encoding; none: only the plain pages")
     p.add_argument("--generate", action="store_true", help="convert a generated corpus")
     p.add_argument("--per-language", type=int, default=200, help="generated files per language")
@@ -608,8 +609,12 @@ def main(argv=None):
         option_sets = [o for o in args.options.split(",") if o]
         if option_sets:
             # The options' own table: each set with every method, format and encoding.
-            settings = [Setting(single_style, m, f, 0, e, options=o) for o in option_sets
-                        for e in encodings for m in methods
+            # "print" asks for print rules; "dark" takes a style that names a dark partner.
+            def option_style(o):
+                return "partnered" if "dark" in o.split("+") and "partnered" in styles \
+                    else single_style
+            settings = [Setting(option_style(o), m, f, 0, e, "print" in o.split("+"), options=o)
+                        for o in option_sets for e in encodings for m in methods
                         for f in (formats_for_tags if m == "tags" else formats)]
 
         tasks = []  # (function, arguments)
