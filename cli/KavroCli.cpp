@@ -838,12 +838,16 @@ int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
             error = UsageError{Msg::CliXhtmlTags, own.MethodArgument};
         if (!error && !own.SheetArgument.empty() && cmd.MoreFilesMode)
             error = UsageError{Msg::CliSheetWithBatch, own.SheetArgument};
+        // The sheet has one target: a second file would be passed over unsaid.
+        if (!error && !own.SheetArgument.empty() && !cmd.TargetFile.empty())
+            error = UsageError{Msg::CliSheetOneTarget, own.SheetArgument};
         if (error) {
             // An option is named as the user wrote it.
             const bool namesOption =
                 error->Message == Msg::CliUnknownOption || error->Message == Msg::CliBadValue ||
                 error->Message == Msg::CliXhtmlTags || error->Message == Msg::CliMissingValue ||
-                error->Message == Msg::CliSheetWithBatch;
+                error->Message == Msg::CliSheetWithBatch ||
+                error->Message == Msg::CliSheetOneTarget;
             const std::string& argument =
                 namesOption ? forms.AsWritten(error->Argument) : error->Argument;
             Say(err, messages->Text(error->Message, 's', EscapeControls(argument)));

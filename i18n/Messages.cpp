@@ -143,6 +143,7 @@ constexpr std::array<std::string_view, static_cast<int>(Msg::Count)> Utf8Texts{
     "Volbu %s nelze spojit s hromadnou konverzí.",
     "je to existující soubor, který není stylem CSS, a ten se nikdy nepřepisuje",
     "vede k souboru %s, který není stylem CSS, a ten se nikdy nepřepisuje",
+    "Volba %s bere nejvýš jeden soubor, svůj cíl.",
 };
 
 } // namespace

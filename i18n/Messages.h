@@ -150,6 +150,7 @@ enum class Msg : int {
     CliSheetWithBatch,      ///< one %s: the sheet option
     ReasonExistingNonSheet, ///< a --sheet target that is no style sheet
     ReasonLeadsToNonSheet,  ///< one %s: the file it leads to
+    CliSheetOneTarget,      ///< one %s: the sheet option
     Count
 };
 
