@@ -11,6 +11,7 @@
 #include "base/FileNames.h"
 #include "base/Text.h"
 #include "engine/Engine.h"
+#include "grammar/GrammarLanguages.h"
 #include "i18n/ListMessage.h"
 #include "i18n/Messages.h"
 #include "i18n/QorTranslator.h"
@@ -193,13 +194,34 @@ void PrintUsage(Messages& messages, const ProgramFiles& files, std::ostream& out
             << messages.Text(option.description) << '\n';
     out << messages.Text(Msg::CliLongForms) << '\n'
         << messages.Text(Msg::CliPipeIsText) << '\n'
+        << messages.Text(Msg::CliGrammarLanguages) << '\n'
         << messages.Text(Msg::CliStylesPresent, 's', NameList(messages, StyleNames(files))) << '\n';
+}
+
+// The grammar languages, one a line: the name -SYNTAX takes, the language's own name, its file
+// name patterns.
+void PrintLanguages(std::ostream& out) {
+    std::size_t width = 0;
+    for (const GrammarLanguage& language : GrammarLanguages())
+        width = std::max(width, language.Name.size());
+    for (const GrammarLanguage& language : GrammarLanguages())
+        out << std::left << std::setw(static_cast<int>(width + 2)) << language.Name << std::setw(14)
+            << language.Title << language.Patterns << '\n';
+}
+
+// The grammar languages' names, for the message of a bad -SYNTAX value.
+std::string GrammarNames() {
+    std::string names;
+    for (const GrammarLanguage& language : GrammarLanguages())
+        names.append(names.empty() ? "" : ", ").append(language.Name);
+    return names;
 }
 
 // ---- Options of kavro-cli -----------------------------------------------------------------------
 
 struct OwnOptions {
     std::optional<TSourceLanguage> Syntax;
+    std::string Grammar; ///< SYNTAX named a grammar language: its name
     std::optional<bool> UseXhtml;
     std::optional<std::uint8_t> Method;
     std::optional<TSourceEncoding> Encoding;
@@ -211,7 +233,8 @@ struct OwnOptions {
     std::string MethodArgument; ///< the METHOD option as written
     bool Help = false;
     bool Version = false;
-    bool Quiet = false; ///< -q: nothing is said on success
+    bool ListLanguages = false; ///< --list-languages
+    bool Quiet = false;         ///< -q: nothing is said on success
     std::optional<bool> PrintRules;
 };
 
@@ -225,7 +248,8 @@ constexpr unsigned MaxJobs = 1024;
 
 CommandLineRules OwnRules() {
     CommandLineRules rules;
-    rules.Flags = {"HELP", "VERSION", "QUIET", "PRINTRULES", "LINE-NUMBERS", "FRAGMENT", "SHEET"};
+    rules.Flags = {"HELP",         "VERSION",  "QUIET", "PRINTRULES",
+                   "LINE-NUMBERS", "FRAGMENT", "SHEET", "-LIST-LANGUAGES"};
     rules.ValueOptions = {"SYNTAX", "FORMAT", "METHOD", "ENCODING", "JOBS", "TAB-WIDTH"};
     rules.DashIsFile = true;
     rules.DoubleDashEndsOptions = true;
@@ -326,6 +350,8 @@ std::optional<UsageError> ReadOwnOptions(const CommandLine& cmd, const ProgramFi
             own.Version = true;
         } else if (text == "QUIET" || text == "-QUIET" || text == "Q") {
             own.Quiet = true;
+        } else if (text == "-LIST-LANGUAGES") {
+            own.ListLanguages = true;
         } else if (text == "PRINTRULES") {
             own.PrintRules = true;
         } else if (text == "LINE-NUMBERS") {
@@ -341,8 +367,17 @@ std::optional<UsageError> ReadOwnOptions(const CommandLine& cmd, const ProgramFi
             validValues = "1-" + std::to_string(MaxTabWidth);
         } else if (text.starts_with("SYNTAX")) {
             own.Syntax = SyntaxValue(value("SYNTAX"));
+            own.Grammar.clear();
+            if (!own.Syntax) {
+                // A grammar language by its name; the language argument is then not read.
+                if (const GrammarLanguage* grammar = FindGrammarLanguage(value("SYNTAX"))) {
+                    own.Grammar = grammar->Name;
+                    own.Syntax = slAutodetect;
+                }
+            }
             valid = own.Syntax.has_value();
-            validValues = "auto, asm, cpp, java, js, pascal, vbs, vb, text, 0-8";
+            validValues = "auto, asm, cpp, java, js, pascal, vbs, vb, text, 0-8, " +
+                          std::string(GrammarNames());
         } else if (text.starts_with("FORMAT")) {
             own.UseXhtml = Lookup<bool>({{"html", false}, {"xhtml", true}}, value("FORMAT"));
             valid = own.UseXhtml.has_value();
@@ -739,7 +774,7 @@ Conversion SetUpConversion(const Session& session, const OwnOptions& own) {
     // Without -SYNTAX: the language the desktop program's chooser keeps, a grammar too.
     const SourceChoice stored = SettingsSourceChoice(session.Settings(), GrammarLanguages());
     conversion.Language = own.Syntax.value_or(stored.Language);
-    if (!own.Syntax) conversion.Context.Grammar = stored.Grammar;
+    conversion.Context.Grammar = own.Syntax ? own.Grammar : stored.Grammar;
     conversion.HtmlExtension = session.Settings().HtmlExtension;
     return conversion;
 }
@@ -803,12 +838,16 @@ int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
             error = UsageError{Msg::CliXhtmlTags, own.MethodArgument};
         if (!error && !own.SheetArgument.empty() && cmd.MoreFilesMode)
             error = UsageError{Msg::CliSheetWithBatch, own.SheetArgument};
+        // The sheet has one target: a second file would be passed over unsaid.
+        if (!error && !own.SheetArgument.empty() && !cmd.TargetFile.empty())
+            error = UsageError{Msg::CliSheetOneTarget, own.SheetArgument};
         if (error) {
             // An option is named as the user wrote it.
             const bool namesOption =
                 error->Message == Msg::CliUnknownOption || error->Message == Msg::CliBadValue ||
                 error->Message == Msg::CliXhtmlTags || error->Message == Msg::CliMissingValue ||
-                error->Message == Msg::CliSheetWithBatch;
+                error->Message == Msg::CliSheetWithBatch ||
+                error->Message == Msg::CliSheetOneTarget;
             const std::string& argument =
                 namesOption ? forms.AsWritten(error->Argument) : error->Argument;
             Say(err, messages->Text(error->Message, 's', EscapeControls(argument)));
@@ -816,9 +855,11 @@ int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
             Say(err, messages->Text(Msg::CliSeeHelp, 's', HelpOption));
             return ExitUsage;
         }
-        if (own.Help || own.Version) {
+        if (own.Help || own.Version || own.ListLanguages) {
             if (own.Help)
                 PrintUsage(*messages, files, out);
+            else if (own.ListLanguages)
+                PrintLanguages(out);
             else
                 out << messages->FromCp1250(session.Texts().ApplicationTitle) << ' '
                     << ProgramVersion << '\n';

@@ -64,3 +64,168 @@ function(kavro_write_grammar_table file names)
   set(text "// Generated from grammar/grammars.list by cmake/Grammars.cmake: do not edit.\n#pragma once\n\n#include \"grammar/GrammarLanguages.h\"\n\n#include <array>\n\nnamespace kavro {\n\ninline constexpr std::array<GrammarLanguage, ${count}> GeneratedGrammarLanguages{{\n${rows}}};\n\n} // namespace kavro\n")
   file(CONFIGURE OUTPUT ${file} CONTENT "${text}" @ONLY)
 endfunction()
+
+# The packed grammars: fetched once into the build folder with `npm pack`, or taken from the
+# folder KAVRO_GRAMMAR_PACKAGES names (a build without a network); each tarball's SHA-256 is
+# checked against the list before anything in it is used.
+set(KAVRO_GRAMMAR_PACKAGES "" CACHE PATH
+    "A folder holding the grammar tarballs as npm pack names them; empty: fetched with npm pack")
+
+# The tarball's name as npm pack writes it: "@scope/name" becomes "scope-name".
+function(kavro_grammar_tarball_name package version out)
+  string(REGEX REPLACE "^@" "" stem "${package}")
+  string(REPLACE "/" "-" stem "${stem}")
+  set(${out} "${stem}-${version}" PARENT_SCOPE)
+endfunction()
+
+# kavro_unpack_grammar(NAME OUT): unpacks grammar NAME's package (checked) and sets OUT to the
+# folder holding its package.json.
+function(kavro_unpack_grammar name out)
+  set(package ${KAVRO_GRAMMAR_${name}_PACKAGE})
+  set(version ${KAVRO_GRAMMAR_${name}_VERSION})
+  set(expected ${KAVRO_GRAMMAR_${name}_SHA256})
+  kavro_grammar_tarball_name(${package} ${version} stem)
+  set(unpacked ${CMAKE_BINARY_DIR}/grammar-sources/${stem})
+  if(EXISTS ${unpacked}/checked-sha256 AND EXISTS ${unpacked}/package/package.json)
+    file(READ ${unpacked}/checked-sha256 checked)
+    if(checked STREQUAL expected)
+      set(${out} ${unpacked}/package PARENT_SCOPE)
+      return()
+    endif()
+  endif()
+  if(KAVRO_GRAMMAR_PACKAGES)
+    set(tarball ${KAVRO_GRAMMAR_PACKAGES}/${stem}.tgz)
+    set(KAVRO_GRAMMAR_TARBALLS ${KAVRO_GRAMMAR_PACKAGES} CACHE INTERNAL "")
+    if(NOT EXISTS ${tarball})
+      message(FATAL_ERROR "The grammar package ${package}@${version} is missing: ${tarball}")
+    endif()
+  else()
+    set(tarball ${CMAKE_BINARY_DIR}/grammar-packages/${stem}.tgz)
+    set(KAVRO_GRAMMAR_TARBALLS ${CMAKE_BINARY_DIR}/grammar-packages CACHE INTERNAL "")
+    if(NOT EXISTS ${tarball})
+      find_program(KAVRO_NPM npm)
+      if(NOT KAVRO_NPM)
+        message(FATAL_ERROR "npm is needed to fetch the grammar ${package}@${version} "
+                            "(or name a folder of grammar tarballs in KAVRO_GRAMMAR_PACKAGES)")
+      endif()
+      set(incoming ${CMAKE_BINARY_DIR}/grammar-packages/incoming)
+      file(REMOVE_RECURSE ${incoming})
+      file(MAKE_DIRECTORY ${incoming})
+      message(STATUS "Fetching the grammar ${package}@${version}")
+      execute_process(COMMAND ${KAVRO_NPM} pack --silent ${package}@${version}
+                      WORKING_DIRECTORY ${incoming} RESULT_VARIABLE failed
+                      OUTPUT_QUIET ERROR_VARIABLE error)
+      if(failed OR NOT EXISTS ${incoming}/${stem}.tgz)
+        message(FATAL_ERROR "npm pack ${package}@${version} failed: ${error}")
+      endif()
+      file(SHA256 ${incoming}/${stem}.tgz actual)
+      if(NOT actual STREQUAL expected)
+        file(REMOVE_RECURSE ${incoming})
+        message(FATAL_ERROR "The grammar package ${package}@${version} has the SHA-256 "
+                            "${actual}, not ${expected} as grammar/grammars.list says: not used")
+      endif()
+      file(RENAME ${incoming}/${stem}.tgz ${tarball})
+      file(REMOVE_RECURSE ${incoming})
+    endif()
+  endif()
+  file(SHA256 ${tarball} actual)
+  if(NOT actual STREQUAL expected)
+    message(FATAL_ERROR "The grammar package ${package}@${version} (${tarball}) has the SHA-256 "
+                        "${actual}, not ${expected} as grammar/grammars.list says: not used")
+  endif()
+  file(REMOVE_RECURSE ${unpacked})
+  file(ARCHIVE_EXTRACT INPUT ${tarball} DESTINATION ${unpacked})
+  if(NOT EXISTS ${unpacked}/package/package.json)
+    message(FATAL_ERROR "The grammar package ${package}@${version} holds no package/package.json")
+  endif()
+  file(WRITE ${unpacked}/checked-sha256 "${expected}")
+  set(${out} ${unpacked}/package PARENT_SCOPE)
+endfunction()
+
+# kavro_add_grammar_parser(NAME FOLDER OUT_SYMBOL): the static library kavro_ts_NAME of the
+# grammar's generated parser and its external scanner, compiled as their authors ship them
+# (warnings off: they are not our code); OUT_SYMBOL: the function that returns the language.
+function(kavro_add_grammar_parser name folder out)
+  set(src ${folder}/src)
+  if(NOT EXISTS ${src}/parser.c)
+    message(FATAL_ERROR "The grammar ${name} has no src/parser.c")
+  endif()
+  file(STRINGS ${src}/parser.c version_line REGEX "^#define LANGUAGE_VERSION [0-9]+" LIMIT_COUNT 1)
+  string(REGEX REPLACE ".* " "" language_version "${version_line}")
+  if(language_version GREATER 14 OR language_version LESS 13)
+    message(FATAL_ERROR "The grammar ${name} declares LANGUAGE_VERSION ${language_version}: "
+                        "the tree-sitter library reads 13 and 14")
+  endif()
+  file(STRINGS ${src}/parser.c symbol_line REGEX "TSLanguage \\*tree_sitter_[a-z0-9_]+\\((void)?\\)"
+       LIMIT_COUNT 1)
+  string(REGEX MATCH "tree_sitter_[a-z0-9_]+" symbol "${symbol_line}")
+  set(sources ${src}/parser.c)
+  foreach(scanner scanner.c scanner.cc)
+    if(EXISTS ${src}/${scanner})
+      list(APPEND sources ${src}/${scanner})
+    endif()
+  endforeach()
+  add_library(kavro_ts_${name} STATIC ${sources})
+  target_include_directories(kavro_ts_${name} PRIVATE ${src})
+  target_compile_options(kavro_ts_${name} PRIVATE -w)
+  # The generated tables are big: -O2 keeps their compile time sensible at the speed of -O3.
+  if(CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo)$")
+    target_compile_options(kavro_ts_${name} PRIVATE -O2 -g0)
+  endif()
+  # The generated parser is tables and a lexer that the library drives; the sanitizers (and the
+  # fuzzer's coverage) take the hand-written external scanner beside it, but not the tables,
+  # whose instrumented build would take many times as long.
+  # The scanners are checked for memory errors only: they have undefined-behaviour nits that do
+  # no harm here (integers of their state stored at any byte of the library's buffer, a memcpy of
+  # no bytes from a null pointer), which are theirs to mend.
+  if(KAVRO_SANITIZERS OR KAVRO_FUZZ)
+    set_source_files_properties(${src}/parser.c TARGET_DIRECTORY kavro_ts_${name}
+                                PROPERTIES COMPILE_OPTIONS "-fno-sanitize=all")
+    target_compile_options(kavro_ts_${name} PRIVATE -fno-sanitize=undefined)
+  endif()
+  set_target_properties(kavro_ts_${name} PROPERTIES C_STANDARD 11 CXX_STANDARD 14
+                        POSITION_INDEPENDENT_CODE ON)
+  set(${out} ${symbol} PARENT_SCOPE)
+endfunction()
+
+# kavro_write_grammar_sources(FILE NAMES): the source file with GeneratedGrammarSources, for each
+# grammar of the table (in its order) the function that returns its language and the text of its
+# highlights, its query files one after another. Reads KAVRO_GRAMMAR_<N>_DIR and _SYMBOL.
+function(kavro_write_grammar_sources file names)
+  set(declarations "")
+  set(rows "")
+  set(count 0)
+  foreach(name IN LISTS names)
+    if(KAVRO_GRAMMAR_${name}_TITLE STREQUAL "-")
+      continue()
+    endif()
+    set(text "")
+    foreach(entry IN LISTS KAVRO_GRAMMAR_${name}_HIGHLIGHTS)
+      set(owner ${name})
+      set(path ${entry})
+      if(entry MATCHES "^([a-z0-9_]+):(.+)$")
+        set(owner ${CMAKE_MATCH_1})
+        set(path ${CMAKE_MATCH_2})
+      endif()
+      if(NOT DEFINED KAVRO_GRAMMAR_${owner}_DIR)
+        message(FATAL_ERROR "The highlights of ${name} name the grammar ${owner}, which is not listed")
+      endif()
+      set(query ${KAVRO_GRAMMAR_${owner}_DIR}/${path})
+      if(NOT EXISTS ${query})
+        message(FATAL_ERROR "The highlights of ${name} name ${path}, which ${owner}'s package lacks")
+      endif()
+      file(READ ${query} part)
+      string(APPEND text "${part}\n")
+    endforeach()
+    if(text MATCHES "\\)kavro_query\"")
+      message(FATAL_ERROR "The highlights of ${name} hold the literal's delimiter")
+    endif()
+    set(symbol ${KAVRO_GRAMMAR_${name}_SYMBOL})
+    string(APPEND declarations "extern \"C\" const TSLanguage* ${symbol}(void);\n")
+    string(APPEND rows "    {${symbol}, R\"kavro_query(${text})kavro_query\"},\n")
+    math(EXPR count "${count} + 1")
+  endforeach()
+  set(content "// Generated from grammar/grammars.list by cmake/Grammars.cmake: do not edit.\n#include \"GrammarSources.h\"\n\n${declarations}\nnamespace kavro {\n\nconst std::array<GrammarSource, ${count}> GeneratedGrammarSources{{\n${rows}}};\n\n} // namespace kavro\n")
+  file(WRITE ${file}.new "${content}")
+  configure_file(${file}.new ${file} COPYONLY)
+endfunction()

@@ -3,6 +3,7 @@
 #include "Engine.h"
 
 #include "CodePageDecision.h"
+#include "GrammarScanner.h"
 #include "MarkupCache.h"
 #include "PageFiles.h"
 #include "PageWriting.h"
@@ -19,10 +20,37 @@
 namespace kavro {
 namespace {
 
-/// The scanner of the conversion: the grammar's when the context names one.
-TScanner ScannerOf(const ConversionContext& ctx, TSourceLanguage Language) {
-    if (!ctx.Grammar.empty()) return nullptr; // no grammar is built in yet
-    return ScannerFor(Language);
+/// The scanner of the source in work, its grammar put in the workspace: the context's grammar
+/// when it names one, else the language given, or the one detected from the name and, where it
+/// decides, the first line (`firstLine` reads it). Null: no scanner fits.
+template <class FirstLine>
+TScanner ChooseScanner(const ConversionContext& ctx, ConversionWorkspace& work,
+                       std::string_view name, TSourceLanguage Language, FirstLine firstLine) {
+    work.Grammar = nullptr;
+    SourceSyntax syntax{Language, nullptr};
+    if (!ctx.Grammar.empty())
+        syntax = {slUnknown, FindGrammarLanguage(ctx.Grammar)};
+    else if (Language == slAutodetect)
+        syntax = DetectSyntax(name, FirstLineDecides(name) ? firstLine() : std::string());
+    if (syntax.Grammar == nullptr) return ScannerFor(syntax.Language);
+    work.Grammar = syntax.Grammar;
+    if (!work.GrammarWork) work.GrammarWork = std::make_shared<GrammarWorkspace>();
+    return ConvertWithGrammar;
+}
+
+/// The first line of a regular file from `offset` on (as far as a "#!" line matters), read
+/// without moving the file's position; empty for any other file.
+std::string FirstLineOf(int fd, const struct stat& info, off_t offset) {
+    std::string line(256, '\0');
+    if (!S_ISREG(info.st_mode) || offset < 0) return {};
+    const ssize_t got = ::pread(fd, line.data(), line.size(), offset);
+    line.resize(got > 0 ? std::size_t(got) : 0);
+    return line.substr(0, line.find('\n'));
+}
+
+/// The first line of a text held in memory.
+std::string FirstLineOf(std::string_view text) {
+    return std::string(text.substr(0, std::min<std::size_t>(text.find('\n'), 256)));
 }
 
 /// ConvertFile, but for the cancel of a blocked call, which it raises.
@@ -30,11 +58,13 @@ ConversionOutcome ConvertOneFile(const ConversionContext& ctx, ConversionWorkspa
                                  const std::string& SourceFile, const std::string& TargetFile,
                                  TSourceLanguage Language) {
     if (ctx.Cancelled()) return ConversionOutcome::Cancelled;
-    Language = Prepare(ctx, work, SourceFile, Language);
+    Prepare(ctx, work);
     struct stat sourceInfo {};
     const FileDescriptor source = OpenSource(ctx, SourceFile, sourceInfo);
     PageTarget target(ctx, TargetFile, SourceFile, sourceInfo);
-    const TScanner scanner = ScannerOf(ctx, Language);
+    const TScanner scanner = ChooseScanner(ctx, work, SourceFile, Language, [&] {
+        return FirstLineOf(source.Get(), sourceInfo, ::lseek(source.Get(), 0, SEEK_CUR));
+    });
     // Nothing is created, so a file of the target's name stays as it was.
     if (scanner == nullptr) return ConversionOutcome::LanguageNotDetected;
     target.RefuseFolder();
@@ -72,9 +102,11 @@ ConversionOutcome ConvertOneFile(const ConversionContext& ctx, ConversionWorkspa
 ConversionOutcome ConvertStream(const ConversionContext& ctx, ConversionWorkspace& work, int inFd,
                                 int outFd, std::string_view title, TSourceLanguage Language) {
     if (ctx.Cancelled()) return ConversionOutcome::Cancelled;
-    Language = Prepare(ctx, work, title, Language);
+    Prepare(ctx, work);
     RefuseOutputIntoInput(inFd, outFd);
-    const TScanner scanner = ScannerOf(ctx, Language);
+    // A stream cannot be read twice: its name alone decides.
+    const TScanner scanner =
+        ChooseScanner(ctx, work, title, Language, [] { return std::string(); });
     if (scanner == nullptr) return ConversionOutcome::LanguageNotDetected;
     const auto read = [&] { return ReadFrom(ctx.ConversionCancelled, inFd, "the standard input"); };
     DecidedSource decided =
@@ -120,13 +152,13 @@ ConversionOutcome ConvertText(const ConversionContext& ctx, ConversionWorkspace&
     page.clear();
     if (ctx.Cancelled()) return ConversionOutcome::Cancelled;
     if (style == nullptr) {
-        Language = Prepare(ctx, work, title, Language);
+        Prepare(ctx, work);
     } else {
-        if (Language == slAutodetect) Language = DetectLanguage(title);
         work.CurrentStyle = *style;
         work.DarkStyle.reset();
     }
-    const TScanner scanner = ScannerOf(ctx, Language);
+    const TScanner scanner =
+        ChooseScanner(ctx, work, title, Language, [source] { return FirstLineOf(source); });
     if (scanner == nullptr) return ConversionOutcome::LanguageNotDetected;
     // The whole text is at hand, so it decides the code page as a whole regular file does.
     page.reserve(source.size() + source.size() / 2 + 1024);

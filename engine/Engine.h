@@ -19,6 +19,9 @@
 
 namespace kavro {
 
+struct GrammarLanguage;
+struct GrammarWorkspace;
+
 /// What happened to one source: its page written, or why there is none.
 enum class ConversionOutcome {
     Converted,           ///< the page is complete and in its place
@@ -82,6 +85,10 @@ struct ConversionWorkspace {
     /// The style and options (in the page's code page) that Markup was built from, once built.
     std::optional<std::pair<THTMLStyles, MarkupOptions>> MarkupSource;
     ScratchBuffer ReadBuffer, WriteBuffer; ///< scratch
+    /// The grammar of the file in work; null: one of the eight scanners converts it.
+    const GrammarLanguage* Grammar = nullptr;
+    /// The grammar scanner's parser and buffers, made for the first file a grammar converts.
+    std::shared_ptr<GrammarWorkspace> GrammarWork;
 };
 
 /// The bytes that decide the code page of a source that cannot be read twice (a pipe, a terminal):
@@ -139,7 +146,26 @@ std::string StyleSheetOf(const ConversionContext& ctx);
 void WriteStyleSheet(const ConversionContext& ctx, const std::string& target,
                      std::string_view sheet);
 
-/// The language of a file name, from its extension. Never slAutodetect.
+/// The language of a file name, from its extension: one of the eight scanners' (a name without
+/// an extension is slText), else slUnknown. Never slAutodetect.
 TSourceLanguage DetectLanguage(std::string_view FileName);
+
+/// What converts a source: one of the eight scanners (Grammar null), or a grammar.
+struct SourceSyntax {
+    TSourceLanguage Language = slUnknown; ///< the eight's; slUnknown with a grammar
+    const GrammarLanguage* Grammar = nullptr;
+    bool Known() const { return Grammar != nullptr || Language != slUnknown; }
+};
+
+/// Whether the first line of a file of this name takes part in detecting its language: the name
+/// has no extension, or one that neither the eight nor a grammar knows.
+bool FirstLineDecides(std::string_view FileName);
+
+/// The language of a source. An extension that the eight know keeps their rule (".c" and ".h"
+/// are C++, ".txt" text); the extensions of pages (".html", ".htm", ".xhtml", ".xht") stay
+/// unrecognised whatever the first line; otherwise the grammars' extensions decide; then, where
+/// FirstLineDecides, a first line "#!" that names an interpreter (a grammar's, or node for
+/// JavaScript); otherwise a name without an extension is text and any other is slUnknown.
+SourceSyntax DetectSyntax(std::string_view FileName, std::string_view FirstLine);
 
 } // namespace kavro

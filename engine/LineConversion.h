@@ -507,6 +507,21 @@ void ConvertLine(Scanner& s, SourceReader& in, TargetWriter& out, const char*& p
 
 namespace detail {
 
+/// The number of line `n` in its markup, as every scanner writes it at the start of a line.
+inline void PutLineNumberMarkup(TargetWriter& out, const ScanEnvironment& env, std::uint64_t n) {
+    char digits[48]; // room for the fixed-size moves of a short copy
+    const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    const auto size = static_cast<std::size_t>(end - digits);
+    out.Put(env.LineNumberOpen);
+    out.Put(digits, size);
+    out.Put(env.LineNumberMiddle);
+    for (std::size_t i = size; i < LineNumberWidth; ++i)
+        out.Put(' ');
+    out.Put(digits, size);
+    out.Put(' ');
+    out.Put(env.LineNumberClose);
+}
+
 /// The number of line `n` at the start of its line. The markup of a string, a comment or an
 /// assembler block that runs on from the line before is closed around it and opened again, so the
 /// number takes the normal text's markup alone.
@@ -519,17 +534,7 @@ void PutLineNumber(const Scanner& s, TargetWriter& out, const ScanEnvironment& e
     if (inString) out.PutPadded(m.Close[hiString]);
     if (inComment) out.PutPadded(m.Close[hiComment]);
     if (inAsm) out.PutPadded(m.Close[hiAssembler]);
-    char digits[48]; // room for the fixed-size moves of a short copy
-    const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-    const auto size = static_cast<std::size_t>(end - digits);
-    out.Put(env.LineNumberOpen);
-    out.Put(digits, size);
-    out.Put(env.LineNumberMiddle);
-    for (std::size_t i = size; i < LineNumberWidth; ++i)
-        out.Put(' ');
-    out.Put(digits, size);
-    out.Put(' ');
-    out.Put(env.LineNumberClose);
+    PutLineNumberMarkup(out, env, n);
     if (inAsm) out.PutPadded(m.Open[hiAssembler]);
     if (inComment) out.PutPadded(m.Open[hiComment]);
     if (inString) out.PutPadded(m.Open[hiString]);

@@ -6,24 +6,22 @@
 
 namespace kavro {
 
-TSourceLanguage Prepare(const ConversionContext& ctx, ConversionWorkspace& work,
-                        std::string_view name, TSourceLanguage Language) {
-    if (Language == slAutodetect) Language = DetectLanguage(name);
+void Prepare(const ConversionContext& ctx, ConversionWorkspace& work) {
     std::string partner;
     ctx.StyleFiles->Load(ctx.ProgramDir, ctx.StyleName, work.CurrentStyle, &partner);
     work.DarkStyle.reset();
-    if (partner.empty() || MethodInForce(ctx.Options) != hmCssClass) return Language;
+    if (partner.empty() || MethodInForce(ctx.Options) != hmCssClass) return;
     const auto unused = [&](std::string error) {
         if (ctx.DarkPartnerUnused)
             ctx.DarkPartnerUnused({ctx.StyleName, partner, std::move(error)});
     };
     if (!FindStyleName(ctx.ProgramDir, partner)) {
         unused({});
-        return Language;
+        return;
     }
     // A style that is its own partner has nothing to add.
     if (StyleFilePath(ctx.ProgramDir, partner) == StyleFilePath(ctx.ProgramDir, ctx.StyleName))
-        return Language;
+        return;
     try {
         THTMLStyles dark{};
         ctx.DarkStyleFiles->Load(ctx.ProgramDir, partner, dark);
@@ -31,14 +29,13 @@ TSourceLanguage Prepare(const ConversionContext& ctx, ConversionWorkspace& work,
     } catch (const std::exception& e) {
         unused(e.what());
     }
-    return Language;
 }
 
 std::string StyleSheetOf(const ConversionContext& ctx) {
     ConversionContext classes = ctx;
     classes.Options.HighlightMethod = hmCssClass;
     ConversionWorkspace work;
-    Prepare(classes, work, {}, slText);
+    Prepare(classes, work);
     return StyleSheetFile(work.CurrentStyle, OptionsOfPage(classes, work, false));
 }
 

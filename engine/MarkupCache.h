@@ -7,13 +7,11 @@
 
 namespace kavro {
 
-/// Settles the language (detected from `name` when automatic) and reloads the style into the
-/// workspace, its file read again only when it has changed, and with the CSS class method its dark
-/// partner (one level: the partner's own partner is not read, and a style that names itself has
-/// none); the first steps of every entry point. A partner that is missing or cannot be read is
-/// told to ctx.DarkPartnerUnused, and the page goes without it.
-TSourceLanguage Prepare(const ConversionContext& ctx, ConversionWorkspace& work,
-                        std::string_view name, TSourceLanguage Language);
+/// Reloads the style into the workspace, its file read again only when it has changed, and with
+/// the CSS class method its dark partner (one level: the partner's own partner is not read, and a
+/// style that names itself has none); the first step of every entry point. A partner that is
+/// missing or cannot be read is told to ctx.DarkPartnerUnused, and the page goes without it.
+void Prepare(const ConversionContext& ctx, ConversionWorkspace& work);
 
 /// The caller's options for a page in the code page decided for it, with the workspace's partner.
 MarkupOptions OptionsOfPage(const ConversionContext& ctx, const ConversionWorkspace& work,

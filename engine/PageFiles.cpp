@@ -37,7 +37,7 @@ bool HasPageExtension(std::string_view path, std::string_view batchExtension) {
     for (const std::string_view page : {"html", "htm", "xhtml", "xht"})
         if (EndsWithExtension(name, page)) return true;
     return EndsWithExtension(name, batchExtension) &&
-           DetectLanguage("x." + std::string(batchExtension)) == slUnknown;
+           !DetectSyntax("x." + std::string(batchExtension), {}).Known();
 }
 
 /// Whether a file of this name is a style sheet that kavro-cli --sheet may replace: ".css",

@@ -37,6 +37,8 @@ ScanEnvironment EnvironmentOf(const ConversionContext& ctx, const ConversionWork
     ScanEnvironment env;
     env.Markup = MarkupViews(work.Markup.HighlightMarkup);
     env.ConversionCancelled = ctx.ConversionCancelled;
+    env.Grammar = work.Grammar;
+    env.GrammarWork = work.GrammarWork.get();
     env.LineNumberOpen = work.Markup.LineNumberOpen;
     env.LineNumberMiddle = work.Markup.LineNumberMiddle;
     env.LineNumberClose = work.Markup.LineNumberClose;

@@ -15,6 +15,8 @@ namespace kavro {
 
 class SourceReader;
 class TargetWriter;
+struct GrammarLanguage;
+struct GrammarWorkspace;
 
 /// The category markup as the scanners write it: views into copies of its own, each followed by
 /// Padding readable bytes, so that TargetWriter::PutPadded may copy it in fixed-size moves.
@@ -73,6 +75,8 @@ private:
 struct ScanEnvironment {
     MarkupViews Markup;
     const std::atomic<bool>* ConversionCancelled = nullptr; ///< tested before every line
+    const GrammarLanguage* Grammar = nullptr;               ///< ConvertWithGrammar's grammar
+    GrammarWorkspace* GrammarWork = nullptr; ///< and what it keeps from one file to the next
     /// With line numbers, the markup around each (PageMarkup's); LineNumberOpen empty: none.
     std::string_view LineNumberOpen, LineNumberMiddle, LineNumberClose;
 

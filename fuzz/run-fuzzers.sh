@@ -4,7 +4,7 @@
 #
 #   fuzz/run-fuzzers.sh FUZZ_BUILD_DIR SECONDS FORKS WORK_DIR [TARGET...]
 #
-# TARGET: convert ini style translator cli (default: all). The corpus each run grows stays in
+# TARGET: convert ini style translator cli grammar (default: all). The corpus each run grows stays in
 # WORK_DIR/corpus-TARGET, its log in WORK_DIR/log-TARGET.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -15,7 +15,7 @@ mkdir -p "$4"
 work=$(cd "$4" && pwd)
 shift 4
 targets=("$@")
-[[ ${#targets[@]} -eq 0 ]] && targets=(convert ini style translator cli)
+[[ ${#targets[@]} -eq 0 ]] && targets=(convert ini style translator cli grammar)
 "$here/seed-corpora.sh" "$here/.." "$work/seeds"
 status=0
 for t in "${targets[@]}"; do

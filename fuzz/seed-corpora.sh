@@ -4,7 +4,7 @@
 set -euo pipefail
 src=$1
 out=$2
-mkdir -p "$out"/{convert,ini,style,translator,cli}
+mkdir -p "$out"/{convert,ini,style,translator,cli,grammar}
 
 # convert: the first byte picks the language (its value modulo 8, from the assembler on), the
 # method and the format; the second the buffer sizes.
@@ -36,3 +36,16 @@ args -STYLE:Dark -MOREFILES '*.pas' '*.cpp' -JOBS:2 >"$out/cli/batch"
 args /MOREFILES -DIR:.. example.vbs >"$out/cli/dir"
 args -SYNTAX:cpp - >"$out/cli/pipe"
 args -BOGUS example.cpp >"$out/cli/usage"
+
+# grammar: the first byte picks the grammar (its index in grammars.list, among those with a
+# title), the second how the source is read; the fixtures of the grammar tests.
+n=0
+while IFS='|' read -r name _ _ _ _ title _; do
+  [[ $name =~ ^[[:space:]]*(#|$) ]] && continue
+  [[ $(echo $title) == "-" ]] && continue
+  for fixture in "$src"/grammar/tests/fixtures/$(echo $name).*; do
+    [[ -f $fixture ]] || continue
+    { printf "\\$(printf '%03o' $n)\\123"; cat "$fixture"; } >"$out/grammar/$(basename "$fixture")"
+  done
+  n=$((n + 1))
+done <"$src/grammar/grammars.list"

@@ -75,6 +75,7 @@ constexpr std::array<std::string_view, static_cast<int>(Msg::Count)> Utf8Texts{
     "Stránky XHTML metodu tags nepoužívají: %s",
     "kavro-cli [volby] zdroj - > cíl",
     "Roura bez -SYNTAX se konvertuje jako prostý text.",
+    "-SYNTAX bere i další jazyky, které vypíše kavro-cli --list-languages.",
     "Také --style=, --language=, --dir=, --syntax=, --format=, --method=, --encoding=, --jobs= "
     "(hodnota i jako další argument: --style Dark), --morefiles, --readonly, -q a --quiet, "
     "--help, --version; -- ukončuje volby.",
@@ -142,6 +143,7 @@ constexpr std::array<std::string_view, static_cast<int>(Msg::Count)> Utf8Texts{
     "Volbu %s nelze spojit s hromadnou konverzí.",
     "je to existující soubor, který není stylem CSS, a ten se nikdy nepřepisuje",
     "vede k souboru %s, který není stylem CSS, a ten se nikdy nepřepisuje",
+    "Volba %s bere nejvýš jeden soubor, svůj cíl.",
 };
 
 } // namespace

@@ -77,6 +77,7 @@ enum class Msg : int {
     CliXhtmlTags,        ///< one %s: the argument
     CliUsageToOutput,
     CliPipeIsText,
+    CliGrammarLanguages, ///< -HELP: where the list of the grammar languages is
     CliLongForms,
     CliOptQuiet,
     CliValidValues,   ///< one %s: the valid values
@@ -149,6 +150,7 @@ enum class Msg : int {
     CliSheetWithBatch,      ///< one %s: the sheet option
     ReasonExistingNonSheet, ///< a --sheet target that is no style sheet
     ReasonLeadsToNonSheet,  ///< one %s: the file it leads to
+    CliSheetOneTarget,      ///< one %s: the sheet option
     Count
 };
 

@@ -171,8 +171,9 @@ TEST_F(KavroCliTest, HelpAndVersion) {
 
 TEST_F(KavroCliTest, UsageErrorsConvertNothing) {
     Source("a.pas");
-    const std::string syntaxes =
-        "Valid values: auto, asm, cpp, java, js, pascal, vbs, vb, text, 0-8";
+    std::string syntaxes = "Valid values: auto, asm, cpp, java, js, pascal, vbs, vb, text, 0-8";
+    for (const GrammarLanguage& grammar : GrammarLanguages())
+        syntaxes.append(", ").append(grammar.Name);
     const std::string encodings = "Valid values: auto, cp1250, windows-1250, utf8, utf-8";
     const std::string jobs = "Valid values: the numbers 1 to 1024";
     const std::string styles = "Styles: ClassicBlue, Dark, Daylight, Midnight, Normal, Print";
@@ -1620,6 +1621,7 @@ TEST_F(KavroCliTest, TerminalConventions) {
         << help.Out;
     EXPECT_TRUE(help.Out.ends_with(
         Say(Msg::CliLongForms) + "\n" + Say(Msg::CliPipeIsText) + "\n" +
+        Say(Msg::CliGrammarLanguages) + "\n" +
         Say(Msg::CliStylesPresent, 's', "ClassicBlue, Dark, Daylight, Midnight, Normal, Print") +
         "\n"))
         << help.Out;

@@ -176,6 +176,12 @@ TEST_F(PageOptionsCli, TheSheetAloneGoesToTheOutputOrACssFile) {
     for (const auto& entry : fs::directory_iterator(dir / "work"))
         EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path();
 
+    const Result two = Run({"--sheet", "one.css", "two.css"});
+    EXPECT_EQ(two.Status, cli::ExitUsage);
+    EXPECT_TRUE(two.Err.starts_with("kavro-cli: --sheet takes one file at most, its target.\n"))
+        << two.Err;
+    EXPECT_FALSE(fs::exists(dir / "work/one.css"));
+
     const Result batch = Run({"--sheet", "-MOREFILES", "*.pas"});
     EXPECT_EQ(batch.Status, cli::ExitUsage);
     EXPECT_TRUE(batch.Err.starts_with("kavro-cli: --sheet cannot be combined with a batch "

@@ -392,6 +392,21 @@ TEST_F(ConvertFileTest, UnrecognisedLanguageCreatesNoTarget) {
     EXPECT_EQ(ReadAll(dir / "kept.html"), "mine");
 }
 
+TEST_F(ConvertFileTest, AScriptWithoutAnExtensionIsConvertedByItsFirstLine) {
+    // The first line is read where the file stands, so the page still has every line.
+    const fs::path script = Source("deploy", "#!/bin/sh\necho 1 # done\n");
+    ASSERT_EQ(ConvertFile(ctx, work, script, dir / "deploy.html", slAutodetect),
+              ConversionOutcome::Converted);
+    const std::string page = ReadAll(dir / "deploy.html");
+    EXPECT_NE(page.find("#!/bin/sh"), std::string::npos) << page;
+    EXPECT_NE(page.find("# done"), std::string::npos) << page;
+    std::string plain;
+    ASSERT_EQ(ConvertText(ctx, work, "echo 1 # done\n", "notes", slAutodetect, plain),
+              ConversionOutcome::Converted);
+    EXPECT_EQ(plain.find("# done</"), std::string::npos) << "text has no comments";
+    EXPECT_NE(page.find("# done</"), std::string::npos) << page;
+}
+
 // What each conversion comes to, one after another on one workspace, which keeps nothing of an
 // earlier outcome: a page after a language not detected or a cancel is written as on a fresh
 // one, and the caller's options are left as they were given.
@@ -487,7 +502,7 @@ TEST_F(ConvertFileTest, OnlyAnExistingPageIsReplaced) {
         {"a.Html", "html", true, false},
         {"a.cpp.html", "html", true, false},
         {"a.page", "page", true, false},
-        {"a.PHP", "php", true, false},
+        {"a.Shtml", "shtml", true, false},
         {"a.", "", true, false},
         {"link.htm", "html", true, false},
         // Anything else.
@@ -507,6 +522,8 @@ TEST_F(ConvertFileTest, OnlyAnExistingPageIsReplaced) {
         // A batch extension that is a source's protects sources still.
         {"c.txt", "txt", true, true},
         {"c.pas", "pas", true, true},
+        {"a.PHP", "php", true, true}, // a grammar's
+        {"a.rs", "rs", true, true},
         // Links: the name and the file it leads to are both a page's.
         {"page.html", "html", true, true},
         {"link.cc", "html", true, true},

@@ -93,7 +93,10 @@ TEST(GrammarLanguages, AChosenGrammarConvertsAsKavroCliWithItsNameAndIsKept) {
         env.ProgramDir = t.Dir();
         env.LcAll = "C";
         std::ostringstream out, err;
-        ASSERT_EQ(cli::run({"-SYNTAX:" + name, "sample.unknown", "cli.html"}, out, err, env), 0)
+        // In the window's interface language, whose class names the page uses.
+        ASSERT_EQ(cli::run({"-SYNTAX:" + name, "-LANGUAGE:czech.lng", "sample.unknown", "cli.html"},
+                           out, err, env),
+                  0)
             << name << ": " << err.str();
         const std::string page = ReadFile(t.folder / "src/desktop.html");
         EXPECT_EQ(page, ReadFile(t.folder / "src/cli.html")) << name;
