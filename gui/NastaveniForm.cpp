@@ -171,8 +171,9 @@ TNastaveniForm::TNastaveniForm(KavroProgram& program, QWidget* parent)
     for (QAbstractButton* button : std::initializer_list<QAbstractButton*>{
              ui_->radioSynHTML, ui_->radioSynCSS, ui_->radioSynCSSclass, ui_->checkTisk})
         connect(button, &QAbstractButton::toggled, this, [this] { ShowMediaNote(); });
-    connect(ui_->buttonPouzitTridy, &QPushButton::clicked, this,
-            [this] { ui_->radioSynCSSclass->setChecked(true); });
+    for (QPushButton* button : {ui_->buttonPouzitTridy, ui_->buttonPartnerTridy})
+        connect(button, &QPushButton::clicked, this,
+                [this] { ui_->radioSynCSSclass->setChecked(true); });
     ShowMediaNote();
     ui_->listJazyky->viewport()->installEventFilter(this);
     FitCategoryList();
@@ -273,6 +274,10 @@ void TNastaveniForm::ShowMediaNote() {
     const bool shown = wanted && !ui_->radioSynCSSclass->isChecked();
     ui_->labelMediaPoznamka->setVisible(shown);
     ui_->buttonPouzitTridy->setVisible(shown);
+    // The style tab says it beside the partner it concerns.
+    const bool partnerUnused = !darkPartner_.empty() && !ui_->radioSynCSSclass->isChecked();
+    ui_->labelPartnerPoznamka->setVisible(partnerUnused);
+    ui_->buttonPartnerTridy->setVisible(partnerUnused);
 }
 
 void TNastaveniForm::SetPaletteTexts(const QStringList& names, const QString& other) {

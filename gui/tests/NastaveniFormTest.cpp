@@ -899,10 +899,14 @@ TEST_F(SettingsDialog, TheDarkPartnerIsChosenFromTheOtherStyles) {
     const THTMLStyles before = Load("Normal");
     combo->setCurrentIndex(combo->findText("Dark"));
     emit combo->activated(combo->currentIndex());
-    // With an inline method, the general tab says the partner needs the class method.
+    // With an inline method, both tabs say the partner needs the class method, and offer it.
+    EXPECT_TRUE(W<QLabel>("labelPartnerPoznamka")->isHidden());
     W<QRadioButton>("radioSynCSS")->click();
-    EXPECT_TRUE(W<QLabel>("labelMediaPoznamka")->isVisible());
-    W<QRadioButton>("radioSynCSSclass")->click();
+    EXPECT_FALSE(W<QLabel>("labelMediaPoznamka")->isHidden());
+    EXPECT_FALSE(W<QLabel>("labelPartnerPoznamka")->isHidden());
+    W<QPushButton>("buttonPartnerTridy")->click();
+    EXPECT_TRUE(W<QRadioButton>("radioSynCSSclass")->isChecked());
+    EXPECT_TRUE(W<QLabel>("labelPartnerPoznamka")->isHidden());
     Close();
     std::string partner;
     THTMLStyles style{};
