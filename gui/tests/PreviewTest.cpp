@@ -84,8 +84,10 @@ protected:
         ASSERT_TRUE(WaitForPreview());
     }
 
+    // A guard against a hang, not a timing: a preview of the 4 MiB file takes a few seconds on a
+    // machine busy with other builds, and the whole suite runs in parallel.
     bool WaitForPreview() {
-        QDeadlineTimer deadline(20000);
+        QDeadlineTimer deadline(90000);
         while (!t.Main().PreviewUpToDate() && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         return t.Main().PreviewUpToDate();
