@@ -25,7 +25,7 @@ struct GrammarWorkspace {
 /// its tree that begins a line in its second half, and the rest is parsed again with the next
 /// piece, so a construct is cut only where one top-level part is longer than half a piece. A line
 /// longer than twice this is cut where it reaches that size.
-inline constexpr std::size_t GrammarPieceBytes = std::size_t{4} << 20;
+inline constexpr std::size_t GrammarPieceBytes = std::size_t{2} << 20;
 
 /// Converts all remaining lines of `source` with the grammar env.Grammar. Every page line closes
 /// the markup open at its end and opens it again on the next, so a string or comment of several
