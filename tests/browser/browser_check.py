@@ -24,8 +24,7 @@ import subprocess
 import sys
 import tempfile
 
-BROWSERS = ("chromium", "chromium-browser")
-SKIPPED = 77
+from chromium import SKIPPED, browser_or_skip, chromium_args
 
 # A source whose strings and comments run on across lines, with TABs, escapes and Czech text.
 SOURCE = "".join(
@@ -92,23 +91,6 @@ window.addEventListener('load', function () {
 </script>"""
 
 
-def browser():
-    for name in BROWSERS:
-        path = shutil.which(name)
-        if path:
-            return path
-    return None
-
-
-def chromium_args(exe, profile, *more):
-    args = [exe, "--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
-            "--disable-background-networking", "--disable-component-update", "--disable-sync",
-            f"--user-data-dir={profile}"]
-    if os.geteuid() == 0:
-        args.append("--no-sandbox")  # Chromium's sandbox refuses to run as root
-    return args + list(more)
-
-
 def run_chromium(exe, work, *more):
     profile = tempfile.mkdtemp(prefix="profile-", dir=work)
     try:
@@ -168,9 +150,8 @@ def main(argv=None):
     p.add_argument("--cli", required=True)
     p.add_argument("--shots", help="folder for the screenshots")
     a = p.parse_args(argv)
-    exe = browser()
+    exe = browser_or_skip()
     if exe is None:
-        print("SKIPPED: no Chromium (chromium or chromium-browser) is installed", flush=True)
         return SKIPPED
     cli = os.path.realpath(a.cli)
     failures = []

@@ -34,11 +34,10 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "reference"))
 
 import kavroref as k  # noqa: E402
+from chromium import SKIPPED, browser_or_skip, chromium_args  # noqa: E402
 
-BROWSERS = ("chromium", "chromium-browser")
 SHOTS = {("screen", "light"): "page-light.png", ("screen", "dark"): "page-dark.png",
          ("print", "light"): "page-print.png"}
-SKIPPED = 77
 
 SOURCE = (b"program Media;\r\n"
           b"{ a comment }\r\n"
@@ -67,26 +66,13 @@ PROBE = """JSON.stringify((function () {
 })())"""
 
 
-def browser():
-    for name in BROWSERS:
-        path = shutil.which(name)
-        if path:
-            return path
-    return None
-
-
 class DevTools:
     """Headless Chromium with one page, spoken to through --remote-debugging-pipe: JSON messages
     ended by a NUL byte, the browser reading fd 3 and writing fd 4."""
 
     def __init__(self, exe, work):
         self.profile = tempfile.mkdtemp(prefix="profile-", dir=work)
-        args = [exe, "--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
-                "--disable-background-networking", "--disable-component-update",
-                "--disable-sync", "--hide-scrollbars", f"--user-data-dir={self.profile}",
-                "--remote-debugging-pipe"]
-        if os.geteuid() == 0:
-            args.append("--no-sandbox")  # Chromium's sandbox refuses to run as root
+        args = chromium_args(exe, self.profile, "--hide-scrollbars", "--remote-debugging-pipe")
         to_browser, self._in = os.pipe()
         self._out, from_browser = os.pipe()
         self.process = subprocess.Popen(
@@ -237,9 +223,8 @@ def main(argv=None):
     p.add_argument("--cli", required=True)
     p.add_argument("--shots", help="folder for the screenshots")
     a = p.parse_args(argv)
-    exe = browser()
+    exe = browser_or_skip()
     if exe is None:
-        print("SKIPPED: no Chromium (chromium or chromium-browser) is installed", flush=True)
         return SKIPPED
     cli = os.path.realpath(a.cli)
     styles_dir = os.path.join(os.path.dirname(cli), "styles")
