@@ -112,11 +112,15 @@ function(kavro_unpack_grammar name out)
       file(REMOVE_RECURSE ${incoming})
       file(MAKE_DIRECTORY ${incoming})
       message(STATUS "Fetching the grammar ${package}@${version}")
-      execute_process(COMMAND ${KAVRO_NPM} pack --silent ${package}@${version}
+      # npm's errors (not its notices) say why a fetch failed: no network, a certificate, a
+      # version the registry lacks.
+      execute_process(COMMAND ${KAVRO_NPM} pack --loglevel=error ${package}@${version}
                       WORKING_DIRECTORY ${incoming} RESULT_VARIABLE failed
                       OUTPUT_QUIET ERROR_VARIABLE error)
       if(failed OR NOT EXISTS ${incoming}/${stem}.tgz)
-        message(FATAL_ERROR "npm pack ${package}@${version} failed: ${error}")
+        string(STRIP "${error}" error)
+        message(FATAL_ERROR "npm pack ${package}@${version} failed (or name a folder of grammar "
+                            "tarballs in KAVRO_GRAMMAR_PACKAGES):\n${error}")
       endif()
       file(SHA256 ${incoming}/${stem}.tgz actual)
       if(NOT actual STREQUAL expected)
