@@ -44,12 +44,10 @@ public:
                 ++q;
             out_.Put(p, std::size_t(q - p));
             if (q == end) break;
-            switch (*q) {
-            case '&': out_.Put("&amp;"); break;
-            case '<': out_.Put("&lt;"); break;
-            case '>': out_.Put("&gt;"); break;
-            default: LineEnd(); break;
-            }
+            if (*q == '\n')
+                LineEnd();
+            else
+                out_.PutPadded(detail::Entity(*q));
             p = q + 1;
         }
     }
